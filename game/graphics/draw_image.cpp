@@ -1,0 +1,48 @@
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/graphics/drawing.h"
+#include "game/host/host.h"
+#include "game/shell/number_text.h"
+
+namespace velmor {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 7;
+
+std::string WithGrhExtension(std::string_view name) {
+  std::string file(name);
+  if (file.find('.') == std::string::npos) file += ".grh";
+  return file;
+}
+
+}  // namespace
+
+void DrawImage(Number x, Number y, std::string_view name) {
+  const std::string file = WithGrhExtension(name);
+  // Zero-filled for every call, so nothing of an earlier image can show.
+  std::array<std::uint8_t, kImageBufferBytes> buffer{};
+  const FileNumber image = OpenFile(file, FileMode::Input);
+  std::array<std::uint8_t, kHeaderBytes> header{};
+  const std::size_t headerRead = ReadBytesAt(image, 0, header);
+  const std::size_t payloadLength = header[5] | (header[6] << 8);
+  if (headerRead < kHeaderBytes) {
+    CloseFile(image);
+    RaiseError(DosError::BadFileMode);
+  }
+  if (payloadLength > buffer.size()) {
+    // The buffer has no room for it: refused rather than overrun.
+    CloseFile(image);
+    RaiseError(DosError::OutOfMemory);
+  }
+  const std::size_t payloadRead =
+      ReadBytesAt(image, kHeaderBytes, std::span(buffer.data(), payloadLength));
+  CloseFile(image);
+  if (payloadRead < payloadLength) RaiseError(DosError::BadFileMode);
+  // Only the loaded payload is handed over, so a block whose pixels run past
+  // it is refused instead of showing buffer bytes that came from no file.
+  PutImage(SlotNumber(x), SlotNumber(y), std::span<const std::uint8_t>(buffer.data(), payloadLength));
+}
+
+}  // namespace velmor

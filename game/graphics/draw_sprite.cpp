@@ -1,0 +1,47 @@
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/graphics/drawing.h"
+#include "game/host/host.h"
+#include "game/shell/number_text.h"
+
+namespace velmor {
+namespace {
+
+constexpr int kSpriteSide = 16;
+constexpr std::size_t kFirstPixel = 11;
+constexpr int kTransparent = 255;
+
+std::string WithUpperGrhExtension(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  std::string file(name);
+  if (upper.find(".GRH") == std::string::npos) file += ".GRH";
+  return file;
+}
+
+}  // namespace
+
+void DrawSprite(Number x, Number y, std::string_view name) {
+  const std::string file = WithUpperGrhExtension(name);
+  // The header is never looked at: every sprite is taken to be 16x16, its
+  // pixels at fixed offsets. Bytes the file does not have read as 0, and a
+  // missing file (opened as Binary) has none, which draws a black square.
+  std::array<std::uint8_t, kSpriteSide * kSpriteSide> pixels{};
+  const FileNumber sprite = OpenFile(file, FileMode::Binary);
+  ReadBytesAt(sprite, kFirstPixel, pixels);
+  CloseFile(sprite);
+  const int left = SlotNumber(x);
+  const int top = SlotNumber(y);
+  for (int r = 0; r < kSpriteSide; ++r) {
+    for (int c = 0; c < kSpriteSide; ++c) {
+      const int colour = pixels[static_cast<std::size_t>(r * kSpriteSide + c)];
+      if (colour != kTransparent) PlotPixel(left + c, top + r, colour);
+    }
+  }
+}
+
+}  // namespace velmor

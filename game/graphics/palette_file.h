@@ -1,0 +1,10 @@
+#pragma once
+
+namespace velmor {
+
+// Copies colors.pal into the colour table: 256 groups of four numbers, the
+// first of each group unused, then red, green and blue. Relies on the
+// table's write index standing at entry 0, as a complete load leaves it.
+void LoadPalette();
+
+}  // namespace velmor

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace velmor {
+
+// The program: start-up, then the exploration loop until the program ends.
+// It never returns normally; the end comes through EndProgram or the host's
+// error report.
+void Main();
+
+// The first half of Main: from launch to the first pass of the loop.
+void StartUp();
+
+}  // namespace velmor

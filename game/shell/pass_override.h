@@ -1,0 +1,12 @@
+#pragma once
+
+namespace velmor {
+
+// Sets overrideFound to 1 when a (map, row, column) triple of passOverrides
+// names the hero's cell on the current map; leaves it alone otherwise.
+void CheckPassOverride();
+
+// Start-up: fills passOverrides from walk.dat, one field per slot.
+void LoadPassOverrides();
+
+}  // namespace velmor

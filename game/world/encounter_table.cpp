@@ -1,0 +1,24 @@
+#include "game/world/encounter_table.h"
+
+#include "game/host/host.h"
+#include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
+#include "game/shell/number_text.h"
+#include "game/shell/text_reading.h"
+
+namespace velmor {
+
+std::string EncounterHeader(const std::string& mapName) { return "//" + UpperCase(mapName); }
+
+void LoadEncounterSettings() {
+  const std::string header = EncounterHeader(state.currentMap);
+  const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
+  while (!AtEnd(table)) {
+    if (UpperCase(ReadLine(table)) != header) continue;
+    state.monsterKinds = static_cast<Number>(ParseNumber(ReadLine(table)));
+    state.encounterRate = static_cast<Number>(ParseNumber(ReadLine(table)));
+  }
+  CloseFile(table);
+}
+
+}  // namespace velmor

@@ -1,0 +1,16 @@
+#pragma once
+// rndbattl.dat: per map a header "//name", the number of monster kinds, the
+// encounter rate in percent, and four lines per monster.
+
+#include <string>
+
+namespace velmor {
+
+// The header line, upper-cased, that starts the section of `mapName`.
+std::string EncounterHeader(const std::string& mapName);
+
+// Sets monsterKinds and encounterRate from every section of currentMap; a
+// later section wins. A map without a section keeps both as they are.
+void LoadEncounterSettings();
+
+}  // namespace velmor

@@ -1,0 +1,85 @@
+#include "game/world/portals.h"
+
+#include <string>
+
+#include "game/host/host.h"
+#include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
+#include "game/shell/number_text.h"
+#include "game/shell/text_reading.h"
+#include "game/world/map_loading.h"
+
+namespace velmor {
+namespace {
+
+constexpr int kLastRowSlot = 957;
+
+// Where the hero lands, by the directive and the way he faces.
+void ApplyDirective(const std::string& directive) {
+  const std::string upper = UpperCase(directive);
+  const Number facing = state.facing;
+  if (upper == "NOSTAY") {
+    if (facing == 1) state.heroRow = 11;
+    if (facing == 2) state.heroCol = 0;
+    if (facing == 3) state.heroRow = 0;
+    if (facing == 4) state.heroCol = 19;
+  }
+  if (upper.find("STAYX+") != std::string::npos) {
+    const Number n = static_cast<Number>(ParseNumber(upper.substr(upper.find('+') + 1)));
+    if (facing == 1) state.heroRow = state.heroRow - n;
+    if (facing == 3) state.heroRow = state.heroRow + n;
+  }
+  if (upper.find("STAYX-") != std::string::npos) {
+    const Number n = static_cast<Number>(ParseNumber(upper.substr(upper.find('-') + 1)));
+    if (facing == 1) state.heroRow = state.heroRow + n;
+    if (facing == 3) state.heroRow = state.heroRow - n;
+  }
+  if (upper.find("MOVETO") != std::string::npos) {
+    // Fixed places, counted from 1: row at 7-8, column at 9-10, facing at 11.
+    auto field = [&](std::size_t from, std::size_t length) {
+      return from - 1 < directive.size() ? directive.substr(from - 1, length) : std::string();
+    };
+    state.heroRow = static_cast<Number>(ParseNumber(field(7, 2)));
+    state.heroCol = static_cast<Number>(ParseNumber(field(9, 2)));
+    state.facing = static_cast<Number>(ParseNumber(field(11, 1)));
+  }
+}
+
+}  // namespace
+
+void LoadPortals() {
+  for (int slot = 1; slot <= 960; ++slot) state.portalSlots[slot].clear();
+  const FileNumber portals = OpenFile("portal.dat", FileMode::Input);
+  const std::string header = "//" + UpperCase(state.currentMap);
+  // The search reads past the end of the file, and so stops the program,
+  // when the map has no section.
+  while (UpperCase(ReadField(portals)) != header) {
+  }
+  // A section longer than the table stops the program with "Subscript out
+  // of range" at its 961st line.
+  int n = 0;
+  for (std::string line = ReadLine(portals); line.find("\\\\") == std::string::npos;
+       line = ReadLine(portals)) {
+    n += 1;
+    state.portalSlots[n] = line;
+  }
+  CloseFile(portals);
+}
+
+void CheckPortals() {
+  int s = 1;
+  while (s <= kLastRowSlot && !state.portalSlots[s].empty()) {
+    const Number row = static_cast<Number>(ParseNumber(state.portalSlots[s]));
+    const Number column = static_cast<Number>(ParseNumber(state.portalSlots[s + 1]));
+    const std::string target = state.portalSlots[s + 2];
+    const std::string directive = state.portalSlots[s + 3];
+    s += 4;
+    if (row == state.heroRow && column == state.heroCol) {
+      LoadMap(target);
+      LoadPortals();
+      ApplyDirective(directive);
+    }
+  }
+}
+
+}  // namespace velmor

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace velmor {
+
+// Numbers the tiles: tile n is the n-th .grh file of tiles\ by date, oldest
+// first, as a directory listing into tile.lst gives them; the blocking marks
+// come from boundary.lst. Fills tileNames, tileBlocks and tileCount.
+void LoadTileCatalogue();
+
+}  // namespace velmor

@@ -1,0 +1,74 @@
+#pragma once
+// The machine behind the host procedures of game/host/host.h: a 320x200
+// frame buffer, the colour table, text over graphics, drive C: on a host
+// folder, the command interpreter and the error report. What a person sees
+// and types goes through a Frontend: a window, or a scripted headless run.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "game/host/dos_error.h"
+
+namespace velmor::machine {
+
+inline constexpr int kPixels = 320 * 200;
+
+struct ScreenState {
+  std::array<std::uint8_t, kPixels> pixels{};         // palette index per pixel, row by row
+  std::array<std::array<std::uint8_t, 3>, 256> palette{};  // red, green, blue, 0..63 each
+  int dacIndex = 0;       // entry the next colour-table write goes to
+  int dacComponent = 0;   // 0 red, 1 green, 2 blue
+  int textRow = 1;        // 1..25
+  int textColumn = 1;     // 1..40
+};
+
+// Thrown by a front end's WaitKey when no key will ever come (a key script
+// that has run out). The program ends there.
+struct KeysExhausted {};
+
+// Thrown by a front end when the person closes the window or the process is
+// asked to stop.
+struct WindowClosed {};
+
+// A front end supplies keys and time, and shows the screen.
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // Blocks until a key arrives; returns it in ReadKey's form.
+  virtual std::string WaitKey() = 0;
+  // Returns at once: "" when no key is waiting.
+  virtual std::string PollKey() = 0;
+  // Seconds since midnight, 0 <= t < 86400.
+  virtual double ClockNow() = 0;
+  // The frame buffer or the colour table changed.
+  virtual void ScreenChanged() {}
+};
+
+struct MachineConfig {
+  // The host folder that stands for drive C:.
+  std::filesystem::path driveC;
+};
+
+// Puts the machine into its power-on state: default palette, cleared screen,
+// current directory C:\, no open files. The front end must outlive the run.
+void StartMachine(const MachineConfig& config, Frontend& frontend);
+
+const ScreenState& Screen();
+
+// The host's error report: the error's text and "Hit any key to return to
+// system" on the screen, then one key (KeysExhausted may end the wait).
+void ShowErrorReport(DosError error);
+
+// Closes every open file, writing out what Output files still hold.
+void CloseAllFiles();
+
+// Counters for benchmarks.
+struct MachineStats {
+  std::uint64_t filesOpened = 0;
+  std::uint64_t bytesRead = 0;
+};
+const MachineStats& Stats();
+
+}  // namespace velmor::machine

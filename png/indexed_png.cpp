@@ -1,0 +1,172 @@
+#include "png/indexed_png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace velmor::png {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// libpng reports errors through longjmp; this handler turns its message into
+// text we can throw once control is back in C++ frames.
+struct ErrorSink {
+  std::string message;
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
+  if (sink != nullptr) sink->message = message;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+std::string Describe(const std::filesystem::path& path, const std::string& what) {
+  return path.string() + ": " + what;
+}
+
+}  // namespace
+
+std::uint8_t SixBitTo8(std::uint8_t component) {
+  const unsigned c = component & 63u;
+  return static_cast<std::uint8_t>((c * 255u + 31u) / 63u);
+}
+
+void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+    throw PngError(Describe(path, "image has no pixels or the wrong number of them"));
+  }
+  if (image.palette.empty() || image.palette.size() > 256) {
+    throw PngError(Describe(path, "palette must hold 1 to 256 colours"));
+  }
+  const std::filesystem::path temporary = path.string() + ".part";
+  FilePtr file(std::fopen(temporary.c_str(), "wb"));
+  if (!file) {
+    throw PngError(Describe(path, std::strerror(errno)));
+  }
+  ErrorSink sink;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    throw PngError(Describe(path, "out of memory"));
+  }
+  std::vector<png_color> colours(image.palette.size());
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = png_color{image.palette[i][0], image.palette[i][1], image.palette[i][2]};
+  }
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    rows[static_cast<std::size_t>(y)] =
+        const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+  }
+  bool failed = false;
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    failed = true;
+  } else {
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    if (image.physX != 0 && image.physY != 0) {
+      png_set_pHYs(png, info, image.physX, image.physY, PNG_RESOLUTION_UNKNOWN);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+  }
+  png_destroy_write_struct(&png, &info);
+  const bool flushFailed = std::fflush(file.get()) != 0;
+  const bool closeFailed = std::fclose(file.release()) != 0;
+  if (failed || flushFailed || closeFailed) {
+    std::filesystem::remove(temporary);
+    throw PngError(Describe(path, failed ? sink.message : "could not be written"));
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::filesystem::remove(temporary);
+    throw PngError(Describe(path, error.message()));
+  }
+}
+
+IndexedImage ReadIndexedPng(const std::filesystem::path& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    throw PngError(Describe(path, std::strerror(errno)));
+  }
+  png_byte signature[8] = {};
+  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    throw PngError(Describe(path, "not a PNG file"));
+  }
+  ErrorSink sink;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw PngError(Describe(path, "out of memory"));
+  }
+  IndexedImage image;
+  std::string refusal;
+  // Everything the longjmp can skip over lives outside this block.
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
+  } else {
+    png_init_io(png, file.get());
+    png_set_sig_bytes(png, sizeof signature);
+    png_set_user_limits(png, 16384, 16384);
+    png_read_info(png, info);
+    const int colourType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    if (colourType != PNG_COLOR_TYPE_PALETTE) {
+      refusal = "not an indexed (palette) PNG";
+    } else {
+      if (bitDepth < 8) png_set_packing(png);
+      png_set_interlace_handling(png);
+      png_read_update_info(png, info);
+      image.width = static_cast<int>(png_get_image_width(png, info));
+      image.height = static_cast<int>(png_get_image_height(png, info));
+      png_colorp colours = nullptr;
+      int count = 0;
+      png_get_PLTE(png, info, &colours, &count);
+      for (int i = 0; i < count; ++i) {
+        image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+      }
+      png_uint_32 resX = 0, resY = 0;
+      int unit = 0;
+      if (png_get_pHYs(png, info, &resX, &resY, &unit) != 0) {
+        image.physX = resX;
+        image.physY = resY;
+      }
+      image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+      rows.resize(static_cast<std::size_t>(image.height));
+      for (int y = 0; y < image.height; ++y) {
+        rows[static_cast<std::size_t>(y)] =
+            image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+      }
+      png_read_image(png, rows.data());
+      png_read_end(png, nullptr);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!refusal.empty()) throw PngError(Describe(path, refusal));
+  return image;
+}
+
+}  // namespace velmor::png
