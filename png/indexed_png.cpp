@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,6 +34,63 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 std::string Describe(const std::filesystem::path& path, const std::string& what) {
   return path.string() + ": " + what;
+}
+
+// libpng gives up through longjmp. Each of these keeps its setjmp in a frame
+// of its own that holds nothing a longjmp could leave half-changed, and says
+// with its result whether libpng finished.
+bool WritePng(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image,
+              const png_color* colours, int colourCount, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, colourCount);
+  if (image.physX != 0 && image.physY != 0) {
+    png_set_pHYs(png, info, image.physX, image.physY, PNG_RESOLUTION_UNKNOWN);
+  }
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  return true;
+}
+
+struct PngHeader {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int colourType = 0;
+  png_colorp colours = nullptr;
+  int colourCount = 0;
+  png_uint_32 physX = 0;
+  png_uint_32 physY = 0;
+};
+
+bool ReadPngHeader(png_structp png, png_infop info, std::FILE* file, int signatureBytes,
+                   PngHeader* header) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, file);
+  png_set_sig_bytes(png, signatureBytes);
+  png_set_user_limits(png, 16384, 16384);
+  png_read_info(png, info);
+  header->colourType = png_get_color_type(png, info);
+  if (header->colourType != PNG_COLOR_TYPE_PALETTE) return true;
+  if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  header->width = png_get_image_width(png, info);
+  header->height = png_get_image_height(png, info);
+  png_get_PLTE(png, info, &header->colours, &header->colourCount);
+  int unit = 0;
+  png_get_pHYs(png, info, &header->physX, &header->physY, &unit);
+  return true;
+}
+
+bool ReadPngPixels(png_structp png, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
 }
 
 }  // namespace
@@ -73,22 +129,8 @@ void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     rows[static_cast<std::size_t>(y)] =
         const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
   }
-  bool failed = false;
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    failed = true;
-  } else {
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    if (image.physX != 0 && image.physY != 0) {
-      png_set_pHYs(png, info, image.physX, image.physY, PNG_RESOLUTION_UNKNOWN);
-    }
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-  }
+  const bool failed = !WritePng(png, info, file.get(), image, colours.data(),
+                                static_cast<int>(colours.size()), rows.data());
   png_destroy_write_struct(&png, &info);
   const bool flushFailed = std::fflush(file.get()) != 0;
   const bool closeFailed = std::fclose(file.release()) != 0;
@@ -123,45 +165,28 @@ IndexedImage ReadIndexedPng(const std::filesystem::path& path) {
   }
   IndexedImage image;
   std::string refusal;
-  // Everything the longjmp can skip over lives outside this block.
-  std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png)) != 0) {
+  PngHeader header;
+  if (!ReadPngHeader(png, info, file.get(), sizeof signature, &header)) {
     refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
+  } else if (header.colourType != PNG_COLOR_TYPE_PALETTE) {
+    refusal = "not an indexed (palette) PNG";
   } else {
-    png_init_io(png, file.get());
-    png_set_sig_bytes(png, sizeof signature);
-    png_set_user_limits(png, 16384, 16384);
-    png_read_info(png, info);
-    const int colourType = png_get_color_type(png, info);
-    const int bitDepth = png_get_bit_depth(png, info);
-    if (colourType != PNG_COLOR_TYPE_PALETTE) {
-      refusal = "not an indexed (palette) PNG";
-    } else {
-      if (bitDepth < 8) png_set_packing(png);
-      png_set_interlace_handling(png);
-      png_read_update_info(png, info);
-      image.width = static_cast<int>(png_get_image_width(png, info));
-      image.height = static_cast<int>(png_get_image_height(png, info));
-      png_colorp colours = nullptr;
-      int count = 0;
-      png_get_PLTE(png, info, &colours, &count);
-      for (int i = 0; i < count; ++i) {
-        image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-      }
-      png_uint_32 resX = 0, resY = 0;
-      int unit = 0;
-      if (png_get_pHYs(png, info, &resX, &resY, &unit) != 0) {
-        image.physX = resX;
-        image.physY = resY;
-      }
-      image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-      rows.resize(static_cast<std::size_t>(image.height));
-      for (int y = 0; y < image.height; ++y) {
-        rows[static_cast<std::size_t>(y)] =
-            image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-      }
-      png_read_image(png, rows.data());
-      png_read_end(png, nullptr);
+    image.width = static_cast<int>(header.width);
+    image.height = static_cast<int>(header.height);
+    for (int i = 0; i < header.colourCount; ++i) {
+      image.palette.push_back(
+          {header.colours[i].red, header.colours[i].green, header.colours[i].blue});
+    }
+    image.physX = header.physX;
+    image.physY = header.physY;
+    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+      rows[static_cast<std::size_t>(y)] =
+          image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+    }
+    if (!ReadPngPixels(png, rows.data())) {
+      refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);

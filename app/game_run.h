@@ -1,0 +1,19 @@
+#pragma once
+// One run of the game on a started machine, from Main() to the closing of
+// its files, and how it ended.
+
+#include "app/state_dump.h"
+#include "hosts/machine/machine.h"
+
+namespace velmor {
+
+// Starts the machine on `frontend`, runs the game and closes every file the
+// game left open. An error stops the game with the host's error report: its
+// text goes to standard error as the last line the run writes there, and the
+// report on the screen waits for one key.
+RunOutcome PlayGame(const machine::MachineConfig& config, machine::Frontend& frontend);
+
+// 0 when the program or the key script ended the run, 1 after an error.
+int ExitStatus(const RunOutcome& outcome);
+
+}  // namespace velmor

@@ -1,0 +1,43 @@
+#pragma once
+// The velmor command line:
+//
+//   velmor --headless --keys FILE [--drive-c DIR] [--clock SECONDS]
+//          [--dump-state FILE] [--screenshot FILE]
+//   velmor [--drive-c DIR] [--scale N] [--fullscreen] [--dump-state FILE]
+//          [--screenshot FILE]
+//
+// --keys and --clock are headless options, --scale and --fullscreen window
+// options; mixing them up is a usage error rather than something silently
+// ignored. Paths come back absolute, taken from the folder the program was
+// started in, so nothing the run does to its current folder moves them.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace velmor {
+
+struct Options {
+  bool headless = false;
+  // The key script; "-" for standard input.
+  std::string keys;
+  std::optional<std::filesystem::path> driveC;
+  double clock = 36000;  // seconds since midnight
+  std::optional<std::filesystem::path> dumpState;
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<int> scale;
+  bool fullscreen = false;
+};
+
+// One line, without the program name, that says what is wrong.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Nothing when --help or --version asked only for text, which is then
+// written to `out`. Throws UsageError.
+std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out);
+
+}  // namespace velmor

@@ -1,0 +1,23 @@
+#include "app/window_frontend.h"
+
+#if VELMOR_HAVE_SDL
+#include "hosts/sdl/sdl_frontend.h"
+#endif
+
+namespace velmor {
+
+std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, std::string& why) {
+#if VELMOR_HAVE_SDL
+  if (!machine::SdlDisplayAvailable(why)) return nullptr;
+  machine::SdlOptions window;
+  if (options.scale) window.scale = *options.scale;
+  window.fullscreen = options.fullscreen;
+  return std::make_unique<machine::SdlFrontend>(window);
+#else
+  (void)options;
+  why = "this velmor was built without the window front end";
+  return nullptr;
+#endif
+}
+
+}  // namespace velmor

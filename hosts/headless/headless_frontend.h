@@ -1,0 +1,47 @@
+#pragma once
+// The headless front end: keys come from a key script, time from a virtual
+// clock, and the screen is seen only through shot= tokens and the files the
+// program leaves at its end. The same script gives the same run.
+//
+// Implements:
+//   - WaitKey: carries out the wait=, shot= and clock= steps in front of the
+//     next key, then returns that key; no key left -> KeysExhausted.
+//   - PollKey: exactly as WaitKey. The script stands for a typist who always
+//     has the next key ready, so every ReadKey of the program gets the next
+//     key at once; and since the program only ever asks for a key in order to
+//     wait for one, an empty script ends the run rather than letting a wait
+//     spin for ever.
+//   - ClockNow: the virtual clock, moved only by wait= and clock=.
+// Does not implement: a picture (ScreenChanged does nothing), real time.
+
+#include <filesystem>
+#include <string>
+
+#include "hosts/headless/key_script.h"
+#include "hosts/machine/machine.h"
+
+namespace velmor::machine {
+
+class HeadlessFrontend : public Frontend {
+ public:
+  // `startClock` is where the clock stands when the program starts (--clock,
+  // then the script's leading clock= tokens). Relative shot= names are taken
+  // from `startFolder`, the folder the program was started in.
+  HeadlessFrontend(KeyScript script, double startClock, std::filesystem::path startFolder);
+
+  std::string WaitKey() override;
+  std::string PollKey() override;
+  double ClockNow() override;
+
+ private:
+  // Carries out the steps up to the next key and returns it, or throws
+  // KeysExhausted when the script has no key left.
+  std::string NextKey();
+
+  KeyScript script_;
+  std::size_t next_ = 0;
+  double clock_;
+  std::filesystem::path startFolder_;
+};
+
+}  // namespace velmor::machine

@@ -1,0 +1,151 @@
+#include "hosts/headless/key_script.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+namespace velmor::machine {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  std::string_view key;
+};
+
+// Extended keys come as character 0 and then the scan-code character.
+constexpr std::array<NamedKey, 9> kNamedKeys{{
+    {"up", std::string_view("\0H", 2)},
+    {"down", std::string_view("\0P", 2)},
+    {"left", std::string_view("\0K", 2)},
+    {"right", std::string_view("\0M", 2)},
+    {"enter", "\r"},
+    {"esc", "\x1b"},
+    {"space", " "},
+    {"tab", "\t"},
+    {"backspace", "\b"},
+}};
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The token as an error message shows it: on one line, control bytes escaped.
+std::string Quoted(std::string_view token) {
+  std::string out = "\"";
+  for (const char c : token) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      std::array<char, 8> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+      out += escaped.data();
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+[[noreturn]] void Refuse(std::string_view token, int line, std::string_view why) {
+  throw KeyScriptError(
+      "line " + std::to_string(line) + ": " + std::string(why) + " " + Quoted(token),
+      std::string(token), line);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+ScriptStep ParseToken(std::string_view token, int line) {
+  ScriptStep step;
+  step.line = line;
+  for (const NamedKey& named : kNamedKeys) {
+    if (token == named.name) {
+      step.key = std::string(named.key);
+      return step;
+    }
+  }
+  if (token.size() == 1) {
+    step.key = std::string(token);
+    return step;
+  }
+  if (StartsWith(token, "wait=")) {
+    const std::optional<double> seconds = ParseSeconds(token.substr(5));
+    if (!seconds) Refuse(token, line, "wait= takes a decimal number of seconds >= 0:");
+    step.kind = ScriptStep::Kind::Wait;
+    step.seconds = *seconds;
+    return step;
+  }
+  if (StartsWith(token, "clock=")) {
+    const std::optional<double> seconds = ParseTimeOfDay(token.substr(6));
+    if (!seconds) Refuse(token, line, "clock= takes seconds since midnight, 0 <= S < 86400:");
+    step.kind = ScriptStep::Kind::Clock;
+    step.seconds = *seconds;
+    return step;
+  }
+  if (StartsWith(token, "shot=")) {
+    if (token.size() == 5) Refuse(token, line, "shot= takes a file name:");
+    step.kind = ScriptStep::Kind::Shot;
+    step.file = std::string(token.substr(5));
+    return step;
+  }
+  Refuse(token, line, "unknown token");
+}
+
+}  // namespace
+
+KeyScriptError::KeyScriptError(const std::string& message, std::string badToken, int badLine)
+    : std::runtime_error(message), token(std::move(badToken)), line(badLine) {}
+
+std::optional<double> ParseSeconds(std::string_view text) {
+  int digits = 0;
+  int points = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || points > 1) return std::nullopt;
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseTimeOfDay(std::string_view text) {
+  const std::optional<double> seconds = ParseSeconds(text);
+  if (!seconds || *seconds >= kSecondsPerDay) return std::nullopt;
+  return seconds;
+}
+
+KeyScript ParseKeyScript(std::string_view text) {
+  KeyScript script;
+  int line = 1;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '\n') {
+      ++line;
+      ++at;
+    } else if (IsSeparator(c)) {
+      ++at;
+    } else if (c == '#') {
+      while (at < text.size() && text[at] != '\n') ++at;
+    } else {
+      const std::size_t start = at;
+      while (at < text.size() && !IsSeparator(text[at]) && text[at] != '#') ++at;
+      ScriptStep step = ParseToken(text.substr(start, at - start), line);
+      if (step.kind == ScriptStep::Kind::Clock && script.steps.empty()) {
+        script.startClock = step.seconds;
+      } else {
+        script.steps.push_back(std::move(step));
+      }
+    }
+  }
+  return script;
+}
+
+}  // namespace velmor::machine

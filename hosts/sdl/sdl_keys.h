@@ -1,0 +1,32 @@
+#pragma once
+// How the window's keyboard events become keys in ReadKey's form. Kept free
+// of any window so that the mapping can be checked on its own.
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <string>
+#include <string_view>
+
+namespace velmor::machine {
+
+struct KeyDown {
+  // The key for the game: "" when the press gives none (letters and other
+  // typed characters arrive as text instead, see TextKeys).
+  std::string key;
+  // Alt+Enter or F11: the window switches between full screen and a window.
+  bool toggleFullscreen = false;
+  // The text event this press is about to send, which must be dropped: with
+  // Num Lock on, keypad 8 sends "8" as text as well as being the up arrow.
+  char swallowText = 0;
+};
+
+// A key press as the window reports it: the physical key, the symbol the
+// keyboard layout gives it, and the modifiers held.
+KeyDown MapKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers);
+
+// Typed text (UTF-8) as keys, one character each. Only printable ASCII
+// reaches the game: the DOS character set of the data files is not UTF-8,
+// and anything else would print as a box.
+std::string TextKeys(std::string_view utf8);
+
+}  // namespace velmor::machine

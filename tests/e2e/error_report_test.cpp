@@ -1,0 +1,75 @@
+// A world the game cannot read stops it with the host's error report: the
+// error's text as the last line of standard error, exit status 1, and a
+// dump that says how and why the run ended.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/case_name.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/program_run.h"
+
+namespace velmor::test {
+namespace {
+
+struct BrokenWorld {
+  const char* name;
+  void (*build)(FixtureWorld&);  // on top of two tiles and the sprites
+  const char* error;
+};
+
+void PrintTo(const BrokenWorld& broken, std::ostream* out) { *out << broken.name; }
+
+class ErrorReport : public ::testing::TestWithParam<BrokenWorld> {};
+
+TEST_P(ErrorReport, EndsTheRunWithTheErrorsText) {
+  const BrokenWorld& broken = GetParam();
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Tile("floor.grh", ',', 30).Sprites();
+  broken.build(world);
+  world.Write();
+
+  // The report takes one key and the program ends; Escape would otherwise
+  // end it as "program".
+  RunResult run = RunHeadless(world, "esc");
+  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
+  EXPECT_EQ(run.LastErrorLine(), broken.error) << run.Describe();
+  ASSERT_TRUE(run.dump) << run.Describe();
+  EXPECT_EQ((*run.dump)["end"], "error");
+  EXPECT_EQ((*run.dump)["error"], broken.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ErrorReport,
+    ::testing::Values(BrokenWorld{"MapOfFewerThan240Lines",
+                                  [](FixtureWorld& world) {
+                                    world.MapLines("frst1", std::vector<std::string>(239, "1"));
+                                  },
+                                  "Input past end of file"},
+                      BrokenWorld{"MissingMapFile",
+                                  [](FixtureWorld& world) {
+                                    world.Map("cave", FixtureWorld::FilledRows(','));
+                                  },
+                                  "File not found"},
+                      // Tile 7 of two: its catalogue slot is empty, so the image asked for
+                      // is tiles\.grh.
+                      BrokenWorld{"MissingTileImage",
+                                  [](FixtureWorld& world) {
+                                    std::vector<std::string> lines(240, "1");
+                                    lines[100] = "7";
+                                    world.MapLines("frst1", lines);
+                                  },
+                                  "File not found"},
+                      BrokenWorld{"PortalSectionWithoutEndLine",
+                                  [](FixtureWorld& world) {
+                                    world.Map("frst1", FixtureWorld::FilledRows('.'));
+                                    world.Portals("//frst1\n6\n10\ncave\n\n");
+                                  },
+                                  "Input past end of file"}),
+    CaseName());
+
+}  // namespace
+}  // namespace velmor::test

@@ -1,0 +1,166 @@
+// The three file modes, file numbers and the end of a program.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/case_name.h"
+#include "tests/unit/machine_fixture.h"
+
+namespace velmor::test {
+namespace {
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(MachineTest, InputReadsForwardAndStopsPastTheEnd) {
+  HostFile("data.txt", "ab");
+  const FileNumber file = OpenFile("data.txt", FileMode::Input);
+  EXPECT_EQ(PeekByte(file), 'a');
+  EXPECT_EQ(ReadByte(file), 'a');
+  EXPECT_EQ(ReadByte(file), 'b');
+  EXPECT_EQ(PeekByte(file), -1);
+  EXPECT_EQ(ErrorOf([&] { ReadByte(file); }), DosError::InputPastEnd);
+  std::array<std::uint8_t, 4> out{};
+  EXPECT_EQ(ReadBytesAt(file, 1, out), 1u);  // offsets ignore the read position
+  EXPECT_EQ(out[0], 'b');
+  CloseFile(file);
+  EXPECT_EQ(machine::Stats().filesOpened, 1u);
+  EXPECT_EQ(machine::Stats().bytesRead, 2u);
+}
+
+TEST_F(MachineTest, InputOfAMissingFileIsFileNotFound) {
+  EXPECT_EQ(ErrorOf([] { OpenFile("none.txt", FileMode::Input); }), DosError::FileNotFound);
+  EXPECT_FALSE(std::filesystem::exists(drive_ / "none.txt"));
+}
+
+TEST_F(MachineTest, BinaryReadsAtOffsetsAndAMissingFileReadsEmptyWithoutBeingMade) {
+  HostFile("sprite.grh", "0123456789");
+  const FileNumber file = OpenFile("SPRITE.GRH", FileMode::Binary);
+  std::array<std::uint8_t, 4> out{};
+  EXPECT_EQ(ReadBytesAt(file, 8, out), 2u);
+  EXPECT_EQ(out[0], '8');
+  EXPECT_EQ(out[1], '9');
+  EXPECT_EQ(ReadBytesAt(file, 10, out), 0u);
+  EXPECT_EQ(ReadBytesAt(file, 1000, out), 0u);
+  CloseFile(file);
+
+  const FileNumber missing = OpenFile("ashup.grh", FileMode::Binary);
+  EXPECT_EQ(ReadBytesAt(missing, 0, out), 0u);
+  CloseFile(missing);
+  EXPECT_EQ(FolderEntries(drive_), std::vector<std::string>{"sprite.grh"});
+  // A missing folder is still an error.
+  EXPECT_EQ(ErrorOf([] { OpenFile("chars\\ashup.grh", FileMode::Binary); }),
+            DosError::PathNotFound);
+}
+
+TEST_F(MachineTest, OutputIsWrittenWhenClosed) {
+  HostFile("velmor/old.txt", "old");
+  const FileNumber file = OpenFile("velmor\\old.txt", FileMode::Output);
+  WriteBytes(file, "new ");
+  WriteBytes(file, "text\r\n");
+  EXPECT_EQ(HostText("velmor/old.txt"), "old");
+  CloseFile(file);
+  EXPECT_EQ(HostText("velmor/old.txt"), "new text\r\n");
+  EXPECT_EQ(FolderEntries(drive_ / "velmor"), std::vector<std::string>{"old.txt"});
+}
+
+TEST_F(MachineTest, OutputReplacesAFileWhoseNameDiffersInCaseAndNamesNewFilesAsSpelled) {
+  HostFile("velmor/TILE.LST", "old listing");
+  FileNumber file = OpenFile("velmor\\tile.lst", FileMode::Output);
+  WriteBytes(file, "grass.grh\r\n");
+  CloseFile(file);
+  file = OpenFile("VELMOR\\PassTuff.tmp", FileMode::Output);
+  CloseFile(file);
+  EXPECT_EQ(FolderEntries(drive_ / "velmor"),
+            (std::vector<std::string>{"PassTuff.tmp", "TILE.LST"}));
+  EXPECT_EQ(HostText("velmor/TILE.LST"), "grass.grh\r\n");
+  EXPECT_EQ(HostText("velmor/PassTuff.tmp"), "");
+}
+
+TEST_F(MachineTest, OutputNeedsAnExistingFolderAndCannotReplaceAFolder) {
+  std::filesystem::create_directories(drive_ / "velmor/maps");
+  EXPECT_EQ(ErrorOf([] { OpenFile("nowhere\\x.txt", FileMode::Output); }), DosError::PathNotFound);
+  EXPECT_EQ(ErrorOf([] { OpenFile("velmor\\MAPS", FileMode::Output); }),
+            DosError::PathFileAccessError);
+}
+
+TEST_F(MachineTest, AFileOver64MiBIsOutOfMemory) {
+  HostFile("huge.dat", "");
+  std::filesystem::resize_file(drive_ / "huge.dat", 64u * 1024 * 1024 + 1);  // sparse
+  EXPECT_EQ(ErrorOf([] { OpenFile("huge.dat", FileMode::Input); }), DosError::OutOfMemory);
+}
+
+struct BadNumberCase {
+  const char* name;
+  FileMode mode;                           // the mode of the one file opened
+  std::function<void(FileNumber)> misuse;  // given that file's number
+};
+
+class BadFileNumbers : public MachineTest, public ::testing::WithParamInterface<BadNumberCase> {};
+
+TEST_P(BadFileNumbers, AreBadFileMode) {
+  HostFile("data.txt", "abc");
+  const FileNumber file = OpenFile("data.txt", GetParam().mode);
+  EXPECT_EQ(ErrorOf([&] { GetParam().misuse(file); }), DosError::BadFileMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machine, BadFileNumbers,
+    ::testing::Values(
+        BadNumberCase{"NeverOpened", FileMode::Input, [](FileNumber f) { ReadByte(f + 1); }},
+        BadNumberCase{"Zero", FileMode::Input, [](FileNumber) { PeekByte(0); }},
+        BadNumberCase{"Closed", FileMode::Input,
+                      [](FileNumber f) {
+                        CloseFile(f);
+                        ReadByte(f);
+                      }},
+        BadNumberCase{"ClosedTwice", FileMode::Input,
+                      [](FileNumber f) {
+                        CloseFile(f);
+                        CloseFile(f);
+                      }},
+        BadNumberCase{"ReadByteOnOutput", FileMode::Output, [](FileNumber f) { ReadByte(f); }},
+        BadNumberCase{"ReadBytesAtOnOutput", FileMode::Output,
+                      [](FileNumber f) {
+                        std::array<std::uint8_t, 1> out{};
+                        ReadBytesAt(f, 0, out);
+                      }},
+        BadNumberCase{"PeekByteOnBinary", FileMode::Binary, [](FileNumber f) { PeekByte(f); }},
+        BadNumberCase{"WriteBytesOnInput", FileMode::Input,
+                      [](FileNumber f) { WriteBytes(f, "x"); }}),
+    CaseName());
+
+TEST_F(MachineTest, FileNumbersAreReusedAndLimited) {
+  const FileNumber first = OpenFile("a", FileMode::Binary);
+  const FileNumber second = OpenFile("b", FileMode::Binary);
+  EXPECT_NE(first, second);
+  CloseFile(first);
+  EXPECT_EQ(OpenFile("c", FileMode::Binary), first);
+  EXPECT_EQ(ErrorOf([] {
+              for (int i = 0; i < 1000; ++i) OpenFile("d", FileMode::Binary);
+            }),
+            DosError::TooManyFiles);
+}
+
+TEST_F(MachineTest, EndProgramWritesOutOpenFilesAndEnds) {
+  const FileNumber file = OpenFile("passtuff.tmp", FileMode::Output);
+  WriteBytes(file, "2\r\n");
+  EXPECT_THROW(EndProgram(), ProgramEnded);
+  EXPECT_EQ(HostText("passtuff.tmp"), "2\r\n");
+  EXPECT_EQ(ErrorOf([&] { CloseFile(file); }), DosError::BadFileMode);
+}
+
+}  // namespace
+}  // namespace velmor::test

@@ -1,0 +1,109 @@
+// The window's key mapping, checked without opening a window. Built only
+// when the window front end is.
+#if VELMOR_HAVE_SDL
+
+#include "hosts/sdl/sdl_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velmor::machine {
+namespace {
+
+// Names the cases in the test output after their `name` field.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& test) {
+  return test.param.name;
+}
+
+const std::string kUp("\0H", 2);
+const std::string kDown("\0P", 2);
+const std::string kLeft("\0K", 2);
+const std::string kRight("\0M", 2);
+
+struct KeyDownCase {
+  const char* name;
+  SDL_Scancode scancode;
+  SDL_Keycode symbol;
+  Uint16 modifiers;
+  std::string key;
+  bool toggleFullscreen;
+  char swallowText;
+};
+
+class MapKeyDownTest : public testing::TestWithParam<KeyDownCase> {};
+
+TEST_P(MapKeyDownTest, GivesTheGamesKey) {
+  const KeyDownCase& c = GetParam();
+  const KeyDown down = MapKeyDown(c.scancode, c.symbol, c.modifiers);
+  EXPECT_EQ(down.key, c.key);
+  EXPECT_EQ(down.toggleFullscreen, c.toggleFullscreen);
+  EXPECT_EQ(down.swallowText, c.swallowText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MapKeyDownTest,
+    testing::Values(
+        KeyDownCase{"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, kUp, false, 0},
+        KeyDownCase{"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, kDown, false, 0},
+        KeyDownCase{"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, kLeft, false, 0},
+        KeyDownCase{"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, kRight, false, 0},
+        KeyDownCase{"ShiftUp", SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT, kUp, false, 0},
+        // With Num Lock off the layout may name the keypad keys as arrows or
+        // as keypad digits; the physical key decides.
+        KeyDownCase{"Keypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, kUp, false, 0},
+        KeyDownCase{"Keypad8AsArrow", SDL_SCANCODE_KP_8, SDLK_UP, KMOD_NONE, kUp, false, 0},
+        KeyDownCase{"Keypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, kDown, false, 0},
+        KeyDownCase{"Keypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, kLeft, false, 0},
+        KeyDownCase{"Keypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, kRight, false, 0},
+        // With Num Lock on the digit also comes as text, which must not
+        // reach the game as a second key.
+        KeyDownCase{"NumLockKeypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, kUp, false, '8'},
+        KeyDownCase{"NumLockKeypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NUM, kDown, false, '2'},
+        KeyDownCase{"NumLockKeypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM, kLeft, false, '4'},
+        KeyDownCase{"NumLockKeypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NUM, kRight, false, '6'},
+        KeyDownCase{"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "\r", false, 0},
+        KeyDownCase{"KeypadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, "\r", false, 0},
+        KeyDownCase{"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "\x1b", false, 0},
+        KeyDownCase{"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, "\b", false, 0},
+        KeyDownCase{"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, "\t", false, 0},
+        // Escape moved onto Caps Lock by the layout is still Escape.
+        KeyDownCase{"EscapeOnCapsLock", SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE, KMOD_NONE, "\x1b",
+                    false, 0},
+        KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, "", true, 0},
+        KeyDownCase{"AltKeypadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, "", true, 0},
+        KeyDownCase{"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, "", true, 0},
+        KeyDownCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, "", false, 0},
+        KeyDownCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, "", false, 0},
+        // Letters, digits and the space bar arrive as text, not as presses.
+        KeyDownCase{"Letter", SDL_SCANCODE_M, SDLK_m, KMOD_NONE, "", false, 0},
+        KeyDownCase{"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, "", false, 0},
+        KeyDownCase{"Keypad5", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM, "", false, 0}),
+    CaseName<KeyDownCase>);
+
+struct TextCase {
+  const char* name;
+  std::string utf8;
+  std::string keys;
+};
+
+class TextKeysTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextKeysTest, KeepsPrintableAscii) { EXPECT_EQ(TextKeys(GetParam().utf8), GetParam().keys); }
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextKeysTest,
+                         testing::Values(TextCase{"Lower", "m", "m"}, TextCase{"Upper", "M", "M"},
+                                         TextCase{"Space", " ", " "}, TextCase{"Tilde", "~", "~"},
+                                         TextCase{"Several", "ab7", "ab7"},
+                                         // Non-ASCII characters are dropped whole, every byte.
+                                         TextCase{"Umlaut", "\xc3\xa4", ""},
+                                         TextCase{"MixedWord", "h\xc3\xa9llo", "hllo"},
+                                         TextCase{"Euro", "\xe2\x82\xac", ""},
+                                         TextCase{"Delete", "\x7f", ""}),
+                         CaseName<TextCase>);
+
+}  // namespace
+}  // namespace velmor::machine
+
+#endif  // VELMOR_HAVE_SDL

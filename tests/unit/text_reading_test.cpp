@@ -1,0 +1,133 @@
+#include "game/shell/text_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/host/host.h"
+#include "hosts/machine/machine.h"
+#include "tests/support/test_frontend.h"
+
+namespace velmor {
+namespace {
+
+// Drive C: in a fresh folder, with one text file "data.txt" at its root.
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_ = std::filesystem::temp_directory_path() /
+             ("velmor-text-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(drive_);
+    std::filesystem::create_directories(drive_);
+    machine::StartMachine({drive_}, frontend_);
+  }
+  void TearDown() override {
+    machine::CloseAllFiles();
+    std::filesystem::remove_all(drive_);
+  }
+
+  FileNumber Open(const std::string& bytes) {
+    std::ofstream(drive_ / "data.txt", std::ios::binary) << bytes;
+    return OpenFile("data.txt", FileMode::Input);
+  }
+
+  // Every field of the file, read while AtEnd is false.
+  std::vector<std::string> Fields(const std::string& bytes) {
+    const FileNumber file = Open(bytes);
+    std::vector<std::string> fields;
+    while (!AtEnd(file)) fields.push_back(ReadField(file));
+    CloseFile(file);
+    return fields;
+  }
+
+  std::vector<double> Numbers(const std::string& bytes) {
+    const FileNumber file = Open(bytes);
+    std::vector<double> numbers;
+    while (!AtEnd(file)) numbers.push_back(ReadFieldNumber(file));
+    CloseFile(file);
+    return numbers;
+  }
+
+  std::vector<std::string> Lines(const std::string& bytes) {
+    const FileNumber file = Open(bytes);
+    std::vector<std::string> lines;
+    while (!AtEnd(file)) lines.push_back(ReadLine(file));
+    CloseFile(file);
+    return lines;
+  }
+
+  std::filesystem::path drive_;
+  velmor::test::TestFrontend frontend_;
+};
+
+using Texts = std::vector<std::string>;
+using Values = std::vector<double>;
+
+TEST_F(TextFileTest, ReadFieldSplitsAtCommasAndLineEndsAndKeepsTrailingBlanks) {
+  EXPECT_EQ(Fields("  abc ,de"), (Texts{"abc ", "de"}));
+  EXPECT_EQ(Fields("frst1,6,9\r\nmud1\r\n4\r\n2\r\n"), (Texts{"frst1", "6", "9", "mud1", "4", "2"}));
+  EXPECT_EQ(Fields("a,\r\n\r\nb"), (Texts{"a", "", "", "b"}));
+  EXPECT_EQ(Fields("x\ny\r\n"), (Texts{"xy"}));  // a bare line feed is dropped
+  EXPECT_EQ(Fields("a\rb"), (Texts{"a", "b"}));  // a CR alone ends the field too
+}
+
+TEST_F(TextFileTest, ReadFieldTakesQuotedTextWhole) {
+  EXPECT_EQ(Fields("\"a, b\" ,c"), (Texts{"a, b", "c"}));
+  EXPECT_EQ(Fields("\"//frst1\"\r\n1\r\n"), (Texts{"//frst1", "1"}));
+  // Anything but a comma or line end after the closing quote starts the next field.
+  EXPECT_EQ(Fields("\"ab\"cd\r\n"), (Texts{"ab", "cd"}));
+}
+
+TEST_F(TextFileTest, ReadLineKeepsEverythingButTheLineEnd) {
+  EXPECT_EQ(Lines("  a, \"b\"\r\nlast"), (Texts{"  a, \"b\"", "last"}));
+  EXPECT_EQ(Lines("a\nb\r\n\r\nc\rd\r\n"), (Texts{"a\nb", "", "c", "d"}));
+}
+
+TEST_F(TextFileTest, ReadFieldNumberEndsAtBlanksCommasAndLineEnds) {
+  EXPECT_EQ(Numbers("\r\n5"), (Values{0, 5}));
+  EXPECT_EQ(Numbers("1 2"), (Values{1, 2}));
+  EXPECT_EQ(Numbers("0,1\r\n0\r\n"), (Values{0, 1, 0}));
+  EXPECT_EQ(Numbers("0,\r\n7"), (Values{0, 0, 7}));  // the empty field after the comma
+  EXPECT_EQ(Numbers("  &H10,x,2.5"), (Values{16, 0, 2.5}));
+}
+
+TEST_F(TextFileTest, CtrlZEndsTheFileForEveryRead) {
+  EXPECT_EQ(Lines("one\r\ntwo\x1aignored\r\n"), (Texts{"one", "two"}));
+  const FileNumber file = Open("\x1a more");
+  EXPECT_TRUE(AtEnd(file));
+  EXPECT_THROW(ReadLine(file), HostError);
+}
+
+TEST_F(TextFileTest, ReadingAtTheEndIsInputPastEndOfFile) {
+  const FileNumber file = Open("only\r\n");
+  EXPECT_EQ(ReadLine(file), "only");
+  EXPECT_TRUE(AtEnd(file));
+  for (auto read : {+[](FileNumber f) { ReadLine(f); }, +[](FileNumber f) { ReadField(f); },
+                    +[](FileNumber f) { ReadFieldNumber(f); }}) {
+    try {
+      read(file);
+      ADD_FAILURE() << "a read at the end must stop the program";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.error, DosError::InputPastEnd);
+    }
+  }
+}
+
+TEST_F(TextFileTest, WriteLineEndsEachLineWithCrLf) {
+  const FileNumber file = OpenFile("out.tmp", FileMode::Output);
+  WriteLine(file, "2");
+  WriteLine(file, " 30");
+  CloseFile(file);
+  std::ifstream in(drive_ / "out.tmp", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "2\r\n 30\r\n");
+}
+
+}  // namespace
+}  // namespace velmor

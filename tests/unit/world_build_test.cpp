@@ -1,0 +1,503 @@
+// The world tools, run as the real commands on real files: velmor-png2grh and
+// velmor-grh2png, velmor-build-world on a small source world, and a check of
+// the bundled world the build made.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "png/indexed_png.h"
+#include "tests/support/case_name.h"
+
+namespace velmor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- Running a tool ---------------------------------------------------------
+
+struct ToolRun {
+  int exitStatus = -1;
+  std::string err;
+};
+
+// Runs tools/<tool> with `args`, standard error captured in a file.
+ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args,
+                const fs::path& scratch) {
+  const std::string program = (fs::path(VELMOR_TOOLS_DIR) / tool).string();
+  const fs::path errFile = scratch / (tool + ".err");
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t child = 0;
+  ToolRun run;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream in(errFile);
+  std::getline(in, run.err, '\0');
+  return run;
+}
+
+// --- Files ------------------------------------------------------------------
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = fs::temp_directory_path() /
+            ("velmor-world-test-" + std::to_string(getpid()) + "-" + std::to_string(ticks));
+    fs::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The lines of a DOS text file; fails the test when a line does not end
+// with CR LF.
+std::vector<std::string> DosLines(const fs::path& path) {
+  const std::string text = ReadBytes(path);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << path << ": last line has no CR LF";
+      break;
+    }
+    const std::string line = text.substr(start, end - start);
+    if (line.find_first_of("\r\n") != std::string::npos) {
+      ADD_FAILURE() << path << ": line " << lines.size() + 1 << " holds a bare CR or LF";
+    }
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+// A 256-colour palette whose components all lie on the colour table's 0..63
+// steps, so 8 -> 6 -> 8 bits gives them back unchanged.
+std::vector<std::array<std::uint8_t, 3>> SixBitPalette() {
+  std::vector<std::array<std::uint8_t, 3>> palette;
+  for (int i = 0; i < 256; ++i) {
+    palette.push_back({png::SixBitTo8(static_cast<std::uint8_t>(i % 64)),
+                       png::SixBitTo8(static_cast<std::uint8_t>((i / 4) % 64)),
+                       png::SixBitTo8(static_cast<std::uint8_t>(63 - i % 64))});
+  }
+  return palette;
+}
+
+png::IndexedImage Image(int width, int height, std::uint8_t fill) {
+  png::IndexedImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<std::size_t>(width) * height, fill);
+  image.palette = SixBitPalette();
+  return image;
+}
+
+void WriteRgbPng(const fs::path& path, int width, int height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3, 90);
+  ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0);
+}
+
+// --- png <-> grh ------------------------------------------------------------
+
+TEST(ImageTools, PngToGrhAndBackKeepsEveryIndex) {
+  ScratchFolder scratch;
+  // Not square, so a width and height swapped anywhere shows.
+  png::IndexedImage original = Image(5, 3, 0);
+  original.pixels = {0, 1, 2, 3, 255, 15, 128, 254, 64, 7, 255, 255, 0, 200, 99};
+  png::WriteIndexedPng(scratch.Path() / "in.png", original);
+
+  ToolRun toGrh =
+      RunTool("velmor-png2grh",
+              {(scratch.Path() / "in.png").string(), (scratch.Path() / "out.grh").string()},
+              scratch.Path());
+  ASSERT_EQ(toGrh.exitStatus, 0) << toGrh.err;
+  const std::string header("\xFD\0\0\0\0\x13\0\x28\0\x03\0", 11);  // 19-byte payload, 40 bits
+  const std::string expected = header + std::string(original.pixels.begin(), original.pixels.end());
+  EXPECT_EQ(ReadBytes(scratch.Path() / "out.grh"), expected);
+
+  std::string colours;
+  for (const auto& entry : original.palette) {
+    colours += "0";
+    for (const std::uint8_t c : entry) colours += "," + std::to_string((c * 63 + 127) / 255);
+    colours += "\r\n";
+  }
+  WriteText(scratch.Path() / "colors.pal", colours);
+  ToolRun toPng =
+      RunTool("velmor-grh2png",
+              {(scratch.Path() / "out.grh").string(), (scratch.Path() / "back.png").string(),
+               "--palette", (scratch.Path() / "colors.pal").string()},
+              scratch.Path());
+  ASSERT_EQ(toPng.exitStatus, 0) << toPng.err;
+  const png::IndexedImage back = png::ReadIndexedPng(scratch.Path() / "back.png");
+  EXPECT_EQ(back.width, 5);
+  EXPECT_EQ(back.height, 3);
+  EXPECT_EQ(back.pixels, original.pixels);
+  EXPECT_EQ(back.palette, original.palette);
+}
+
+struct RefusedPng {
+  const char* name;
+  int width;
+  int height;
+  bool indexed;
+  const char* reason;  // part of the message
+};
+
+void PrintTo(const RefusedPng& c, std::ostream* out) { *out << c.name; }
+
+class Png2GrhRefuses : public ::testing::TestWithParam<RefusedPng> {};
+
+TEST_P(Png2GrhRefuses, NamingTheFileAndWritingNothing) {
+  const RefusedPng& c = GetParam();
+  ScratchFolder scratch;
+  const fs::path input = scratch.Path() / "picture.png";
+  if (c.indexed) {
+    png::WriteIndexedPng(input, Image(c.width, c.height, 3));
+  } else {
+    WriteRgbPng(input, c.width, c.height);
+  }
+  const fs::path output = scratch.Path() / "picture.grh";
+  ToolRun run = RunTool("velmor-png2grh", {input.string(), output.string()}, scratch.Path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_FALSE(fs::exists(output.string() + ".part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageTools, Png2GrhRefuses,
+    ::testing::Values(RefusedPng{"RgbPng", 16, 16, false, "not an indexed"},
+                      // 4 + 8 x 7550 = 60404 bytes, 8 more than the game's buffer
+                      RefusedPng{"PayloadOverBuffer", 8, 7550, true, "60396"},
+                      // few pixels, but 8 x 8192 bits does not fit the width field
+                      RefusedPng{"WidthOverField", 8192, 1, true, "too wide"}),
+    CaseName());
+
+TEST(ImageTools, Png2GrhTakesTheLargestImageTheGameCanLoad) {
+  ScratchFolder scratch;
+  png::WriteIndexedPng(scratch.Path() / "big.png", Image(8, 7549, 9));  // 4 + 60392 bytes
+  ToolRun run =
+      RunTool("velmor-png2grh",
+              {(scratch.Path() / "big.png").string(), (scratch.Path() / "big.grh").string()},
+              scratch.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(fs::file_size(scratch.Path() / "big.grh"), 7u + 60396u);
+}
+
+// --- velmor-build-world -------------------------------------------------------
+
+// A world of three tiles listed out of alphabetical order, so that a listing
+// by name and one by date would number them differently.
+class WorldSources {
+ public:
+  explicit WorldSources(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder_ / "art" / "chars");
+    png::IndexedImage swatch = Image(16, 16, 0);
+    for (int i = 0; i < 256; ++i)
+      swatch.pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    swatch.palette[1] = {255, 128, 3};  // 63, 32, 1 on the colour table's scale
+    png::WriteIndexedPng(folder_ / "art" / "palette.png", swatch);
+    palette_ = swatch.palette;
+    Art("zeta.png", 10);
+    Art("alpha.png", 20);
+    Art("mid.png", 30);
+    for (const char* sprite : {"ashup", "ashrt", "ashdn", "ashlt"}) {
+      png::IndexedImage image = Image(16, 16, 255);
+      image.palette = palette_;
+      image.pixels[0] = 40;
+      png::WriteIndexedPng(folder_ / "art" / "chars" / (std::string(sprite) + ".png"), image);
+    }
+    Text("tiles.txt",
+         "# number symbol file blocks art\n"
+         "1 . zeta.grh  0 zeta.png\n"
+         "\n"
+         "2 # alpha.grh 1 alpha.png\n"
+         "3 : mid.grh   0 mid.png\n");
+    std::string rows;
+    for (int r = 0; r < 12; ++r)
+      rows += r == 0 ? "#.:.................\n" : std::string(20, '.') + "\n";
+    Text("maps/frst1.txt", rows);
+    Text("portal.dat", "//frst1\n\\\\\n");
+    Text("rndbattl.dat", "no encounters\n");
+    Text("walk.dat", "frst1,0,0\n");
+  }
+
+  void Art(const std::string& name, std::uint8_t colour) {
+    png::IndexedImage image = Image(16, 16, colour);
+    image.palette = palette_;
+    png::WriteIndexedPng(folder_ / "art" / name, image);
+  }
+  void Text(const std::string& name, const std::string& text) { WriteText(folder_ / name, text); }
+  const fs::path& Folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+  std::vector<std::array<std::uint8_t, 3>> palette_;
+};
+
+ToolRun BuildWorld(const fs::path& sources, const fs::path& drive, const fs::path& scratch) {
+  return RunTool("velmor-build-world", {sources.string(), drive.string()}, scratch);
+}
+
+TEST(BuildWorld, WritesTheGameDirectory) {
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ToolRun run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const fs::path game = drive / "velmor";
+
+  // The game numbers tiles by date, oldest first: the list's order, 2 s apart.
+  const std::vector<std::string> order = {"zeta.grh", "alpha.grh", "mid.grh"};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    EXPECT_EQ(fs::last_write_time(game / "tiles" / order[i]) -
+                  fs::last_write_time(game / "tiles" / order[i - 1]),
+              std::chrono::seconds(2))
+        << order[i - 1] << " then " << order[i];
+  }
+  EXPECT_EQ(DosLines(game / "boundary.lst"), (std::vector<std::string>{"0", "1", "0"}));
+  EXPECT_EQ(ReadBytes(game / "tiles" / "alpha.grh").substr(0, 11),
+            std::string("\xFD\0\0\0\0\x04\x01\x80\0\x10\0", 11));
+
+  const std::vector<std::string> cells = DosLines(game / "maps" / "frst1.map");
+  ASSERT_EQ(cells.size(), 240u);
+  EXPECT_EQ((std::vector<std::string>(cells.begin(), cells.begin() + 4)),
+            (std::vector<std::string>{"2", "1", "3", "1"}));
+  EXPECT_EQ(cells[239], "1");
+
+  const std::vector<std::string> colours = DosLines(game / "colors.pal");
+  ASSERT_EQ(colours.size(), 256u);
+  EXPECT_EQ(colours[1], "0,63,32,1");
+  EXPECT_EQ(DosLines(game / "portal.dat"), (std::vector<std::string>{"//frst1", "\\\\"}));
+  EXPECT_EQ(DosLines(game / "walk.dat"), (std::vector<std::string>{"frst1,0,0"}));
+  EXPECT_TRUE(fs::exists(game / "rndbattl.dat"));
+  EXPECT_FALSE(fs::exists(game / "speech.dat"));  // only when the world has one
+  EXPECT_EQ(ReadBytes(game / "tiles" / "chars" / "ashup.grh").size(), 267u);
+}
+
+TEST(BuildWorld, RebuildLeavesNoTileOfAnEarlierBuild) {
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  // A left-over tile file would still be listed, and numbered, by the game.
+  sources.Text("tiles.txt", "1 . zeta.grh 0 zeta.png\n");
+  std::string rows;
+  for (int r = 0; r < 12; ++r) rows += std::string(20, '.') + "\n";
+  sources.Text("maps/frst1.txt", rows);
+  ToolRun run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::set<std::string> tiles;
+  for (const auto& entry : fs::directory_iterator(drive / "velmor" / "tiles")) {
+    if (entry.is_regular_file()) tiles.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(tiles, (std::set<std::string>{"zeta.grh"}));
+}
+
+struct BrokenSource {
+  const char* name;
+  const char* file;     // relative to the sources
+  const char* text;     // its new content; empty: an art PNG using colour 255
+  const char* message;  // part of the error
+};
+
+void PrintTo(const BrokenSource& c, std::ostream* out) { *out << c.name; }
+
+class BuildWorldRefuses : public ::testing::TestWithParam<BrokenSource> {};
+
+TEST_P(BuildWorldRefuses, NamingTheFileAndKeepingTheLastGoodBuild) {
+  const BrokenSource& c = GetParam();
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  if (std::string(c.text).empty()) {
+    sources.Art("alpha.png", 255);
+  } else {
+    sources.Text(c.file, c.text);
+  }
+  ToolRun run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  EXPECT_EQ(DosLines(drive / "velmor" / "boundary.lst").size(), 3u);
+  EXPECT_FALSE(fs::exists(drive / "velmor.part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildWorld, BuildWorldRefuses,
+    ::testing::Values(
+        BrokenSource{"TileOutOfOrder", "tiles.txt",
+                     "1 . zeta.grh 0 zeta.png\n3 # alpha.grh 1 alpha.png\n", "tiles.txt:2"},
+        BrokenSource{"UnknownMapSymbol", "maps/frst1.txt",
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n"
+                     "......X.............\n....................\n....................\n"
+                     "....................\n....................\n....................\n",
+                     "frst1.txt:7"},
+        BrokenSource{"MapOfElevenRows", "maps/frst1.txt",
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n",
+                     "11 lines"},
+        BrokenSource{"TileShowingTransparentColour", "art/alpha.png", "", "colour 255"}),
+    CaseName());
+
+// --- The bundled world --------------------------------------------------------
+
+struct Portal {
+  std::string map;
+  int row = 0;
+  int column = 0;
+  std::string target;
+  std::string directive;
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Sections of portal.dat by upper-cased map name: the lines after the header
+// up to the first one holding "\\", four lines to a portal, the list ending
+// at an empty row line.
+std::map<std::string, std::vector<Portal>> PortalSections(const fs::path& file) {
+  std::map<std::string, std::vector<Portal>> sections;
+  const std::vector<std::string> lines = DosLines(file);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("//")) continue;
+    const std::string map = lines[i].substr(2);
+    std::vector<Portal>& portals = sections[Upper(map)];
+    std::vector<std::string> body;
+    for (++i; i < lines.size() && lines[i].find("\\\\") == std::string::npos; ++i) {
+      body.push_back(lines[i]);
+    }
+    EXPECT_LT(i, lines.size()) << "section " << map << " has no end line";
+    for (std::size_t p = 0; p < body.size() && !body[p].empty(); p += 4) {
+      if (p + 4 > body.size()) {
+        ADD_FAILURE() << "section " << map << " ends inside a portal";
+        break;
+      }
+      portals.push_back(
+          {map, std::stoi(body[p]), std::stoi(body[p + 1]), body[p + 2], body[p + 3]});
+    }
+  }
+  return sections;
+}
+
+class BundledWorld : public ::testing::Test {
+ protected:
+  fs::path game = fs::path(VELMOR_BUNDLED_DRIVE) / "velmor";
+
+  // Tile numbers of a map, cell r * 20 + c.
+  std::vector<int> Cells(const std::string& map) const {
+    std::vector<int> cells;
+    for (const std::string& line : DosLines(game / "maps" / (map + ".map"))) {
+      cells.push_back(std::stoi(line));
+    }
+    return cells;
+  }
+  bool Walkable(const std::string& map, int row, int column) const {
+    const std::vector<int> cells = Cells(map);
+    const std::vector<std::string> marks = DosLines(game / "boundary.lst");
+    const int tile = cells.at(static_cast<std::size_t>(row * 20 + column));
+    return marks.at(static_cast<std::size_t>(tile - 1)) != "1";
+  }
+};
+
+TEST_F(BundledWorld, StartsOnAWalkableCellOfFrst1) {
+  ASSERT_TRUE(fs::exists(game / "maps" / "frst1.map"));
+  EXPECT_TRUE(Walkable("frst1", 6, 9));
+}
+
+TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
+  const auto sections = PortalSections(game / "portal.dat");
+  ASSERT_TRUE(sections.contains("FRST1"));
+  int portals = 0;
+  for (const auto& [name, list] : sections) {
+    for (const Portal& portal : list) {
+      ++portals;
+      const std::string where = portal.map + " " + std::to_string(portal.row) + "," +
+                                std::to_string(portal.column) + " -> " + portal.target;
+      ASSERT_TRUE(fs::exists(game / "maps" / (portal.target + ".map"))) << where;
+      ASSERT_TRUE(sections.contains(Upper(portal.target))) << where << ": no portal section";
+      int row = portal.row;
+      int column = portal.column;
+      if (portal.directive.starts_with("MOVETO")) {
+        row = std::stoi(portal.directive.substr(6, 2));
+        column = std::stoi(portal.directive.substr(8, 2));
+      } else if (Upper(portal.directive) == "NOSTAY") {
+        // Crossing an edge lands on the opposite edge of the target.
+        if (row == -1)
+          row = 11;
+        else if (row == 12)
+          row = 0;
+        else if (column == 20)
+          column = 0;
+        else if (column == -1)
+          column = 19;
+      }
+      ASSERT_TRUE(row >= 0 && row < 12 && column >= 0 && column < 20) << where;
+      EXPECT_TRUE(Walkable(portal.target, row, column))
+          << where << " lands on a blocking cell " << row << "," << column;
+    }
+  }
+  EXPECT_GT(portals, 0);
+}
+
+}  // namespace
+}  // namespace velmor::test

@@ -1,0 +1,200 @@
+#include "tools/build_world/world_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "png/indexed_png.h"
+#include "tools/build_world/world_sources.h"
+#include "tools/lib/dos_text.h"
+#include "tools/lib/grh_image.h"
+#include "tools/lib/output_file.h"
+#include "tools/lib/palette_text.h"
+#include "tools/lib/tool_error.h"
+
+namespace velmor::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTileSide = 16;
+constexpr std::uint8_t kTransparent = 255;
+// The hero is drawn from these four files whatever else the world holds.
+constexpr std::array<const char*, 4> kHeroSprites = {"ashup", "ashrt", "ashdn", "ashlt"};
+// Copied as they are, apart from their line ends.
+constexpr std::array<const char*, 3> kRequiredTextFiles = {"portal.dat", "rndbattl.dat",
+                                                           "walk.dat"};
+constexpr std::array<const char*, 1> kOptionalTextFiles = {"speech.dat"};
+
+std::string ReadSource(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ToolError(path.string() + ": missing or unreadable");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<Rgb8> WorldPalette(const fs::path& path) {
+  if (!fs::exists(path))
+    throw ToolError(path.string() + ": missing (it holds the world's colours)");
+  png::IndexedImage image;
+  try {
+    image = png::ReadIndexedPng(path);
+  } catch (const png::PngError& error) {
+    throw ToolError(error.what());
+  }
+  if (image.palette.size() != 256) {
+    throw ToolError(path.string() + ": the world palette must have all 256 colours, it has " +
+                    std::to_string(image.palette.size()));
+  }
+  return image.palette;
+}
+
+// An art PNG drawn with another palette (an editor that sorted or merged its
+// colours) would come out in the wrong colours in the game, which knows only
+// colors.pal; the indices are what counts, so a shorter palette is fine.
+png::IndexedImage ReadArt(const fs::path& path, const std::vector<Rgb8>& palette) {
+  png::IndexedImage image = ReadGrhSourcePng(path.string());
+  for (std::size_t i = 0; i < image.palette.size(); ++i) {
+    if (image.palette[i] != palette[i]) {
+      throw ToolError(path.string() + ": colour " + std::to_string(i) +
+                      " differs from art/palette.png; all art shares the world palette");
+    }
+  }
+  if (image.width != kTileSide || image.height != kTileSide) {
+    throw ToolError(path.string() + ": " + std::to_string(image.width) + "x" +
+                    std::to_string(image.height) + ", tiles and sprites are 16x16");
+  }
+  return image;
+}
+
+void SetModificationTime(const fs::path& path, long long secondsSinceEpoch) {
+  const std::chrono::sys_seconds time{std::chrono::seconds{secondsSinceEpoch}};
+  std::error_code error;
+  fs::last_write_time(path, std::chrono::file_clock::from_sys(time), error);
+  if (error) throw ToolError(path.string() + ": cannot set its date: " + error.message());
+}
+
+void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
+                const std::vector<TileSource>& tiles, const std::vector<Rgb8>& palette) {
+  std::string marks;
+  for (const TileSource& tile : tiles) {
+    const png::IndexedImage image = ReadArt(sourceDir / "art" / tile.art, palette);
+    if (std::find(image.pixels.begin(), image.pixels.end(), kTransparent) != image.pixels.end()) {
+      throw ToolError((sourceDir / "art" / tile.art).string() +
+                      ": colour 255 is kept for sprites' transparent pixels; tile " +
+                      std::to_string(tile.number) + " would show it");
+    }
+    WriteFileWhole(gameDir / "tiles" / tile.file, EncodeGrh(image));
+    marks += std::to_string(tile.blocks) + "\r\n";
+  }
+  WriteFileWhole(gameDir / "boundary.lst", marks);
+  // Dated only once every tile is written, in catalogue order.
+  for (const TileSource& tile : tiles) {
+    SetModificationTime(gameDir / "tiles" / tile.file,
+                        kFirstTileTime + kTileTimeStep * (tile.number - 1));
+  }
+}
+
+std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& extension) {
+  std::vector<fs::path> files;
+  if (!fs::is_directory(folder)) return files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == extension) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void WriteSprites(const fs::path& sourceDir, const fs::path& gameDir,
+                  const std::vector<Rgb8>& palette) {
+  const fs::path folder = sourceDir / "art" / "chars";
+  for (const char* hero : kHeroSprites) {
+    if (!fs::exists(folder / (std::string(hero) + ".png"))) {
+      throw ToolError((folder / (std::string(hero) + ".png")).string() +
+                      ": missing; the hero is drawn from it");
+    }
+  }
+  for (const fs::path& art : FilesEndingIn(folder, ".png")) {
+    const std::string name = art.stem().string() + ".grh";
+    if (!IsDosName(name)) throw ToolError(art.string() + ": not a lower-case DOS name");
+    WriteFileWhole(gameDir / "tiles" / "chars" / name, EncodeGrh(ReadArt(art, palette)));
+  }
+}
+
+void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
+               const std::vector<TileSource>& tiles) {
+  std::map<char, int> tileBySymbol;
+  for (const TileSource& tile : tiles) tileBySymbol[tile.symbol] = tile.number;
+  const fs::path folder = sourceDir / "maps";
+  if (!fs::exists(folder / "frst1.txt")) {
+    throw ToolError((folder / "frst1.txt").string() + ": missing; the game starts on frst1");
+  }
+  for (const fs::path& grid : FilesEndingIn(folder, ".txt")) {
+    const std::string name = grid.stem().string();
+    if (!IsDosName(name) || name.find('.') != std::string::npos) {
+      throw ToolError(grid.string() + ": a map name is 1 to 8 characters of a-z, 0-9, _ or -");
+    }
+    std::string lines;
+    for (const int tile : ParseMapGrid(ReadSource(grid), tileBySymbol, grid.string())) {
+      lines += std::to_string(tile) + "\r\n";
+    }
+    WriteFileWhole(gameDir / "maps" / (name + ".map"), lines);
+  }
+}
+
+void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
+  for (const char* name : kRequiredTextFiles) {
+    WriteFileWhole(gameDir / name, ToCrLf(ReadSource(sourceDir / name)));
+  }
+  for (const char* name : kOptionalTextFiles) {
+    if (fs::exists(sourceDir / name)) {
+      WriteFileWhole(gameDir / name, ToCrLf(ReadSource(sourceDir / name)));
+    }
+  }
+}
+
+void MakeFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw ToolError(folder.string() + ": " + error.message());
+}
+
+}  // namespace
+
+void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir) {
+  const fs::path tileList = sourceDir / "tiles.txt";
+  const std::vector<TileSource> tiles = ParseTileList(ReadSource(tileList), tileList.string());
+  const std::vector<Rgb8> palette = WorldPalette(sourceDir / "art" / "palette.png");
+
+  const fs::path staging = driveDir / "velmor.part";
+  const fs::path gameDir = driveDir / "velmor";
+  std::error_code error;
+  fs::remove_all(staging, error);
+  MakeFolder(staging / "tiles" / "chars");
+  MakeFolder(staging / "maps");
+  try {
+    WriteTiles(sourceDir, staging, tiles, palette);
+    WriteSprites(sourceDir, staging, palette);
+    WriteMaps(sourceDir, staging, tiles);
+    WriteTextFiles(sourceDir, staging);
+    WriteFileWhole(staging / "colors.pal", ColorsPalText(palette));
+  } catch (...) {
+    fs::remove_all(staging, error);
+    throw;
+  }
+  fs::remove_all(gameDir, error);
+  if (error) throw ToolError(gameDir.string() + ": cannot be replaced: " + error.message());
+  fs::rename(staging, gameDir, error);
+  if (error) throw ToolError(gameDir.string() + ": " + error.message());
+}
+
+}  // namespace velmor::tools

@@ -1,0 +1,29 @@
+#pragma once
+// Turns the world's sources into the game directory.
+//
+//   SOURCE_DIR/tiles.txt          tile catalogue in number order
+//   SOURCE_DIR/art/palette.png    the world's 256 colours (every art PNG shares them)
+//   SOURCE_DIR/art/*.png          tile art, 16x16, never colour 255
+//   SOURCE_DIR/art/chars/*.png    sprites, 16x16, colour 255 transparent
+//   SOURCE_DIR/maps/NAME.txt      12 lines of 20 tile symbols
+//   SOURCE_DIR/portal.dat, rndbattl.dat, walk.dat, [speech.dat]
+//
+// become DRIVE_DIR/velmor with tiles\*.grh, tiles\chars\*.grh, boundary.lst,
+// maps\NAME.map, colors.pal and the .dat files, text with CR LF line ends.
+
+#include <filesystem>
+
+namespace velmor::tools {
+
+// The first tile's modification time; tile n is 2 s younger than tile n - 1,
+// the finest step a DOS directory records, so the game's date-ordered
+// listing numbers the tiles the same way on every machine.
+inline constexpr long long kFirstTileTime = 644241600;  // 1990-06-01 12:00:00 UTC
+inline constexpr long long kTileTimeStep = 2;
+
+// Builds the whole game directory afresh beside the old one and then puts it
+// in the old one's place, so nothing of an earlier build survives. Throws
+// ToolError naming the source at fault.
+void BuildWorld(const std::filesystem::path& sourceDir, const std::filesystem::path& driveDir);
+
+}  // namespace velmor::tools
