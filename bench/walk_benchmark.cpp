@@ -47,15 +47,20 @@ void RunWalk(const std::string& script) {
 }
 
 void BM_ThousandKeyWalk(benchmark::State& benchState) {
+  // Start-up alone (a script with no key) tells which opens belong to it.
+  RunWalk("");
+  const auto startUpOpens = static_cast<double>(velmor::machine::Stats().filesOpened);
   const std::string script = WalkScript();
   double filesPerPass = 0;
   for (auto _ : benchState) {
     RunWalk(script);
-    filesPerPass = static_cast<double>(velmor::machine::Stats().filesOpened) / kKeys;
+    filesPerPass =
+        (static_cast<double>(velmor::machine::Stats().filesOpened) - startUpOpens) / kKeys;
   }
   benchState.counters["keys_per_second"] =
       benchmark::Counter(kKeys, benchmark::Counter::kIsIterationInvariantRate);
   benchState.counters["files_opened_per_pass"] = filesPerPass;
+  benchState.counters["files_opened_at_start"] = startUpOpens;
 }
 BENCHMARK(BM_ThousandKeyWalk)->Unit(benchmark::kMillisecond);
 

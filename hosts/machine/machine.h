@@ -66,8 +66,8 @@ void CloseAllFiles();
 
 // Counters for benchmarks.
 struct MachineStats {
-  std::uint64_t filesOpened = 0;
-  std::uint64_t bytesRead = 0;
+  std::uint64_t filesOpened = 0;  // successful OpenFile calls, every mode
+  std::uint64_t bytesRead = 0;    // bytes read from the host's disk by them
 };
 const MachineStats& Stats();
 

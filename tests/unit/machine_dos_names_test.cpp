@@ -27,8 +27,9 @@ NameCase Fails(const char* name, std::string dosName, DosError error) {
   return {name, std::move(dosName), std::nullopt, error};
 }
 
-// The drive holds velmor\colors.pal, velmor\Tiles\Grass.grh, a link inside
-// the drive and two links that lead off it; secret.txt lies beside the drive.
+// The drive holds velmor\colors.pal, velmor\Tiles\Grass.grh, two links to
+// colors.pal (relative and absolute) and two links that lead off it; secret.txt lies beside the
+// drive.
 class DosNames : public MachineTest, public ::testing::WithParamInterface<NameCase> {
  protected:
   void SetUp() override {
@@ -37,6 +38,7 @@ class DosNames : public MachineTest, public ::testing::WithParamInterface<NameCa
     HostFile("velmor/Tiles/Grass.grh", "grass");
     std::ofstream(outside_ / "secret.txt") << "secret";
     std::filesystem::create_symlink("colors.pal", drive_ / "velmor/alias.pal");
+    std::filesystem::create_symlink(drive_ / "velmor/colors.pal", drive_ / "velmor/direct.pal");
     std::filesystem::create_symlink(outside_, drive_ / "velmor/away");
     std::filesystem::create_symlink(outside_ / "secret.txt", drive_ / "velmor/secret.lnk");
   }
@@ -66,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         Opens("DrivePrefixWithoutRoot", "C:velmor\\colors.pal", "palette"),
         Opens("FromTheRoot", "\\velmor\\colors.pal", "palette"),
         Opens("DotAndDotDot", "velmor\\.\\tiles\\..\\colors.pal", "palette"),
-        Opens("LinkInsideTheDrive", "velmor\\ALIAS.PAL", "palette"),
+        Opens("LinkInsideTheDrive", "velmor\\alias.pal", "palette"),
+        Opens("LinkInsideTheDriveAnyCase", "velmor\\ALIAS.PAL", "palette"),
+        Opens("AbsoluteLinkInsideTheDrive", "velmor\\direct.pal", "palette"),
         Fails("OtherDrive", "d:\\velmor\\colors.pal", DosError::PathNotFound),
         Fails("AboveTheRoot", "..\\secret.txt", DosError::PathNotFound),
         Fails("AboveTheRootLater", "velmor\\..\\..\\secret.txt", DosError::PathNotFound),

@@ -1,6 +1,8 @@
 // The three file modes, file numbers and the end of a program.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -96,6 +98,26 @@ TEST_F(MachineTest, OutputNeedsAnExistingFolderAndCannotReplaceAFolder) {
             DosError::PathFileAccessError);
 }
 
+// A write that the host refuses part way (here: a file size limit, which
+// fails like a full disk) is "Disk full", and the file keeps its old text.
+TEST_F(MachineTest, AFailedWriteIsDiskFullAndLeavesTheOldFile) {
+  HostFile("velmor/passtuff.tmp", "old");
+  const FileNumber file = OpenFile("velmor\\passtuff.tmp", FileMode::Output);
+  WriteBytes(file, std::string(4096, 'x'));
+  rlimit oldLimit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+  rlimit small = oldLimit;
+  small.rlim_cur = 100;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::optional<DosError> error = ErrorOf([&] { CloseFile(file); });
+  setrlimit(RLIMIT_FSIZE, &oldLimit);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, DosError::DiskFull);
+  EXPECT_EQ(HostText("velmor/passtuff.tmp"), "old");
+  EXPECT_EQ(FolderEntries(drive_ / "velmor"), std::vector<std::string>{"passtuff.tmp"});
+}
+
 TEST_F(MachineTest, AFileOver64MiBIsOutOfMemory) {
   HostFile("huge.dat", "");
   std::filesystem::resize_file(drive_ / "huge.dat", 64u * 1024 * 1024 + 1);  // sparse
@@ -152,6 +174,17 @@ TEST_F(MachineTest, FileNumbersAreReusedAndLimited) {
               for (int i = 0; i < 1000; ++i) OpenFile("d", FileMode::Binary);
             }),
             DosError::TooManyFiles);
+}
+
+TEST_F(MachineTest, ADriveFolderMadeAfterTheStartIsFoundOnceItExists) {
+  machine::StartMachine({outside_ / "later"}, frontend_);
+  EXPECT_EQ(ErrorOf([] { OpenFile("velmor\\colors.pal", FileMode::Input); }),
+            DosError::PathNotFound);
+  std::filesystem::create_directories(outside_ / "later/velmor");
+  std::ofstream(outside_ / "later/velmor/colors.pal") << "palette";
+  const FileNumber file = OpenFile("velmor\\colors.pal", FileMode::Input);
+  EXPECT_EQ(ReadByte(file), 'p');
+  CloseFile(file);
 }
 
 TEST_F(MachineTest, EndProgramWritesOutOpenFilesAndEnds) {

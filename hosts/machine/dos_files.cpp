@@ -1,0 +1,172 @@
+// Open files on drive C:. An Input or Binary file is read whole when it is
+// opened and its descriptor closed at once, so reads are served from memory
+// and no host descriptor stays open between the game's calls. An Output
+// file collects its bytes in memory and is written by CloseFile.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/host/host.h"
+#include "hosts/machine/dos_names.h"
+#include "hosts/machine/host_errors.h"
+#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/machine_state.h"
+
+namespace velmor {
+namespace {
+
+// As many files as DOS programs of the time could have open.
+constexpr std::size_t kMaxOpenFiles = 255;
+
+using machine::OpenFileRecord;
+
+OpenFileRecord& OpenRecord(FileNumber file) {
+  auto& files = machine::Machine().files;
+  if (file < 1 || static_cast<std::size_t>(file) > files.size() || !files[file - 1]) {
+    RaiseError(DosError::BadFileMode);
+  }
+  return *files[file - 1];
+}
+
+OpenFileRecord& OpenRecord(FileNumber file, FileMode mode) {
+  OpenFileRecord& record = OpenRecord(file);
+  if (record.mode != mode) RaiseError(DosError::BadFileMode);
+  return record;
+}
+
+FileNumber AddRecord(OpenFileRecord record) {
+  auto& files = machine::Machine().files;
+  auto slot = std::find_if(files.begin(), files.end(), [](const auto& f) { return !f; });
+  if (slot == files.end()) {
+    if (files.size() >= kMaxOpenFiles) RaiseError(DosError::TooManyFiles);
+    slot = files.insert(files.end(), std::nullopt);
+  }
+  *slot = std::move(record);
+  ++machine::Machine().stats.filesOpened;
+  return static_cast<FileNumber>(slot - files.begin()) + 1;
+}
+
+// O_NONBLOCK so that a pipe in the folder cannot hang the open; the read
+// refuses anything but a regular file afterwards.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+// The whole file a name leads to, or nothing when its folder holds no such
+// file. The exact spelling is tried first with one open(); only when that
+// fails are the folders listed to match letter case.
+std::optional<std::vector<std::uint8_t>> LoadExisting(std::string_view name) {
+  const machine::DosPath path = machine::ParseFileName(name);
+  if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) {
+    return machine::ReadAndClose(fd);
+  }
+  // EXDEV (a link the kernel would not follow) is looked at again part by
+  // part too: a link may stand when realpath finds it still on the drive.
+  if (errno != ENOENT && errno != ENOTDIR && errno != EXDEV) machine::RaiseErrno(errno);
+  // Every part of the resolved name has been checked on the way, links
+  // included, so a plain open() of it stays on the drive.
+  const machine::ResolvedFile resolved = machine::ResolveFile(path);
+  if (!resolved.found) return std::nullopt;
+  const int fd = open(resolved.hostPath.c_str(), kReadFlags);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    machine::RaiseErrno(errno);
+  }
+  return machine::ReadAndClose(fd);
+}
+
+OpenFileRecord OpenForOutput(std::string_view name) {
+  const machine::ResolvedFile resolved = machine::ResolveFile(machine::ParseFileName(name));
+  if (resolved.found) {
+    struct stat status {};
+    if (stat(resolved.hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      RaiseError(DosError::PathFileAccessError);
+    }
+    if (access(resolved.hostPath.c_str(), W_OK) != 0) machine::RaiseErrno(errno);
+  } else if (access(machine::HostFolderPath(resolved.folder).c_str(), W_OK) != 0) {
+    machine::RaiseErrno(errno);
+  }
+  OpenFileRecord record;
+  record.mode = FileMode::Output;
+  record.hostPath = resolved.hostPath;
+  return record;
+}
+
+// An Output file's bytes onto the disk.
+void WriteOut(const OpenFileRecord& record) {
+  machine::WriteReplacing(record.hostPath, record.bytes);
+}
+
+}  // namespace
+
+FileNumber OpenFile(std::string_view name, FileMode mode) {
+  if (mode == FileMode::Output) return AddRecord(OpenForOutput(name));
+  std::optional<std::vector<std::uint8_t>> bytes = LoadExisting(name);
+  if (!bytes && mode == FileMode::Input) RaiseError(DosError::FileNotFound);
+  OpenFileRecord record;
+  record.mode = mode;
+  if (bytes) {
+    machine::Machine().stats.bytesRead += bytes->size();
+    record.bytes = std::move(*bytes);
+  }
+  return AddRecord(std::move(record));
+}
+
+void CloseFile(FileNumber file) {
+  OpenFileRecord record = std::move(OpenRecord(file));
+  machine::Machine().files[file - 1].reset();
+  if (record.mode == FileMode::Output) WriteOut(record);
+}
+
+int PeekByte(FileNumber file) {
+  const OpenFileRecord& record = OpenRecord(file, FileMode::Input);
+  return record.position < record.bytes.size() ? record.bytes[record.position] : -1;
+}
+
+int ReadByte(FileNumber file) {
+  OpenFileRecord& record = OpenRecord(file, FileMode::Input);
+  if (record.position >= record.bytes.size()) RaiseError(DosError::InputPastEnd);
+  return record.bytes[record.position++];
+}
+
+std::size_t ReadBytesAt(FileNumber file, std::size_t offset, std::span<std::uint8_t> out) {
+  const OpenFileRecord& record = OpenRecord(file);
+  if (record.mode == FileMode::Output) RaiseError(DosError::BadFileMode);
+  if (offset >= record.bytes.size()) return 0;
+  const std::size_t count = std::min(out.size(), record.bytes.size() - offset);
+  std::memcpy(out.data(), record.bytes.data() + offset, count);
+  return count;
+}
+
+void WriteBytes(FileNumber file, std::string_view bytes) {
+  OpenFileRecord& record = OpenRecord(file, FileMode::Output);
+  if (bytes.size() > machine::kMaxFileBytes - record.bytes.size()) {
+    RaiseError(DosError::OutOfMemory);
+  }
+  record.bytes.insert(record.bytes.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace velmor
+
+namespace velmor::machine {
+
+void CloseAllFiles() {
+  // Every file is closed even when writing one fails; the first failure is
+  // reported once all are closed.
+  std::optional<HostError> firstFailure;
+  for (FileNumber file = 1; file <= static_cast<FileNumber>(Machine().files.size()); ++file) {
+    if (!Machine().files[file - 1]) continue;
+    try {
+      CloseFile(file);
+    } catch (const HostError& failure) {
+      if (!firstFailure) firstFailure = failure;
+    }
+  }
+  Machine().files.clear();
+  if (firstFailure) throw *firstFailure;
+}
+
+}  // namespace velmor::machine

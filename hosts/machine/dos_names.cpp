@@ -1,0 +1,266 @@
+// Links inside the drive are allowed, links that lead off it are not. The
+// common case, a name spelled as on the disk, is one openat2 with
+// RESOLVE_BENEATH from the drive's root: the kernel refuses any link that
+// would leave it (and any absolute link), at no extra cost. Where a name is
+// looked up part by part, each part is lstat'ed anyway, and only the parts
+// that are links are checked with realpath against the drive's resolved
+// root; that is also the second opinion on a link openat2 refused.
+// realpath after a plain open() stands in for openat2 on kernels without it.
+
+#include "hosts/machine/dos_names.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "game/host/dos_error.h"
+#include "hosts/machine/host_errors.h"
+#include "hosts/machine/host_paths.h"
+#include "hosts/machine/machine_state.h"
+
+namespace velmor::machine {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 1024;
+constexpr std::size_t kMaxPartBytes = 255;
+
+bool IsSeparator(char character) { return character == '\\' || character == '/'; }
+
+bool IsAsciiLetter(char character) {
+  return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+}
+
+bool IsWildcard(char character) { return character == '*' || character == '?'; }
+
+bool IsForbiddenInName(char character) {
+  const auto code = static_cast<unsigned char>(character);
+  if (code < 0x20 || code == 0x7F) return true;
+  return std::string_view("\"<>|:").find(character) != std::string_view::npos;
+}
+
+void CheckPart(std::string_view part, bool wildcardsAllowed) {
+  if (part.size() > kMaxPartBytes) RaiseError(DosError::BadFileName);
+  for (char character : part) {
+    if (IsForbiddenInName(character)) RaiseError(DosError::BadFileName);
+    if (IsWildcard(character) && !wildcardsAllowed) RaiseError(DosError::BadFileName);
+  }
+}
+
+bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
+
+std::string JoinHostPath(std::string folderPath, std::string_view name) {
+  folderPath += '/';
+  folderPath += name;
+  return folderPath;
+}
+
+bool IsHostFolder(const std::string& hostPath) {
+  struct stat status {};
+  return stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// lstat found a link: it may stand only when it leads somewhere on the drive.
+void CheckLinkStaysOnDrive(const std::string& hostPath) {
+  struct stat status {};
+  if (lstat(hostPath.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && !StaysOnDrive(hostPath)) {
+    RaiseError(DosError::PathNotFound);
+  }
+}
+
+}  // namespace
+
+char DosUpper(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
+std::string DosUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& character : upper) character = DosUpper(character);
+  return upper;
+}
+
+bool SameDosName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
+  }
+  return true;
+}
+
+DosPath ParseDosPath(std::string_view name, Wildcards wildcards) {
+  if (name.empty() || name.size() > kMaxNameBytes) RaiseError(DosError::BadFileName);
+  if (name.size() >= 2 && name[1] == ':' && IsAsciiLetter(name[0])) {
+    if (DosUpper(name[0]) != 'C') RaiseError(DosError::PathNotFound);
+    name.remove_prefix(2);
+  }
+  DosPath path;
+  path.absolute = !name.empty() && IsSeparator(name[0]);
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    const std::string_view part = name.substr(start, end - start);
+    const bool last = end == name.size();
+    CheckPart(part, last && wildcards == Wildcards::AllowedInLastPart);
+    if (!part.empty() || last) path.parts.emplace_back(part);
+    if (last) break;
+    start = end + 1;
+  }
+  return path;
+}
+
+std::string HostFolderPath(std::span<const std::string> folder) {
+  std::string path = DriveRoot();
+  for (const std::string& part : folder) {
+    path += '/';
+    path += part;
+  }
+  return path;
+}
+
+std::vector<std::string> WalkFolders(std::vector<std::string> start,
+                                     std::span<const std::string> parts) {
+  for (const std::string& part : parts) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (start.empty()) RaiseError(DosError::PathNotFound);
+      start.pop_back();
+      continue;
+    }
+    std::optional<std::string> entry = FindEntry(start, part, EntryKind::Folder);
+    if (!entry) RaiseError(DosError::PathNotFound);
+    start.push_back(std::move(*entry));
+  }
+  return start;
+}
+
+std::optional<std::string> FindEntry(std::span<const std::string> folder, std::string_view dosName,
+                                     EntryKind kind) {
+  const std::string folderPath = HostFolderPath(folder);
+  const std::string exactPath = JoinHostPath(folderPath, dosName);
+  struct stat status {};
+  if (lstat(exactPath.c_str(), &status) == 0 &&
+      (kind == EntryKind::Any || IsHostFolder(exactPath))) {
+    if (S_ISLNK(status.st_mode) && !StaysOnDrive(exactPath)) RaiseError(DosError::PathNotFound);
+    return std::string(dosName);
+  }
+
+  FolderListing listing = OpenFolderListing(folderPath);
+  if (!listing) {
+    if (errno == ENOENT || errno == ENOTDIR) RaiseError(DosError::PathNotFound);
+    RaiseErrno(errno);
+  }
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (!SameDosName(name, dosName) || (best && name >= *best)) continue;
+    if (kind == EntryKind::Folder && entry->d_type != DT_DIR &&
+        !IsHostFolder(JoinHostPath(folderPath, name))) {
+      continue;
+    }
+    best = std::string(name);
+  }
+  if (best) CheckLinkStaysOnDrive(JoinHostPath(folderPath, *best));
+  return best;
+}
+
+bool StaysOnDrive(const std::string& hostPath) {
+  const std::optional<std::string> real = RealPath(hostPath);
+  if (!real) return false;
+  const std::string_view resolved = *real;
+  const std::string& root = DriveRoot();
+  if (root == "/") return true;
+  return resolved.starts_with(root) &&
+         (resolved.size() == root.size() || resolved[root.size()] == '/');
+}
+
+DosPath ParseFileName(std::string_view name) {
+  DosPath path = ParseDosPath(name);
+  if (path.parts.back().empty()) RaiseError(DosError::BadFileName);
+  return path;
+}
+
+ResolvedFile ResolveFile(const DosPath& path) {
+  const std::vector<std::string>& start =
+      path.absolute ? std::vector<std::string>{} : Machine().currentFolder;
+  const std::string& leaf = path.parts.back();
+  if (IsDotPart(leaf)) {
+    WalkFolders(start, path.parts);
+    RaiseError(DosError::PathFileAccessError);
+  }
+  ResolvedFile resolved;
+  resolved.folder =
+      WalkFolders(start, std::span<const std::string>(path.parts).first(path.parts.size() - 1));
+  std::optional<std::string> entry = FindEntry(resolved.folder, leaf, EntryKind::Any);
+  resolved.found = entry.has_value();
+  resolved.hostPath = JoinHostPath(HostFolderPath(resolved.folder), entry ? *entry : leaf);
+  return resolved;
+}
+
+int OpenAsSpelled(const DosPath& path, int flags) {
+  MachineRecord& record = Machine();
+  std::string relative;
+  auto append = [&relative](const std::string& part) {
+    if (!relative.empty()) relative += '/';
+    relative += part;
+  };
+  if (!path.absolute) {
+    for (const std::string& part : record.currentFolder) append(part);
+  }
+  for (const std::string& part : path.parts) {
+    if (part.empty() || IsDotPart(part)) {
+      errno = ENOENT;
+      return -1;
+    }
+    append(part);
+  }
+  const std::string& root = DriveRoot();
+  if (record.driveRootFd >= 0 && record.beneathOpensWork) {
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, record.driveRootFd, relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != E2BIG)) return static_cast<int>(fd);
+    record.beneathOpensWork = false;
+  }
+  const std::string hostPath = root + "/" + relative;
+  const int fd = open(hostPath.c_str(), flags);
+  if (fd >= 0 && !StaysOnDrive(hostPath)) {
+    close(fd);
+    errno = EXDEV;
+    return -1;
+  }
+  return fd;
+}
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;
+  // Greedy matching with one backtrack point: the last '*' seen.
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starAt = std::string_view::npos;
+  std::size_t resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || DosUpper(pattern[p]) == DosUpper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace velmor::machine

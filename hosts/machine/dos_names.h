@@ -1,0 +1,83 @@
+#pragma once
+// DOS names on drive C:. A name is taken apart (drive, folders, last part),
+// its folders are found on the host one by one without regard to letter
+// case, and nothing it names may lie outside the drive's host folder.
+//
+// Every host folder here is given as host names below the drive's root
+// (Machine().currentFolder is one); HostFolderPath turns them into a path.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor::machine {
+
+// Upper-casing as DOS does it: the letters a..z only.
+char DosUpper(char character);
+std::string DosUpper(std::string_view text);
+bool SameDosName(std::string_view a, std::string_view b);
+
+// A DOS name with its drive prefix taken off and split at `\` and `/`.
+struct DosPath {
+  bool absolute = false;           // began with a separator: from the root of C:
+  std::vector<std::string> parts;  // as spelled, "." and ".." kept; the last
+                                   // part is empty when the name ends in a
+                                   // separator or is a bare "C:"
+};
+
+enum class Wildcards { Refused, AllowedInLastPart };
+
+// Raises BadFileName for an invalid name (empty, over 1024 bytes, a part
+// over 255 bytes, control characters, any of " * ? < > |, a ':' that is not
+// a drive prefix) and PathNotFound for a drive other than C:.
+DosPath ParseDosPath(std::string_view name, Wildcards wildcards = Wildcards::Refused);
+
+// The host path of a folder given as host names below the drive's root.
+std::string HostFolderPath(std::span<const std::string> folder);
+
+// Follows folder parts from `start`: "." and empty parts stay, ".." goes up
+// ("Path not found" above the root), any other part must name a folder
+// ("Path not found" when it does not).
+std::vector<std::string> WalkFolders(std::vector<std::string> start,
+                                     std::span<const std::string> parts);
+
+enum class EntryKind { Any, Folder };
+
+// The host name of the entry of `folder` that `dosName` names: the exact
+// name when that exists, else the first case-insensitive match in byte
+// order. Raises PathNotFound when the folder cannot be listed or the entry
+// is a link that leads off the drive.
+std::optional<std::string> FindEntry(std::span<const std::string> folder, std::string_view dosName,
+                                     EntryKind kind);
+
+// True when the host path, with every link followed, lies on the drive.
+bool StaysOnDrive(const std::string& hostPath);
+
+// The host file a DOS file name leads to. `found` is false when its folder
+// exists but holds no such entry; hostPath then ends in the name as spelled.
+struct ResolvedFile {
+  std::vector<std::string> folder;
+  std::string hostPath;
+  bool found = false;
+};
+
+// A DOS file name (not a folder): BadFileName for a name that ends in a
+// separator, PathNotFound for a missing folder, PathFileAccessError when
+// the last part is "." or "..".
+DosPath ParseFileName(std::string_view name);
+ResolvedFile ResolveFile(const DosPath& path);
+
+// One open() of the name exactly as spelled, worth a try before any folder
+// is listed: most names are spelled as on the disk. Returns the fd, or -1
+// with errno set: EXDEV when the name goes through a link that leaves the
+// drive or is absolute; ENOENT or ENOTDIR when the name must be looked up
+// part by part (and always for a name that holds "." or "..").
+int OpenAsSpelled(const DosPath& path, int flags);
+
+// DOS wildcards, letter case ignored: * any run of characters, ? any one;
+// "*.*" matches every name.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+}  // namespace velmor::machine

@@ -1,0 +1,71 @@
+#pragma once
+// The machine's one state record, shared by the files of hosts/machine and
+// put back into its power-on state by StartMachine. Nothing outside
+// hosts/machine includes this header.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/host/host.h"
+#include "hosts/machine/machine.h"
+
+namespace velmor::machine {
+
+struct OpenFileRecord {
+  FileMode mode = FileMode::Input;
+  // Input and Binary: the whole file, read when it was opened.
+  // Output: everything written so far, put on the disk by CloseFile.
+  std::vector<std::uint8_t> bytes;
+  std::size_t position = 0;  // Input: the next byte to read
+  std::string hostPath;      // Output: the host file CloseFile replaces
+};
+
+struct MachineRecord {
+  Frontend* frontend = nullptr;
+  ScreenState screen;
+  // The cursor stands behind the 40th column: the next character wraps first,
+  // so a full line printed without a line end does not scroll at once.
+  bool wrapPending = false;
+
+  // The host folder of C:\ as configured.
+  std::filesystem::path driveC;
+  // The same with its symbolic links resolved, so that any host path can be
+  // checked against it; no trailing slash. Use through DriveRoot().
+  std::string driveRoot;
+  // The same folder held open (O_PATH) for opens that the kernel keeps
+  // beneath it; -1 while the folder cannot be reached.
+  int driveRootFd = -1;
+  // False once the kernel has turned out not to know openat2.
+  bool beneathOpensWork = true;
+  // The current directory of drive C: as host names below the root.
+  std::vector<std::string> currentFolder;
+
+  // Slot n - 1 holds file number n; an empty slot is a free number.
+  std::vector<std::optional<OpenFileRecord>> files;
+
+  std::uint64_t randomState = 0;
+  MachineStats stats;
+};
+
+MachineRecord& Machine();
+
+// The drive's resolved root (driveRoot, with driveRootFd open). A drive
+// folder that did not exist when the machine started is looked for again
+// at each use until it does.
+const std::string& DriveRoot();
+
+// The front end given to StartMachine.
+Frontend& TheFrontend();
+
+// Tells the front end that the frame buffer or the colour table changed.
+void ScreenWasChanged();
+
+// The power-on screen: default palette, write index 0, all pixels colour 0,
+// cursor at row 1, column 1. Shared by StartMachine and SetGraphicsMode.
+void ResetScreen();
+
+}  // namespace velmor::machine

@@ -1,0 +1,122 @@
+// Starting a program from the current directory: the first word of the
+// line names a regular, executable file there (letter case ignored, ".exe"
+// given or not) that is an ELF binary or a "#!" script. It runs as a child
+// process in the current directory with the line's other words as its
+// arguments, started with execv (no shell), and is waited for; its exit
+// status is not examined. It shares our standard input, output and error.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+
+#include "game/host/host.h"
+#include "hosts/machine/commands.h"
+#include "hosts/machine/dos_names.h"
+#include "hosts/machine/machine_state.h"
+
+namespace velmor::machine {
+namespace {
+
+constexpr std::string_view kProgramExtension = ".EXE";
+constexpr std::string_view kElfMagic = "\177ELF";
+constexpr std::string_view kScriptMagic = "#!";
+
+bool StartsLikeAProgram(const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  std::array<char, 4> start{};
+  const ssize_t got = read(fd, start.data(), start.size());
+  close(fd);
+  const std::string_view bytes(start.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes.starts_with(kElfMagic) || bytes.starts_with(kScriptMagic);
+}
+
+bool IsRunnable(const std::string& hostPath) {
+  struct stat status {};
+  return stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(hostPath.c_str(), X_OK) == 0 && StartsLikeAProgram(hostPath);
+}
+
+// The host name of the program `word` names in the current directory.
+std::optional<std::string> FindProgram(std::string_view word) {
+  if (word.find_first_of("\\/:") != std::string_view::npos) return std::nullopt;
+  std::vector<std::string> candidates{std::string(word)};
+  if (word.size() > kProgramExtension.size() &&
+      SameDosName(word.substr(word.size() - kProgramExtension.size()), kProgramExtension)) {
+    candidates.emplace_back(word.substr(0, word.size() - kProgramExtension.size()));
+  } else {
+    candidates.push_back(std::string(word) + ".exe");
+  }
+  const std::vector<std::string>& folder = Machine().currentFolder;
+  for (const std::string& candidate : candidates) {
+    try {
+      ParseFileName(candidate);
+      std::optional<std::string> entry = FindEntry(folder, candidate, EntryKind::Any);
+      if (entry && IsRunnable(HostFolderPath(folder) + "/" + *entry)) return entry;
+    } catch (const HostError&) {
+      // Not a name that could be a program here: try the next spelling.
+    }
+  }
+  return std::nullopt;
+}
+
+// Runs the program and waits for it. False when it could not be started.
+bool RunChild(const std::string& folderPath, const std::string& programPath,
+              std::vector<std::string> arguments) {
+  // Everything the child needs is made before fork: between fork and exec
+  // only async-signal-safe calls are made.
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  // The child reports a failed exec through this pipe; a successful exec
+  // closes it (O_CLOEXEC) without a word.
+  std::array<int, 2> report{};
+  if (pipe2(report.data(), O_CLOEXEC) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(report[0]);
+    if (chdir(folderPath.c_str()) == 0) execv(programPath.c_str(), argv.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t ignored = write(report[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(report[1]);
+  int execError = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &execError, sizeof execError);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return got <= 0;
+}
+
+}  // namespace
+
+bool StartProgram(std::string_view line) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.empty()) return false;
+  std::optional<std::string> program = FindProgram(words.front());
+  if (!program) return false;
+  const std::string folderPath = HostFolderPath(Machine().currentFolder);
+  words.front() = *program;
+  if (!RunChild(folderPath, folderPath + "/" + *program, std::move(words))) {
+    PrintLine("Bad command or file name");
+  }
+  return true;
+}
+
+}  // namespace velmor::machine

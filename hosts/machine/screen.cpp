@@ -1,0 +1,87 @@
+// The 320x200 frame buffer and the colour table: the graphics mode, the
+// colour table's data port, single pixels and image blocks.
+
+#include <cstring>
+
+#include "game/host/host.h"
+#include "hosts/machine/default_palette.h"
+#include "hosts/machine/machine_state.h"
+
+namespace velmor {
+namespace {
+
+int ReadLittleEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return bytes[at] | (bytes[at + 1] << 8);
+}
+
+}  // namespace
+
+void SetGraphicsMode() {
+  machine::ResetScreen();
+  machine::ScreenWasChanged();
+}
+
+void DacWrite(int value) {
+  machine::ScreenState& screen = machine::Machine().screen;
+  screen.palette[screen.dacIndex][screen.dacComponent] = static_cast<std::uint8_t>(value & 63);
+  if (++screen.dacComponent == 3) {
+    screen.dacComponent = 0;
+    screen.dacIndex = (screen.dacIndex + 1) & 255;
+  }
+  machine::ScreenWasChanged();
+}
+
+void PlotPixel(int x, int y, int colour) {
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+  machine::Machine().screen.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+  machine::ScreenWasChanged();
+}
+
+void PutImage(int x, int y, std::span<const std::uint8_t> block) {
+  constexpr std::size_t kHeaderBytes = 4;
+  if (block.size() < kHeaderBytes) RaiseError(DosError::IllegalFunctionCall);
+  const int width = ReadLittleEndian16(block, 0) / 8;
+  const int height = ReadLittleEndian16(block, 2);
+  // In 64-bit arithmetic so that no corner can overflow.
+  const long long right = static_cast<long long>(x) + width - 1;
+  const long long bottom = static_cast<long long>(y) + height - 1;
+  if (x < 0 || y < 0 || right >= kScreenWidth || bottom >= kScreenHeight) {
+    RaiseError(DosError::IllegalFunctionCall);
+  }
+  const auto rowBytes = static_cast<std::size_t>(width);
+  if (block.size() - kHeaderBytes < rowBytes * static_cast<std::size_t>(height)) {
+    RaiseError(DosError::IllegalFunctionCall);
+  }
+  auto& pixels = machine::Machine().screen.pixels;
+  for (int row = 0; row < height && rowBytes > 0; ++row) {
+    std::memcpy(&pixels[(y + row) * kScreenWidth + x], &block[kHeaderBytes + row * rowBytes],
+                rowBytes);
+  }
+  machine::ScreenWasChanged();
+}
+
+void ClearScreen() {
+  machine::MachineRecord& record = machine::Machine();
+  record.screen.pixels.fill(0);
+  record.screen.textRow = 1;
+  record.screen.textColumn = 1;
+  record.wrapPending = false;
+  machine::ScreenWasChanged();
+}
+
+}  // namespace velmor
+
+namespace velmor::machine {
+
+void ResetScreen() {
+  MachineRecord& record = Machine();
+  record.screen.pixels.fill(0);
+  record.screen.palette = DefaultPalette();
+  record.screen.dacIndex = 0;
+  record.screen.dacComponent = 0;
+  record.screen.textRow = 1;
+  record.screen.textColumn = 1;
+  record.wrapPending = false;
+}
+
+}  // namespace velmor::machine
