@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace velmor {
+
+// Shows the section `label` of speech.dat in the dialogue box, six lines to a
+// page, waiting for a key after every page (the last, empty or not,
+// included); then clears the screen and draws the current map again.
+void ShowDialogue(const std::string& label);
+
+}  // namespace velmor
