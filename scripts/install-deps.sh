@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
           nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  # A real window under a virtual X server for the window tests.
-  packages+=(xvfb xauth)
+  # A real window under a virtual X server for the window tests; clang and
+  # its sanitizer runtime for the second test build.
+  packages+=(xvfb xauth clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -6,3 +6,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON
 cmake --build "$top/build" -- -j"$(nproc)"
 ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
+
+# The same tests once more, built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer: a read or write outside a buffer, undefined
+# behaviour or a leak fails the test that caused it.
+CXX=clang++ cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMOR_WERROR=ON -DVELMOR_SANITIZE=ON -DVELMOR_BUILD_BENCHMARKS=OFF
+cmake --build "$top/build-sanitize" -- -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+UBSAN_OPTIONS=print_stacktrace=1 \
+LSAN_OPTIONS=suppressions="$top/tests/sanitizer/lsan.supp" \
+  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)"

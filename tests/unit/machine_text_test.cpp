@@ -74,9 +74,10 @@ TEST_F(MachineTest, AFullBottomRowScrollsOnlyWhenMoreFollows) {
 }
 
 TEST_F(MachineTest, TextCursorOffTheTextScreenIsIllegal) {
-  for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 41}}) {
-    EXPECT_EQ(ErrorOf([&] { SetTextCursor(row, column); }), DosError::IllegalFunctionCall)
-        << row << "," << column;
+  for (std::pair<int, int> cell : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 41}}) {
+    EXPECT_EQ(ErrorOf([&] { SetTextCursor(cell.first, cell.second); }),
+              DosError::IllegalFunctionCall)
+        << cell.first << "," << cell.second;
   }
 }
 
