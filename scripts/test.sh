@@ -17,3 +17,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=print_stacktrace=1 \
 LSAN_OPTIONS=suppressions="$top/tests/sanitizer/lsan.supp" \
   ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)"
+
+# Every fuzz target for a short, bounded time (scripts/fuzz.sh runs them
+# longer by hand); a finding fails the run.
+"$top/scripts/fuzz.sh" "${VELMOR_FUZZ_SECONDS:-20}"

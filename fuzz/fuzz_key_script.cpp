@@ -1,0 +1,14 @@
+// Key scripts: any text is either a script or a KeyScriptError.
+
+#include <cstdint>
+#include <string_view>
+
+#include "hosts/headless/key_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    velmor::machine::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const velmor::machine::KeyScriptError&) {
+  }
+  return 0;
+}

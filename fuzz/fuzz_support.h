@@ -1,0 +1,48 @@
+#pragma once
+// What every fuzz target shares: a drive C: of its own for this process, a
+// front end whose keys the target gives, and a guard that accepts exactly
+// the ways a run of the game may end. Anything else — a crash, a sanitizer
+// finding, an exception the game does not throw — is a finding.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "hosts/machine/machine.h"
+
+namespace velmor::fuzz {
+
+class FuzzFrontend : public machine::Frontend {
+ public:
+  std::string WaitKey() override;
+  std::string PollKey() override { return WaitKey(); }
+  double ClockNow() override { return clock; }
+
+  std::deque<std::string> keys;
+  double clock = 36000.0;
+  double secondsPerKey = 0;  // how far the clock moves at every key
+};
+
+// The drive folder of this process; the game directory is Drive()/velmor.
+const std::filesystem::path& Drive();
+
+// Empties the game directory.
+void ClearGameDirectory();
+
+// Writes a file of the game directory (folders made as needed).
+void WriteGameFile(const std::string& relativePath, std::string_view bytes);
+
+// Starts the machine on the drive with the game directory current and a
+// fresh game state.
+void StartOnDrive(FuzzFrontend& frontend);
+
+// Runs `body`; the host's error report, the program's end and a key script
+// that runs out are the accepted ends. Files are closed afterwards.
+template <typename Body>
+void RunGuarded(Body body);
+
+}  // namespace velmor::fuzz
+
+#include "fuzz/fuzz_support_inl.h"
