@@ -12,7 +12,7 @@ namespace velmor::machine {
 // a line end, so the screen above does not scroll away.
 void ShowErrorReport(DosError error) {
   constexpr int kFirstReportPixelRow = 23 * 8;
-  auto& pixels = Machine().screen.pixels;
+  auto& pixels = SharedScreen().pixels;
   std::fill(pixels.begin() + kFirstReportPixelRow * kScreenWidth, pixels.end(), 0);
   SetTextCursor(24, 1);
   PrintText(ErrorText(error), false);

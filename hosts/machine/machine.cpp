@@ -40,17 +40,21 @@ void ScreenWasChanged() {
   if (machineRecord.frontend != nullptr) machineRecord.frontend->ScreenChanged();
 }
 
-void StartMachine(const MachineConfig& config, Frontend& frontend) {
+void StartMachineOnScreen(const MachineConfig& config, Frontend& frontend) {
   if (machineRecord.driveRootFd >= 0) close(machineRecord.driveRootFd);
   machineRecord = MachineRecord{};
   machineRecord.frontend = &frontend;
   machineRecord.driveC = config.driveC;
   DriveRoot();
   Reseed(0.0);
+}
+
+void StartMachine(const MachineConfig& config, Frontend& frontend) {
+  StartMachineOnScreen(config, frontend);
   ResetScreen();
 }
 
-const ScreenState& Screen() { return machineRecord.screen; }
+const ScreenState& Screen() { return SharedScreen(); }
 
 const MachineStats& Stats() { return machineRecord.stats; }
 

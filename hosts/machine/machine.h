@@ -22,6 +22,9 @@ struct ScreenState {
   int dacComponent = 0;   // 0 red, 1 green, 2 blue
   int textRow = 1;        // 1..25
   int textColumn = 1;     // 1..40
+  // The cursor stands behind the 40th column: the next character wraps first,
+  // so a full line printed without a line end does not scroll at once.
+  bool wrapPending = false;
 };
 
 // Thrown by a front end's WaitKey when no key will ever come (a key script

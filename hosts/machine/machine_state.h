@@ -26,10 +26,6 @@ struct OpenFileRecord {
 
 struct MachineRecord {
   Frontend* frontend = nullptr;
-  ScreenState screen;
-  // The cursor stands behind the 40th column: the next character wraps first,
-  // so a full line printed without a line end does not scroll at once.
-  bool wrapPending = false;
 
   // The host folder of C:\ as configured.
   std::filesystem::path driveC;
@@ -53,6 +49,15 @@ struct MachineRecord {
 
 MachineRecord& Machine();
 
+// The screen record. It lives in a shared memory region (screen_memory.cpp)
+// rather than in MachineRecord, so that a program started through RunCommand
+// can draw on it; StartMachine does not replace it, only resets it.
+ScreenState& SharedScreen();
+
+// The file descriptor of that region (a memfd, closed on exec), or -1 when
+// shared memory could not be had and the record is private to this process.
+int SharedScreenFd();
+
 // The drive's resolved root (driveRoot, with driveRootFd open). A drive
 // folder that did not exist when the machine started is looked for again
 // at each use until it does.
@@ -63,6 +68,10 @@ Frontend& TheFrontend();
 
 // Tells the front end that the frame buffer or the colour table changed.
 void ScreenWasChanged();
+
+// StartMachine without touching the screen: a program attached to its
+// parent's machine keeps the picture it was started on.
+void StartMachineOnScreen(const MachineConfig& config, Frontend& frontend);
 
 // The power-on screen: default palette, write index 0, all pixels colour 0,
 // cursor at row 1, column 1. Shared by StartMachine and SetGraphicsMode.

@@ -3,7 +3,9 @@
 // given or not) that is an ELF binary or a "#!" script. It runs as a child
 // process in the current directory with the line's other words as its
 // arguments, started with execv (no shell), and is waited for; its exit
-// status is not examined. It shares our standard input, output and error.
+// status is not examined. It shares our standard input, output and error,
+// and through the machine link (machine_link.h) our screen, keys and clock:
+// while it runs, RunCommand serves its requests.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include "game/host/host.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
+#include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {
@@ -73,20 +76,34 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  const ChildLink link = OpenChildLink();
+  std::vector<std::string> environment = ChildEnvironment(link);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const auto closeLink = [&link] {
+    if (link.parentEnd >= 0) close(link.parentEnd);
+    if (link.childEnd >= 0) close(link.childEnd);
+  };
 
   // The child reports a failed exec through this pipe; a successful exec
   // closes it (O_CLOEXEC) without a word.
   std::array<int, 2> report{};
-  if (pipe2(report.data(), O_CLOEXEC) != 0) return false;
+  if (pipe2(report.data(), O_CLOEXEC) != 0) {
+    closeLink();
+    return false;
+  }
   const pid_t child = fork();
   if (child < 0) {
     close(report[0]);
     close(report[1]);
+    closeLink();
     return false;
   }
   if (child == 0) {
     close(report[0]);
-    if (chdir(folderPath.c_str()) == 0) execv(programPath.c_str(), argv.data());
+    KeepLinkAcrossExec(link);
+    if (chdir(folderPath.c_str()) == 0) execve(programPath.c_str(), argv.data(), envp.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t ignored = write(report[1], &error, sizeof error);
     _exit(127);
@@ -98,10 +115,16 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
     got = read(report[0], &execError, sizeof execError);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  if (link.childEnd >= 0) close(link.childEnd);
+  if (got > 0 || link.parentEnd < 0) {
+    if (link.parentEnd >= 0) close(link.parentEnd);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return got <= 0;
   }
-  return got <= 0;
+  ServeChild(link.parentEnd, child);
+  return true;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void SetGraphicsMode() {
 }
 
 void DacWrite(int value) {
-  machine::ScreenState& screen = machine::Machine().screen;
+  machine::ScreenState& screen = machine::SharedScreen();
   screen.palette[screen.dacIndex][screen.dacComponent] = static_cast<std::uint8_t>(value & 63);
   if (++screen.dacComponent == 3) {
     screen.dacComponent = 0;
@@ -33,7 +33,7 @@ void DacWrite(int value) {
 
 void PlotPixel(int x, int y, int colour) {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
-  machine::Machine().screen.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+  machine::SharedScreen().pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
   machine::ScreenWasChanged();
 }
 
@@ -52,7 +52,7 @@ void PutImage(int x, int y, std::span<const std::uint8_t> block) {
   if (block.size() - kHeaderBytes < rowBytes * static_cast<std::size_t>(height)) {
     RaiseError(DosError::IllegalFunctionCall);
   }
-  auto& pixels = machine::Machine().screen.pixels;
+  auto& pixels = machine::SharedScreen().pixels;
   for (int row = 0; row < height && rowBytes > 0; ++row) {
     std::memcpy(&pixels[(y + row) * kScreenWidth + x], &block[kHeaderBytes + row * rowBytes],
                 rowBytes);
@@ -61,11 +61,11 @@ void PutImage(int x, int y, std::span<const std::uint8_t> block) {
 }
 
 void ClearScreen() {
-  machine::MachineRecord& record = machine::Machine();
-  record.screen.pixels.fill(0);
-  record.screen.textRow = 1;
-  record.screen.textColumn = 1;
-  record.wrapPending = false;
+  machine::ScreenState& screen = machine::SharedScreen();
+  screen.pixels.fill(0);
+  screen.textRow = 1;
+  screen.textColumn = 1;
+  screen.wrapPending = false;
   machine::ScreenWasChanged();
 }
 
@@ -74,14 +74,14 @@ void ClearScreen() {
 namespace velmor::machine {
 
 void ResetScreen() {
-  MachineRecord& record = Machine();
-  record.screen.pixels.fill(0);
-  record.screen.palette = DefaultPalette();
-  record.screen.dacIndex = 0;
-  record.screen.dacComponent = 0;
-  record.screen.textRow = 1;
-  record.screen.textColumn = 1;
-  record.wrapPending = false;
+  ScreenState& screen = SharedScreen();
+  screen.pixels.fill(0);
+  screen.palette = DefaultPalette();
+  screen.dacIndex = 0;
+  screen.dacComponent = 0;
+  screen.textRow = 1;
+  screen.textColumn = 1;
+  screen.wrapPending = false;
 }
 
 }  // namespace velmor::machine

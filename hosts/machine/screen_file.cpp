@@ -16,7 +16,7 @@ constexpr std::size_t kHeaderBytes = 7;
 
 void SaveScreen(std::string_view name) {
   constexpr char kHeader[kHeaderBytes] = {'\xFD', '\x00', '\xA0', '\x00', '\x00', '\x00', '\xFA'};
-  const auto& pixels = machine::Machine().screen.pixels;
+  const auto& pixels = machine::SharedScreen().pixels;
   const FileNumber file = OpenFile(name, FileMode::Output);
   WriteBytes(file, std::string_view(kHeader, kHeaderBytes));
   WriteBytes(file, std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
@@ -30,7 +30,7 @@ void RestoreScreen(std::string_view name) {
     CloseFile(file);
     RaiseError(DosError::BadFileMode);
   }
-  auto& pixels = machine::Machine().screen.pixels;
+  auto& pixels = machine::SharedScreen().pixels;
   const std::size_t length = std::min<std::size_t>(header[5] | (header[6] << 8), pixels.size());
   ReadBytesAt(file, kHeaderBytes, std::span(pixels.data(), length));
   CloseFile(file);

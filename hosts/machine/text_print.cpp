@@ -32,10 +32,9 @@ void ScrollUpOneRow(machine::ScreenState& screen) {
 }
 
 // Column 1 of the next row, scrolling when that row would be row 26.
-void NewLine(machine::MachineRecord& record) {
-  machine::ScreenState& screen = record.screen;
+void NewLine(machine::ScreenState& screen) {
   screen.textColumn = 1;
-  record.wrapPending = false;
+  screen.wrapPending = false;
   if (screen.textRow == kTextRows) {
     ScrollUpOneRow(screen);
   } else {
@@ -61,25 +60,24 @@ void SetTextCursor(int row, int column) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) {
     RaiseError(DosError::IllegalFunctionCall);
   }
-  machine::MachineRecord& record = machine::Machine();
-  record.screen.textRow = row;
-  record.screen.textColumn = column;
-  record.wrapPending = false;
+  machine::ScreenState& screen = machine::SharedScreen();
+  screen.textRow = row;
+  screen.textColumn = column;
+  screen.wrapPending = false;
 }
 
 void PrintText(std::string_view text, bool endLine) {
-  machine::MachineRecord& record = machine::Machine();
-  machine::ScreenState& screen = record.screen;
+  machine::ScreenState& screen = machine::SharedScreen();
   for (char character : text) {
-    if (record.wrapPending) NewLine(record);
+    if (screen.wrapPending) NewLine(screen);
     DrawCell(screen, static_cast<unsigned char>(character));
     if (screen.textColumn == kTextColumns) {
-      record.wrapPending = true;
+      screen.wrapPending = true;
     } else {
       ++screen.textColumn;
     }
   }
-  if (endLine) NewLine(record);
+  if (endLine) NewLine(screen);
   machine::ScreenWasChanged();
 }
 

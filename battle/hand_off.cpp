@@ -1,0 +1,106 @@
+#include "battle/hand_off.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace velmor::battle {
+namespace {
+
+constexpr int kSmallest = -32768;
+constexpr int kLargest = 32767;
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty() && static_cast<int>(lines.size()) < kHandOffLines) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Line `number` (1-based) as a number, or why it is not one.
+int NumberLine(const std::vector<std::string>& lines, int number) {
+  const std::string& line = lines[static_cast<std::size_t>(number - 1)];
+  const std::string_view text = Trimmed(line);
+  const std::string where = "line " + std::to_string(number) + " (\"" + line + "\")";
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (text.empty() || error != std::errc{} || stop != end) {
+    throw HandOffError(where + " is not a number");
+  }
+  const double rounded = std::nearbyint(value);  // the default mode: half to even
+  if (rounded < kSmallest || rounded > kLargest) {
+    throw HandOffError(where + " is outside -32768 .. 32767");
+  }
+  return static_cast<int>(rounded);
+}
+
+// The nine lines of the entry that starts at `first`.
+Fighter ReadFighter(const std::vector<std::string>& lines, int first) {
+  Fighter fighter;
+  fighter.code = lines[static_cast<std::size_t>(first - 1)];
+  fighter.name = lines[static_cast<std::size_t>(first)];
+  fighter.fullHealth = NumberLine(lines, first + 6);
+  fighter.health = NumberLine(lines, first + 7);
+  fighter.strength = NumberLine(lines, first + 8);
+  return fighter;
+}
+
+}  // namespace
+
+HandOff ParseHandOff(std::string_view text) {
+  const std::vector<std::string> lines = SplitLines(text);
+  if (static_cast<int>(lines.size()) < kHandOffLines) {
+    throw HandOffError("it has " + std::to_string(lines.size()) + " lines; " +
+                       std::to_string(kHandOffLines) + " are needed");
+  }
+  if (NumberLine(lines, 1) != 2) throw HandOffError("line 1 must give 2 fighters");
+  return HandOff{ReadFighter(lines, 2), ReadFighter(lines, 11)};
+}
+
+HandOff ReadHandOff(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw HandOffError("it cannot be opened");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw HandOffError("it cannot be read");
+  return ParseHandOff(text);
+}
+
+std::string ResultLine(int health) {
+  return (health >= 0 ? " " : "") + std::to_string(health) + "\r\n";
+}
+
+void WriteResult(const std::filesystem::path& file, int health) {
+  std::filesystem::path temporary = file;
+  temporary += ".new";
+  const std::string line = ResultLine(health);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << line;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      throw std::system_error(errno, std::generic_category(), "writing " + temporary.string());
+    }
+  }
+  std::filesystem::rename(temporary, file);
+}
+
+}  // namespace velmor::battle

@@ -1,0 +1,57 @@
+#pragma once
+// The battle program's two files, in the folder it is started in (the
+// game directory):
+//
+//   passtuff.tmp, read: line 1 the number of fighters (2), then nine lines
+//   per fighter, the hero first:
+//     code, name, side, and three lines of drawing hints (not used here),
+//     first value at full strength, current first value, second value.
+//   passback.tmp, written: the hero's first value after the fight, one
+//   line ended by CR LF.
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmor::battle {
+
+inline constexpr int kHandOffLines = 19;
+
+struct Fighter {
+  std::string code;
+  std::string name;
+  int fullHealth = 0;  // the first value at full strength
+  int health = 0;      // the current first value
+  int strength = 0;    // the second value
+};
+
+struct HandOff {
+  Fighter hero;
+  Fighter monster;
+};
+
+// What is wrong with a hand-off file, in a sentence for standard error.
+class HandOffError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The hand-off as text: lines ended by CR LF (or LF alone). The number
+// lines hold a whole or decimal number, blanks around it allowed, rounded
+// half to even, within -32768 .. 32767. Lines after the 19th are ignored.
+HandOff ParseHandOff(std::string_view text);
+
+// Reads and parses the file; HandOffError when it cannot be read either.
+HandOff ReadHandOff(const std::filesystem::path& file);
+
+// The first line of passback.tmp for `health`: the game's number form, a
+// blank before a value that is not negative, then CR LF.
+std::string ResultLine(int health);
+
+// Writes ResultLine(health) to `file` through a temporary file beside it
+// that is then renamed over it, so the game never sees half a file.
+void WriteResult(const std::filesystem::path& file, int health);
+
+}  // namespace velmor::battle

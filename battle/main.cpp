@@ -1,0 +1,48 @@
+// battle.exe: the fight between the hero and a monster, started by the game
+// when an encounter fires. It reads passtuff.tmp, plays the fight on the
+// game's own screen with the game's keyboard, and writes passback.tmp, all
+// in the folder it is started in.
+
+#include <exception>
+#include <iostream>
+
+#include "battle/fight.h"
+#include "battle/hand_off.h"
+#include "hosts/machine/machine.h"
+#include "hosts/machine/machine_link.h"
+
+namespace {
+
+constexpr int kBadHandOff = 2;
+constexpr int kNoGame = 3;
+constexpr int kFailed = 1;
+
+}  // namespace
+
+int main() {
+  using namespace velmor;
+  battle::HandOff fight;
+  try {
+    fight = battle::ReadHandOff("passtuff.tmp");
+  } catch (const battle::HandOffError& error) {
+    std::cerr << "battle: passtuff.tmp is not a hand-off file: " << error.what() << std::endl;
+    return kBadHandOff;
+  }
+  if (!machine::AttachToParentMachine()) {
+    std::cerr << "battle: not started by the game (it runs on the game's screen and keyboard)"
+              << std::endl;
+    return kNoGame;
+  }
+  try {
+    const int health = battle::PlayFight(fight);
+    machine::DetachFromParentMachine();
+    battle::WriteResult("passback.tmp", health);
+  } catch (const machine::WindowClosed&) {
+    // The game has gone, or stopped the fight: nothing to hand back.
+    return kFailed;
+  } catch (const std::exception& error) {
+    std::cerr << "battle: " << error.what() << std::endl;
+    return kFailed;
+  }
+  return 0;
+}

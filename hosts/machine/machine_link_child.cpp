@@ -1,0 +1,136 @@
+// The child's side of the machine link: a front end whose keys, clock and
+// screen changes are its parent's, asked for over the inherited socket.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "hosts/machine/machine_link.h"
+#include "hosts/machine/machine_state.h"
+
+namespace velmor::machine {
+namespace {
+
+std::optional<int> DescriptorFrom(const char* variable) {
+  const char* text = std::getenv(variable);
+  if (text == nullptr) return std::nullopt;
+  const std::string_view digits(text);
+  int fd = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+  if (error != std::errc{} || end != digits.data() + digits.size() || fd < 0) return std::nullopt;
+  if (fcntl(fd, F_GETFD) < 0) return std::nullopt;
+  return fd;
+}
+
+// A parent that has gone away, or stopped serving, is to this program what
+// a closed window is to the game: the end of the run.
+class ParentFrontend : public Frontend {
+ public:
+  explicit ParentFrontend(int socket) : socket_(socket) {}
+  ~ParentFrontend() override { Close(); }
+  ParentFrontend(const ParentFrontend&) = delete;
+  ParentFrontend& operator=(const ParentFrontend&) = delete;
+
+  std::string WaitKey() override { return AskForKey('W'); }
+  std::string PollKey() override { return AskForKey('P'); }
+
+  double ClockNow() override {
+    Ask('C');
+    double now = 0;
+    Receive(&now, sizeof now);
+    return now;
+  }
+
+  void ScreenChanged() override { screenChanged_ = true; }
+
+  void Close() {
+    if (socket_ < 0) return;
+    try {
+      FlushScreenChange();
+    } catch (const WindowClosed&) {
+      // The parent is gone already; nothing to tell it.
+    }
+    close(socket_);
+    socket_ = -1;
+  }
+
+ private:
+  std::string AskForKey(char request) {
+    Ask(request);
+    unsigned char length = 0;
+    Receive(&length, 1);
+    std::string key(length, '\0');
+    Receive(key.data(), key.size());
+    return key;
+  }
+
+  void Ask(char request) {
+    FlushScreenChange();
+    Send(&request, 1);
+  }
+
+  void FlushScreenChange() {
+    if (!screenChanged_) return;
+    screenChanged_ = false;
+    const char request = 'S';
+    Send(&request, 1);
+  }
+
+  void Send(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      if (socket_ < 0) throw WindowClosed{};
+      const ssize_t sent = send(socket_, bytes, size, MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) throw WindowClosed{};
+      bytes += sent;
+      size -= static_cast<std::size_t>(sent);
+    }
+  }
+
+  void Receive(void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+      if (socket_ < 0) throw WindowClosed{};
+      const ssize_t got = recv(socket_, bytes, size, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw WindowClosed{};
+      bytes += got;
+      size -= static_cast<std::size_t>(got);
+    }
+  }
+
+  int socket_;
+  bool screenChanged_ = false;
+};
+
+std::unique_ptr<ParentFrontend> parentFrontend;
+
+}  // namespace
+
+bool AttachToParentMachine() {
+  const std::optional<int> socket = DescriptorFrom(kHostFdVariable);
+  const std::optional<int> screen = DescriptorFrom(kScreenFdVariable);
+  if (!socket || !screen || !AdoptParentScreen(*screen)) return false;
+  // Neither is passed on to programs this one might start.
+  fcntl(*socket, F_SETFD, FD_CLOEXEC);
+  fcntl(*screen, F_SETFD, FD_CLOEXEC);
+  parentFrontend = std::make_unique<ParentFrontend>(*socket);
+  std::error_code ignored;
+  StartMachineOnScreen(MachineConfig{std::filesystem::current_path(ignored)}, *parentFrontend);
+  return true;
+}
+
+void DetachFromParentMachine() {
+  if (parentFrontend) parentFrontend->Close();
+}
+
+}  // namespace velmor::machine
