@@ -10,6 +10,7 @@
 #include "game/shell/number_text.h"
 #include "game/shell/pass_override.h"
 #include "game/story/interact.h"
+#include "game/story/story_overlays.h"
 #include "game/ui/main_menu.h"
 #include "game/world/portals.h"
 
@@ -36,23 +37,6 @@ const Move kMoves[] = {
     {&kDown, 3, 1, 0},
     {&kRight, 2, 0, 1},
     {&kLeft, 4, 0, -1},
-};
-
-struct Overlay {
-  const char* map;
-  std::string GameState::*flag;
-  bool drawnWhileSet;
-  int tile;
-  Number x;
-  Number y;
-};
-
-// The story's marks on its maps: the axe lying in ug3 until it is taken, the
-// cut obstacles of frst2 and mud2.
-const Overlay kOverlays[] = {
-    {"UG3", &GameState::flagUg3, false, 68, 32, 64},
-    {"FRST2", &GameState::flagFrst2, true, 1, 208, 160},
-    {"MUD2", &GameState::flagMud2, true, 53, 208, 80},
 };
 
 const char* const kHeroSprites[] = {
@@ -86,15 +70,6 @@ void Walk(const Move& move) {
     }
   }
   RandomBattle();
-}
-
-void DrawOverlays() {
-  const std::string map = UpperCase(state.currentMap);
-  for (const Overlay& overlay : kOverlays) {
-    const std::string& flag = state.*overlay.flag;
-    const bool drawn = overlay.drawnWhileSet ? flag == "1" : flag.empty();
-    if (map == overlay.map && drawn) DrawImage(overlay.x, overlay.y, TileImage(overlay.tile));
-  }
 }
 
 void ClampHero() {
@@ -135,7 +110,7 @@ void RunExplorationPass() {
   if (key == kEnter) Interact();
   if (UpperCase(key) == "M") RunMainMenu();
 
-  DrawOverlays();
+  DrawStoryOverlays();
   ClampHero();
   DrawHero();
   PrintStatusLine();

@@ -7,7 +7,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "game/host/dos_error.h"
 
 namespace velmor::tools {
 
@@ -26,6 +30,20 @@ class GameSession {
   // Runs game procedures. A host error report ("File not found", ...) or an
   // attempt to wait for a key becomes a ToolError that names `subject`.
   void Run(const std::string& subject, const std::function<void()>& procedures);
+
+  // Runs game procedures and hands back the host error that stopped them,
+  // if any, for tools that report a failure instead of giving up on it.
+  std::optional<DosError> Attempt(const std::function<void()>& procedures);
+
+  // Copies a whole game directory to C:\VELMOR, with the files' dates kept
+  // (they number the tiles), and makes it the current directory, as the
+  // game's start does. The tools then read a copy: the game writes tile.lst
+  // into its directory, and a tool leaves the world maker's files alone.
+  void PutGameDirectory(const std::filesystem::path& hostGameDir);
+
+  // The names of the files in `folder` (any letter case) inside the host
+  // folder `parent` of the drive, as the host spells them.
+  std::vector<std::string> FilesIn(const std::string& parent, const std::string& folder) const;
 
  private:
   std::filesystem::path drive_;

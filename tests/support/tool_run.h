@@ -1,0 +1,28 @@
+#pragma once
+// Runs one of the world tools (tools/<name> of the build) as a child process
+// and gathers its exit status, standard output and standard error.
+//
+//   ToolResult run = RunWorldTool("velmor-check", {world.Drive().string(), "--json"});
+
+#include <string>
+#include <vector>
+
+namespace velmor::test {
+
+struct ToolResult {
+  int exitStatus = -1;  // -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the program at `path` with `args`.
+ToolResult RunToolProgram(const std::string& path, const std::vector<std::string>& args);
+
+#ifdef VELMOR_TOOLS_DIR
+// The build's tools folder is known to the unit tests.
+inline ToolResult RunWorldTool(const std::string& tool, const std::vector<std::string>& args) {
+  return RunToolProgram(std::string(VELMOR_TOOLS_DIR) + "/" + tool, args);
+}
+#endif
+
+}  // namespace velmor::test

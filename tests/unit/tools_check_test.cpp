@@ -1,0 +1,275 @@
+// velmor-check, run as the real command on fixture worlds: a world with
+// everything the program names gives no finding, and each world of the
+// table carries one fault and gives exactly its finding.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/case_name.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/story_world.h"
+#include "tests/support/tool_run.h"
+
+namespace velmor::test {
+namespace {
+
+nlohmann::json Check(const FixtureWorld& world, std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {world.Drive().string(), "--json"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const ToolResult run = RunWorldTool("velmor-check", args);
+  EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1) << run.err;
+  nlohmann::json report = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_FALSE(report.is_discarded()) << run.out << run.err;
+  report["exitStatus"] = run.exitStatus;
+  return report;
+}
+
+std::vector<std::string> Lines(int count, const std::string& line) {
+  return std::vector<std::string>(static_cast<std::size_t>(count), line);
+}
+
+TEST(WorldChecker, FindsNothingInAWorldWithEverythingTheProgramNames) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.Write();
+  const nlohmann::json report = Check(world);
+  EXPECT_EQ(report["findings"], nlohmann::json::array()) << report.dump(2);
+  EXPECT_EQ(report["exitStatus"], 0);
+}
+
+TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.Omit("speech.dat").Write();
+  const ToolResult run = RunWorldTool("velmor-check", {world.GameDir().string()});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out,
+            "speech.dat: error: the file is missing; every dialogue box reads it\n"
+            "1 error, 0 warnings\n");
+}
+
+TEST(WorldChecker, ComparesTheTileOrderWithTheWorldsSources) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  std::string list = "# number symbol file blocks art\n";
+  for (int n = 1; n <= kStoryTiles; ++n) {
+    // The sources swap tiles 2 and 3.
+    const int file = n == 2 ? 3 : n == 3 ? 2 : n;
+    list += std::to_string(n) + " " + static_cast<char>('!' + n - 1) + " t" + std::to_string(file) +
+            ".grh 0 t.png\n";
+  }
+  world.File("../../sources/tiles.txt", list).Write();
+  const std::string sources = (world.Root() / "sources").string();
+  const nlohmann::json report = Check(world, {"--sources", sources});
+  const nlohmann::json expected = {
+      {"severity", "error"},
+      {"file", sources + "/tiles.txt"},
+      {"line", 3},
+      {"message",
+       "tile 2 is t3.grh here, but the game numbers t2.grh as tile 2 (the files' dates in "
+       "tiles\\ give another order)"}};
+  EXPECT_EQ(report["findings"], nlohmann::json::array({expected})) << report.dump(2);
+}
+
+struct FaultCase {
+  const char* name;
+  std::function<void(FixtureWorld&)> plant;
+  const char* severity;
+  const char* file;
+  int line;  // 0: none
+  const char* message;
+};
+
+class OneFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(OneFault, GivesExactlyItsFinding) {
+  const FaultCase& fault = GetParam();
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  fault.plant(world);
+  world.Write();
+  const nlohmann::json report = Check(world);
+  const nlohmann::json expected = {
+      {"severity", fault.severity},
+      {"file", fault.file},
+      {"line", fault.line > 0 ? nlohmann::json(fault.line) : nlohmann::json(nullptr)},
+      {"message", fault.message}};
+  EXPECT_EQ(report["findings"], nlohmann::json::array({expected})) << report.dump(2);
+  EXPECT_EQ(report["exitStatus"], std::string(fault.severity) == "error" ? 1 : 0);
+}
+
+// Lines of StoryPortals(): frst1's section (a header, eight portals, an end
+// line), then frst2's (six lines), then mud1's header.
+constexpr int kMud1Section = 1 + 8 * 4 + 1 + 6 + 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    WorldChecker, OneFault,
+    ::testing::Values(
+        FaultCase{"ShortMap", [](FixtureWorld& w) { w.MapLines("frst2", Lines(230, "1")); },
+                  "error", "maps/frst2.map", 230,
+                  "the map ends after 230 lines; the game reads 240, one per cell, and stops at "
+                  "the end of the file"},
+        FaultCase{"PortalToNoMap",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.rfind("frst1"), 5, "frst9");
+                    w.Portals(text);
+                  },
+                  "error", "portal.dat", kMud1Section + 6 * 6 + 3,
+                  "the portal at row 11, column 0 of hdt1top leads to \"frst9\", which names no "
+                  "map: maps\\frst9.map is missing"},
+        FaultCase{"TileWithoutEntry",
+                  [](FixtureWorld& w) {
+                    std::vector<std::string> lines = Lines(240, "1");
+                    lines[45] = "99 and a word";
+                    lines[46] = "99";
+                    w.MapLines("mud1", lines);
+                  },
+                  "error", "maps/mud1.map", 46,
+                  "the cell at row 2, column 5 shows tile 99, which has no entry in the "
+                  "catalogue (tiles\\ holds 68 tiles) (and 1 more cells)"},
+        FaultCase{"TileImageCutShort",
+                  [](FixtureWorld& w) {
+                    w.RawFile("tiles/t2.grh", SolidTileFile(3).substr(0, 100));
+                    std::vector<std::string> lines = Lines(240, "1");
+                    lines[0] = "2";
+                    w.MapLines("ug3", lines);
+                  },
+                  "error", "maps/ug3.map", 1,
+                  "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh is cut "
+                  "short: it holds fewer bytes than its header promises"},
+        FaultCase{"MapWithoutSection",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("//mud1\n"), 7, "//mud9\n");
+                    w.Portals(text);
+                  },
+                  "error", "portal.dat", 0,
+                  "there is no section \"//mud1\" for the map mud1; the game reads to the end of "
+                  "the file looking for it and stops"},
+        FaultCase{"SectionWithoutEndLine",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    w.Portals(text.substr(0, text.size() - 3));
+                  },
+                  "error", "portal.dat", 2 + 4 * 8 + 1 + 7 * 6,
+                  "the section \"//hdt1top\" has no end line holding \\\\; the game reads past "
+                  "the end of the file"},
+        FaultCase{"NostayWithABlank",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("MOVETO06093", text.find("//mud1")), 11, "NOSTAY ");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", kMud1Section + 4,
+                  "the directive of the portal at row 11, column 0 of mud1 has a blank around "
+                  "NOSTAY, so it is no directive: the hero keeps the place he stepped onto"},
+        FaultCase{"MovetoWithoutDigits",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("MOVETO06093", text.find("//mud1")), 11, "MOVETO6,9,3");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", kMud1Section + 4,
+                  "the directive of the portal at row 11, column 0 of mud1 needs five digits "
+                  "after MOVETO (two of row, two of column, one of facing); \"MOVETO6,9,3\" "
+                  "places the hero wrongly"},
+        FaultCase{"LabelMissing",
+                  [](FixtureWorld& w) {
+                    std::string text = StorySpeech();
+                    text.replace(text.find("//GotAxe"), 8, "//GotAx");
+                    w.File("speech.dat", text);
+                  },
+                  "error", "speech.dat", 0,
+                  "there is no section //GotAxe for the axe in ug3; the game stops when it looks "
+                  "for it"},
+        FaultCase{"LabelWithABlank",
+                  [](FixtureWorld& w) {
+                    std::string text = StorySpeech();
+                    text.replace(text.find("//GotAxe"), 8, "//GotAxe ");
+                    w.File("speech.dat", text);
+                  },
+                  "error", "speech.dat", 25,
+                  "the label line of GotAxe has blanks around it, so the game does not find it; "
+                  "the axe in ug3 would stop the game"},
+        FaultCase{"SectionWithoutTerminator",
+                  [](FixtureWorld& w) {
+                    std::string text = StorySpeech();
+                    w.File("speech.dat", text.substr(0, text.size() - 4));
+                  },
+                  "error", "speech.dat", 45,
+                  "the section //CHOP has no end line \"///\"; the game reads past the end of "
+                  "the file"},
+        FaultCase{"EncounterHeaderAtTheEnd",
+                  [](FixtureWorld& w) { w.File("rndbattl.dat", "free text\n//mud2\n3\n"); },
+                  "error", "rndbattl.dat", 2,
+                  "the header of mud2 stands among the last two lines; the game reads its two "
+                  "numbers past the end of the file"},
+        FaultCase{"FewerMonstersThanCounted",
+                  [](FixtureWorld& w) { w.File("rndbattl.dat", "//mud2\n2\n10\nRat\nRT\n5\n7\n"); },
+                  "error", "rndbattl.dat", 1,
+                  "the section of mud2 counts 2 monsters but only 1 records of four lines "
+                  "follow; an encounter can read past the end of the file"},
+        FaultCase{"ShortPalette",
+                  [](FixtureWorld& w) {
+                    std::string text;
+                    for (int i = 0; i < 255; ++i) text += "0,1,2,3\n";
+                    w.File("colors.pal", text);
+                  },
+                  "error", "colors.pal", 255,
+                  "the file holds 1020 numbers; the game reads 1024 (256 colours of four) and "
+                  "stops at its end"},
+        FaultCase{"PaletteComponentAbove63",
+                  [](FixtureWorld& w) {
+                    std::string text;
+                    for (int i = 0; i < 256; ++i) text += i == 9 ? "0,1,64,3\n" : "0,1,2,3\n";
+                    w.File("colors.pal", text);
+                  },
+                  "warning", "colors.pal", 10,
+                  "a colour component of 64 lies outside 0 to 63, so the colour table keeps "
+                  "only its low six bits"},
+        FaultCase{"GlyphMissing", [](FixtureWorld& w) { w.Omit("font00/Q.grh"); }, "error",
+                  "font00/Q.grh", 0, "the letter Q of \"Quit\" in the main menu is missing"},
+        FaultCase{"DialogueBoxOffTheScreen",
+                  [](FixtureWorld& w) {
+                    const std::vector<std::uint8_t> pixels(320 * 71, 7);
+                    w.RawFile("diagbox.grh", GrhFile(320, 71, pixels));
+                  },
+                  "error", "diagbox.grh", 0,
+                  "the dialogue box is 320x71 and does not lie wholly on the 320x200 screen at "
+                  "(0, 130), where the game draws it"},
+        FaultCase{"ItemListFrameOffTheScreen",
+                  [](FixtureWorld& w) {
+                    const std::vector<std::uint8_t> pixels(300 * 7, 7);
+                    w.RawFile("menumid.grh", GrhFile(300, 7, pixels));
+                  },
+                  "error", "menumid.grh", 0,
+                  "the frame's middle in the yes/no question is 300x7 and does not lie wholly "
+                  "on the 320x200 screen at (30, 37), where the game draws it"},
+        FaultCase{"SpriteNot16By16",
+                  [](FixtureWorld& w) {
+                    const std::vector<std::uint8_t> pixels(16 * 8, 4);
+                    w.RawFile("tiles/chars/ashlt.grh", GrhFile(16, 8, pixels));
+                  },
+                  "warning", "tiles/chars/ashlt.grh", 0,
+                  "the hero's sprite is 16x8 in 139 bytes; the game draws every sprite as 16x16 "
+                  "from the first 267 bytes"},
+        FaultCase{"BoundaryListShort",
+                  [](FixtureWorld& w) {
+                    std::string text;
+                    for (int i = 0; i < 60; ++i) text += "0\n";
+                    w.File("boundary.lst", text);
+                  },
+                  "warning", "boundary.lst", 60,
+                  "the file holds 60 blocking marks for 68 tiles; the tiles without a mark never "
+                  "block"}),
+    CaseName());
+
+}  // namespace
+}  // namespace velmor::test

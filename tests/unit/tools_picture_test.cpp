@@ -1,0 +1,88 @@
+// velmor-map-picture, run as the real command: a map's picture is the game's
+// own headless screen shot of it, the story's overlay follows the flags, and
+// the graph joins the maps the portals join.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "png/indexed_png.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/program_run.h"
+#include "tests/support/story_world.h"
+#include "tests/support/tool_run.h"
+
+namespace velmor::test {
+namespace {
+
+png::IndexedImage Picture(const FixtureWorld& world, const std::vector<std::string>& extra) {
+  const std::string out = (world.Root() / "picture.png").string();
+  std::vector<std::string> args = {"map", world.Drive().string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back(out);
+  const ToolResult run = RunWorldTool("velmor-map-picture", args);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  return png::ReadIndexedPng(out);
+}
+
+TEST(MapPicture, IsTheGamesOwnScreenOfTheMap) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Tile("wall.grh", '#', 20, kBlocks).Tile("path.grh", ':', 30);
+  auto rows = FixtureWorld::FilledRows('.');
+  rows[0] = "####################";
+  rows[5] = "..::::::::::::::::..";
+  rows[11][19] = '#';
+  world.Map("frst1", rows).Sprites().Write();
+  const RunResult game = RunHeadless(world, "");
+  const png::IndexedImage& screen = game.Screen();
+  const png::IndexedImage picture = Picture(world, {"frst1"});
+  ASSERT_EQ(picture.width, 320);
+  ASSERT_EQ(picture.height, 192);
+  EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), screen.pixels.begin()));
+  EXPECT_EQ(picture.palette, screen.palette);
+}
+
+TEST(MapPicture, DrawsTheAxeOfUg3UntilItsFlagIsSet) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.Write();
+  const std::uint8_t axe = 16 + 68;  // tile 68's colour in the story world
+  auto pixel = [](const png::IndexedImage& image) { return image.pixels[64 * 320 + 32]; };
+  EXPECT_EQ(pixel(Picture(world, {"ug3"})), axe);
+  EXPECT_EQ(pixel(Picture(world, {"ug3", "--flags", "ug3"})), 16 + 1);
+}
+
+TEST(MapPicture, GraphJoinsTheMapsThePortalsJoin) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10);
+  world.Map("frst1", FixtureWorld::FilledRows('.'))
+      .Map("barn", FixtureWorld::FilledRows('.'))
+      .Map("attic", FixtureWorld::FilledRows('.'))
+      .Portals("//frst1\n6\n20\nbarn\nNOSTAY\n7\n20\nbarn\nNOSTAY\n\\\\\n//barn\n\\\\\n")
+      .Write();
+  const std::string out = (world.Root() / "world.dot").string();
+  const ToolResult run = RunWorldTool("velmor-map-picture", {"graph", world.Drive().string(), out});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::ifstream in(out);
+  std::stringstream dot;
+  dot << in.rdbuf();
+  EXPECT_EQ(dot.str(),
+            "digraph world {\n  node [shape=box];\n  \"frst1\";\n  \"barn\";\n"
+            "  \"attic\" [style=dashed];\n  \"frst1\" -> \"barn\";\n}\n");
+}
+
+TEST(MapPicture, RefusesAMapWithoutAFileAndWritesNothing) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Write();
+  const std::string out = (world.Root() / "none.png").string();
+  const ToolResult run =
+      RunWorldTool("velmor-map-picture", {"map", world.Drive().string(), "barn", out});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "velmor-map-picture: maps\\barn: File not found\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
+}  // namespace velmor::test

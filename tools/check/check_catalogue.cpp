@@ -1,0 +1,129 @@
+// The tile catalogue: the game's own listing of tiles\ into tile.lst, the
+// blocking marks of boundary.lst, the tiles' sizes, the hero's sprites, and
+// the order the world's sources give the tiles.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/graphics/drawing.h"
+#include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
+#include "game/world/tile_catalogue.h"
+#include "tools/build_world/world_sources.h"
+#include "tools/check/check_context.h"
+#include "tools/lib/game_files.h"
+#include "tools/lib/tool_error.h"
+
+namespace velmor::tools {
+
+void CheckCatalogue(CheckContext& context) {
+  const std::optional<DosError> error = context.session.Attempt([] { LoadTileCatalogue(); });
+  if (error == DosError::FileNotFound) {
+    context.findings.Error("boundary.lst", 0,
+                           "the file is missing; the game reads it at its start");
+    return;
+  }
+  if (error == DosError::SubscriptOutOfRange) {
+    context.findings.Error("tiles", 0,
+                           "the game has room for 480 tiles and blocking marks, and this world "
+                           "has more; the game stops at its start");
+    return;
+  }
+  if (error) {
+    context.findings.Error(
+        "tile.lst", 0,
+        std::string("the game cannot number the tiles: ") + std::string(ErrorText(*error)));
+    return;
+  }
+  context.catalogueLoaded = true;
+  const int tileCount = static_cast<int>(state.tileCount);
+
+  std::optional<std::vector<std::string>> marks;
+  context.session.Attempt([&] { marks = ReadGameLines("boundary.lst"); });
+  int markCount = 0;
+  for (const std::string& line : marks.value_or(std::vector<std::string>{})) {
+    context.session.Attempt([&] { markCount += static_cast<int>(NumbersOfLine(line).size()); });
+  }
+  if (markCount != tileCount) {
+    const int lastLine = marks ? static_cast<int>(marks->size()) : 0;
+    context.findings.Warning(
+        "boundary.lst", lastLine,
+        "the file holds " + std::to_string(markCount) + " blocking marks for " +
+            std::to_string(tileCount) + " tiles; " +
+            (markCount < tileCount ? "the tiles without a mark never block"
+                                   : "the marks after the last tile belong to no tile"));
+  }
+
+  for (int n = 1; n <= tileCount; ++n) {
+    const std::string file = "tiles\\" + state.tileNames[n];
+    ImageFacts facts;
+    context.session.Attempt([&] { facts = ReadImageFacts(file); });
+    if (facts.exists && facts.fileBytes >= 11 && (facts.width != 16 || facts.height != 16)) {
+      context.findings.Warning(file, 0,
+                               "tile " + std::to_string(n) + " is " + std::to_string(facts.width) +
+                                   "x" + std::to_string(facts.height) +
+                                   "; map cells are 16x16, so it covers other cells or leaves "
+                                   "part of its own");
+    }
+  }
+}
+
+void CheckSprites(CheckContext& context) {
+  static const char* const kSprites[] = {"ashup", "ashrt", "ashdn", "ashlt"};
+  for (const char* sprite : kSprites) {
+    const std::string file = std::string("tiles\\chars\\") + sprite + ".grh";
+    ImageFacts facts;
+    context.session.Attempt([&] { facts = ReadImageFacts(file); });
+    if (!facts.exists) {
+      context.findings.Warning(file, 0,
+                               "the hero's sprite is missing; he is drawn as a black square");
+    } else if (facts.fileBytes < 267 || facts.width != 16 || facts.height != 16) {
+      context.findings.Warning(file, 0,
+                               "the hero's sprite is " + std::to_string(facts.width) + "x" +
+                                   std::to_string(facts.height) + " in " +
+                                   std::to_string(facts.fileBytes) +
+                                   " bytes; the game draws every sprite as 16x16 from the first "
+                                   "267 bytes");
+    }
+  }
+}
+
+void CheckTileOrder(CheckContext& context) {
+  if (!context.sources || !context.catalogueLoaded) return;
+  const std::filesystem::path listFile = *context.sources / "tiles.txt";
+  std::ifstream in(listFile, std::ios::binary);
+  if (!in) throw ToolError(listFile.string() + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::vector<TileSource> tiles = ParseTileList(text.str(), listFile.string());
+  const int tileCount = static_cast<int>(state.tileCount);
+  const std::string where = listFile.string();
+  for (const TileSource& tile : tiles) {
+    if (tile.number > tileCount) {
+      context.findings.Error(where, tile.line,
+                             "tile " + std::to_string(tile.number) + " is " + tile.file +
+                                 " here, but the game directory has only " +
+                                 std::to_string(tileCount) + " tiles");
+      return;
+    }
+    const std::string listed = state.tileNames[tile.number];
+    if (UpperCase(listed) != UpperCase(tile.file)) {
+      context.findings.Error(where, tile.line,
+                             "tile " + std::to_string(tile.number) + " is " + tile.file +
+                                 " here, but the game numbers " + listed + " as tile " +
+                                 std::to_string(tile.number) +
+                                 " (the files' dates in tiles\\ give another order)");
+      return;
+    }
+  }
+  if (static_cast<int>(tiles.size()) < tileCount) {
+    context.findings.Error(where, 0,
+                           "the list has " + std::to_string(tiles.size()) +
+                               " tiles, but the game numbers " + std::to_string(tileCount) +
+                               "; the first one it does not list is " +
+                               state.tileNames[static_cast<int>(tiles.size()) + 1]);
+  }
+}
+
+}  // namespace velmor::tools

@@ -1,0 +1,47 @@
+#pragma once
+// What the checks of the world checker share: the session the game's
+// procedures run in, the findings so far, and what earlier checks learnt.
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/shell/game_state.h"
+#include "tools/check/findings.h"
+#include "tools/lib/game_session.h"
+
+namespace velmor::tools {
+
+struct CheckContext {
+  GameSession& session;
+  Findings& findings;
+  // The world's sources (tiles.txt and the rest), when given.
+  std::optional<std::filesystem::path> sources;
+
+  bool catalogueLoaded = false;
+  // Maps the hero can reach from frst1 through portals, named as the first
+  // portal to each names it, and the same upper-cased.
+  std::vector<std::string> reachable;
+  std::set<std::string> reachableUpper;
+};
+
+// Why DrawImage(x, y, name) would stop the game, as the end of a sentence
+// that begins with the image's file name ("is missing"); nothing when it
+// draws.
+std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y,
+                                       const std::string& name);
+
+// The checks, in the order the checker runs them.
+void CheckStartFiles(CheckContext& context);      // walk.dat, colors.pal
+void CheckCatalogue(CheckContext& context);       // tile.lst, boundary.lst, tile sizes
+void CheckTileOrder(CheckContext& context);       // against tiles.txt of the sources
+void CheckSprites(CheckContext& context);         // the hero's four sprites
+void CheckMapsAndPortals(CheckContext& context);  // reachable maps, cells, portals
+void CheckStoryMaps(CheckContext& context);       // the story's maps and overlays
+void CheckEncounters(CheckContext& context);      // rndbattl.dat
+void CheckSpeech(CheckContext& context);          // speech.dat
+void CheckScreenImages(CheckContext& context);    // glyphs, menu frames, diagbox
+
+}  // namespace velmor::tools

@@ -1,0 +1,248 @@
+// The maps the hero can reach from frst1 through portals: their files,
+// their cells' tiles, and their sections of portal.dat.
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
+#include "game/shell/number_text.h"
+#include "game/world/portals.h"
+#include "tools/check/check_context.h"
+#include "tools/lib/game_files.h"
+
+namespace velmor::tools {
+namespace {
+
+constexpr const char* kPortalFile = "portal.dat";
+constexpr int kMapLines = kMapRows * kMapColumns;
+
+struct Arrival {
+  std::string map;
+  int portalLine = 0;  // the target's line in portal.dat; 0 for frst1, where the game starts
+  std::string portalText;
+};
+
+std::string MapFileName(const std::string& map) {
+  return "maps\\" + (map.find('.') == std::string::npos ? map + ".map" : map);
+}
+
+std::string CellText(int cell) {
+  return "the cell at row " + std::to_string(cell / kMapColumns) + ", column " +
+         std::to_string(cell % kMapColumns);
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool AllDigits(const std::string& text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
+
+class MapWalk {
+ public:
+  explicit MapWalk(CheckContext& context) : context_(context) {
+    context_.session.Attempt([&] {
+      portalLines_ = ReadGameLines(kPortalFile);
+      if (!portalLines_) return;
+      for (const std::string& line : *portalLines_) portalFields_.push_back(FieldsOfLine(line));
+    });
+  }
+
+  void Run() {
+    if (!portalLines_) {
+      context_.findings.Error(kPortalFile, 0,
+                              "the file is missing; the game reads it at its start");
+    }
+    queue_.push_back({"frst1", 0, ""});
+    context_.reachableUpper.insert("FRST1");
+    while (!queue_.empty()) {
+      const Arrival arrival = queue_.front();
+      queue_.pop_front();
+      if (!CheckMapFile(arrival)) continue;
+      context_.reachable.push_back(arrival.map);
+      if (portalLines_) CheckPortals(arrival.map);
+    }
+  }
+
+ private:
+  // False when the map cannot be loaded at all.
+  bool CheckMapFile(const Arrival& arrival) {
+    const std::string file = MapFileName(arrival.map);
+    std::optional<std::vector<std::string>> lines;
+    context_.session.Attempt([&] { lines = ReadGameLines(file); });
+    if (!lines) {
+      if (arrival.portalLine == 0) {
+        context_.findings.Error(file, 0, "the map file is missing; the game starts on this map");
+      } else {
+        context_.findings.Error(kPortalFile, arrival.portalLine,
+                                arrival.portalText + " leads to \"" + arrival.map +
+                                    "\", which names no map: " + file + " is missing");
+      }
+      return false;
+    }
+    if (lines->size() < kMapLines) {
+      context_.findings.Error(file, static_cast<int>(lines->size()),
+                              "the map ends after " + std::to_string(lines->size()) +
+                                  " lines; the game reads 240, one per cell, and stops at the "
+                                  "end of the file");
+    }
+    if (context_.catalogueLoaded) CheckCells(file, *lines);
+    return true;
+  }
+
+  void CheckCells(const std::string& file, const std::vector<std::string>& lines) {
+    // One finding per tile number and fault, at its first cell.
+    std::map<std::string, std::size_t> firstFinding;
+    std::map<std::string, int> moreCells;
+    const int cells = std::min<int>(kMapLines, static_cast<int>(lines.size()));
+    for (int cell = 0; cell < cells; ++cell) {
+      const double number = RoundHalfEven(ParseNumber(lines[cell]));
+      std::string fault;
+      std::string key;
+      if (number < 0 || number > kMaxTiles) {
+        key = "range " + lines[cell];
+        fault = CellText(cell) + " holds tile number " +
+                Trim(FormatNumber(static_cast<Number>(number))) +
+                "; the catalogue has room for tiles 1 to 480 only";
+      } else {
+        const int tile = static_cast<int>(number);
+        const std::string& name = state.tileNames[tile];
+        if (name.empty()) {
+          key = "entry " + std::to_string(tile);
+          fault = CellText(cell) + " shows tile " + std::to_string(tile) +
+                  ", which has no entry in the catalogue (tiles\\ holds " +
+                  std::to_string(static_cast<int>(state.tileCount)) + " tiles)";
+        } else if (auto failure = DrawFailure(context_, 16 * (cell % kMapColumns),
+                                              16 * (cell / kMapColumns), "tiles\\" + name)) {
+          key = "image " + std::to_string(tile) + *failure;
+          fault = CellText(cell) + " shows tile " + std::to_string(tile) + ", whose image tiles\\" +
+                  name + " " + *failure;
+          if (failure->find("at (") != std::string::npos) key = "place " + std::to_string(tile);
+        }
+      }
+      if (key.empty()) continue;
+      if (firstFinding.count(key)) {
+        ++moreCells[key];
+        continue;
+      }
+      firstFinding[key] = context_.findings.All().size();
+      context_.findings.Error(file, cell + 1, fault);
+    }
+    for (const auto& [key, more] : moreCells) {
+      // Said once in the first cell's finding rather than repeated per cell.
+      context_.findings.AppendToMessage(firstFinding[key],
+                                        " (and " + std::to_string(more) + " more cells)");
+    }
+  }
+
+  // The line of the section's header, found the way the game finds it: the
+  // first field of the file that, upper-cased, is "//" and the map's name.
+  int HeaderLine(const std::string& map) const {
+    const std::string header = "//" + UpperCase(map);
+    for (std::size_t i = 0; i < portalFields_.size(); ++i) {
+      for (const std::string& field : portalFields_[i]) {
+        if (UpperCase(field) == header) return static_cast<int>(i) + 1;
+      }
+    }
+    return 0;
+  }
+
+  void CheckPortals(const std::string& map) {
+    const int header = HeaderLine(map);
+    state.currentMap = map;
+    const std::optional<DosError> error = context_.session.Attempt([] { LoadPortals(); });
+    if (error && header == 0) {
+      context_.findings.Error(kPortalFile, 0,
+                              "there is no section \"//" + map + "\" for the map " + map +
+                                  "; the game reads to the end of the file looking for it and "
+                                  "stops");
+      return;
+    }
+    if (error) {
+      context_.findings.Error(kPortalFile, header,
+                              "the section \"//" + map +
+                                  "\" has no end line holding \\\\; the game reads past the end "
+                                  "of the file");
+      return;
+    }
+    for (int s = 1; s <= 957 && !state.portalSlots[s].empty(); s += 4) {
+      CheckPortal(map, header, s);
+    }
+  }
+
+  void CheckPortal(const std::string& map, int header, int s) {
+    const double row = ParseNumber(state.portalSlots[s]);
+    const double column = ParseNumber(state.portalSlots[s + 1]);
+    const std::string& target = state.portalSlots[s + 2];
+    const std::string& directive = state.portalSlots[s + 3];
+    const std::string portal = "the portal at row " + Trim(FormatNumber(static_cast<Number>(row))) +
+                               ", column " + Trim(FormatNumber(static_cast<Number>(column))) +
+                               " of " + map;
+    const bool inside = row >= 0 && row <= 11 && column >= 0 && column <= 19;
+    const bool overEdge = ((row == -1 || row == 12) && column >= 0 && column <= 19) ||
+                          ((column == -1 || column == 20) && row >= 0 && row <= 11);
+    if ((!inside && !overEdge) || row != RoundHalfEven(row) || column != RoundHalfEven(column)) {
+      context_.findings.Warning(kPortalFile, header + s,
+                                portal + " lies where the hero can never step, so it never acts");
+    }
+    CheckDirective(portal, directive, header + s + 3);
+    if (target.empty()) return;
+    if (!context_.reachableUpper.insert(UpperCase(target)).second) return;
+    queue_.push_back({target, header + s + 2, portal});
+  }
+
+  void CheckDirective(const std::string& portal, const std::string& directive, int line) {
+    const std::string upper = UpperCase(directive);
+    if (upper != "NOSTAY" && Trim(upper) == "NOSTAY") {
+      context_.findings.Warning(kPortalFile, line,
+                                "the directive of " + portal +
+                                    " has a blank around NOSTAY, so it is no directive: the hero "
+                                    "keeps the place he stepped onto");
+    }
+    const std::size_t moveTo = upper.find("MOVETO");
+    if (moveTo == std::string::npos) return;
+    const std::string fields = upper.substr(moveTo + 6, 5);
+    if (moveTo != 0) {
+      context_.findings.Warning(kPortalFile, line,
+                                "the directive of " + portal +
+                                    " does not start with MOVETO, so the game reads its row, "
+                                    "column and facing from the wrong places");
+    } else if (fields.size() < 5 || !AllDigits(fields)) {
+      context_.findings.Warning(kPortalFile, line,
+                                "the directive of " + portal +
+                                    " needs five digits after MOVETO (two of row, two of column, "
+                                    "one of facing); \"" +
+                                    directive + "\" places the hero wrongly");
+    } else {
+      const int row = std::stoi(fields.substr(0, 2));
+      const int column = std::stoi(fields.substr(2, 2));
+      const int facing = fields[4] - '0';
+      if (row > 11 || column > 19 || facing < 1 || facing > 4) {
+        context_.findings.Warning(kPortalFile, line,
+                                  "the directive of " + portal + " places the hero at row " +
+                                      std::to_string(row) + ", column " + std::to_string(column) +
+                                      ", facing " + std::to_string(facing) +
+                                      "; rows are 0 to 11, columns 0 to 19 and facings 1 to 4");
+      }
+    }
+  }
+
+  CheckContext& context_;
+  std::optional<std::vector<std::string>> portalLines_;
+  std::vector<std::vector<std::string>> portalFields_;
+  std::deque<Arrival> queue_;
+};
+
+}  // namespace
+
+void CheckMapsAndPortals(CheckContext& context) { MapWalk(context).Run(); }
+
+}  // namespace velmor::tools

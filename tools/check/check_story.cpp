@@ -1,0 +1,144 @@
+// The maps, overlays, labels and glyphs the program itself names: its story
+// events, its menus and its dialogue box.
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/graphics/draw_text.h"
+#include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
+#include "game/story/story_overlays.h"
+#include "tools/check/check_context.h"
+#include "tools/lib/game_files.h"
+
+namespace velmor::tools {
+namespace {
+
+const std::array<const char*, 9> kStoryMaps = {"frst1", "frst2", "mud1", "mud2",   "mud3",
+                                               "maze1", "maze3", "ug3",  "hdt1top"};
+
+// What each of the game's story overlays stands for, in the findings.
+std::string OverlayMeaning(const StoryOverlay& overlay) {
+  const std::string map = overlay.map;
+  if (map == "UG3") return "the axe lying in ug3";
+  if (map == "FRST2") return "the cut obstacle of frst2";
+  return "the cut obstacle of mud2";
+}
+
+struct MenuPlace {
+  const char* what;
+  Number x;
+  Number y;
+  int rows;
+  std::vector<std::string> lines;
+};
+
+// The menus as the program opens them; the item list holds at most ten rows,
+// and the one item the story gives is the axe.
+const std::array<MenuPlace, 3> kMenus = {{
+    {"the main menu", 0, 0, 5, {"Items", "Equip", "Save", "Load", "Quit"}},
+    {"the yes/no question", 30, 30, 2, {"Yes", "No"}},
+    {"the item list", 20, 20, 10, {"Axe"}},
+}};
+
+}  // namespace
+
+void CheckStoryMaps(CheckContext& context) {
+  for (const char* map : kStoryMaps) {
+    const std::string upper = UpperCase(map);
+    if (!context.reachableUpper.count(upper)) {
+      context.findings.Warning("portal.dat", 0,
+                               std::string("no portal leads from frst1 to ") + map +
+                                   ", so the story's events there never happen");
+      continue;
+    }
+    bool exact = false;
+    for (const std::string& name : context.reachable) exact = exact || name == map;
+    if (!exact) {
+      context.findings.Warning("portal.dat", 0,
+                               std::string("the portals name the map ") + map +
+                                   " in other letter case; the story's events compare map names "
+                                   "exactly, so they never happen there");
+    }
+  }
+  if (!context.catalogueLoaded) return;
+  for (const StoryOverlay& overlay : kStoryOverlays) {
+    bool reached = false;
+    for (const std::string& name : context.reachable) {
+      reached = reached || UpperCase(name) == UpperCase(overlay.map);
+    }
+    if (!reached) continue;
+    const std::string& name = state.tileNames[overlay.tile];
+    if (name.empty()) {
+      context.findings.Error("tiles", 0,
+                             std::string("the game draws tile ") + std::to_string(overlay.tile) +
+                                 " for " + OverlayMeaning(overlay) + ", but tiles\\ holds only " +
+                                 std::to_string(static_cast<int>(state.tileCount)) + " tiles");
+    } else if (auto failure = DrawFailure(context, overlay.x, overlay.y, "tiles\\" + name)) {
+      context.findings.Error(
+          "tiles\\" + name, 0,
+          "tile " + std::to_string(overlay.tile) + ", drawn for " + OverlayMeaning(overlay) + ", " + *failure);
+    }
+  }
+}
+
+void CheckScreenImages(CheckContext& context) {
+  if (auto failure = DrawFailure(context, 0, 130, "diagbox")) {
+    context.findings.Error("diagbox.grh", 0, "the dialogue box " + *failure);
+  }
+  std::set<std::string> reported;  // each image once, at its first failure
+  auto check = [&](const std::string& name, Number x, Number y, const std::string& what) {
+    const std::string folder = name.substr(0, name.find('\\'));
+    if (reported.count(name) || reported.count(folder)) return;
+    if (auto failure = DrawFailure(context, x, y, name)) {
+      reported.insert(name);
+      if (failure->find("folder is missing") != std::string::npos && folder != name) {
+        // One sentence for the whole glyph set rather than one per letter.
+        reported.insert(folder);
+        context.findings.Error(folder, 0, "the folder of the menu glyphs is missing");
+        return;
+      }
+      context.findings.Error(ImageFileName(name), 0, what + " " + *failure);
+    }
+  };
+  for (const MenuPlace& menu : kMenus) {
+    const std::string of = std::string(" in ") + menu.what;
+    check("menutop", menu.x, menu.y, "the frame's top" + of);
+    for (int rows = 1; rows <= menu.rows; ++rows) {
+      check("menumid", menu.x, menu.y + 7 * rows, "the frame's middle" + of);
+    }
+    for (int rows = 1; rows <= menu.rows; ++rows) {
+      check("menubtm", menu.x, menu.y + 7 * rows + 7, "the frame's bottom" + of);
+    }
+    for (int row = 1; row <= menu.rows; ++row) {
+      const Number y = menu.y + 8 * row - 5;
+      const std::string& entry = menu.lines[std::min<std::size_t>(row, menu.lines.size()) - 1];
+      const std::string text = "  " + entry;
+      for (std::size_t k = 0; k < text.size(); ++k) {
+        const std::string glyph = "font00\\" + GlyphName(text[k]);
+        check(glyph, menu.x + 7 + 8 * static_cast<Number>(k), y,
+              text[k] == ' '
+                  ? "the blank" + of
+                  : "the letter " + std::string(1, text[k]) + " of \"" + entry + "\"" + of);
+      }
+      check("font00\\cursor", menu.x + 7, y, "the cursor" + of);
+    }
+  }
+  ImageFacts cursor;
+  ImageFacts blank;
+  context.session.Attempt([&] {
+    cursor = ReadImageFacts("font00\\cursor.grh");
+    blank = ReadImageFacts("font00\\space.grh");
+  });
+  if (cursor.exists && blank.exists &&
+      (cursor.width > blank.width || cursor.height > blank.height)) {
+    context.findings.Warning("font00/cursor.grh", 0,
+                             "the cursor is larger than the blank glyph that erases it, so "
+                             "moving the cursor leaves part of it behind");
+  }
+}
+
+}  // namespace velmor::tools

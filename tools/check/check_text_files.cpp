@@ -1,0 +1,159 @@
+// The two scripts read line by line: the dialogue of speech.dat and the
+// encounters of rndbattl.dat.
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "game/shell/letter_case.h"
+#include "game/shell/number_text.h"
+#include "tools/check/check_context.h"
+#include "tools/lib/game_files.h"
+
+namespace velmor::tools {
+namespace {
+
+// The labels the program passes to its dialogue boxes, with who shows them.
+struct Label {
+  const char* name;
+  const char* shownBy;
+};
+const std::array<Label, 12> kLabels = {{
+    {"NotProgrammed", "the main menu's Equip, Save and Load"},
+    {"ConfirmQuit", "the main menu's Quit"},
+    {"CantPassYet", "the obstacles of frst2 and mud2"},
+    {"DeadGuysBook", "the book in maze3"},
+    {"AguaSign", "the sign in mud1"},
+    {"UndergroundLake", "the lake in mud3"},
+    {"GotAxe", "the axe in ug3"},
+    {"Scram1", "hdt1top"},
+    {"Scram2", "hdt1top"},
+    {"Scram3", "hdt1top"},
+    {"Scram4", "hdt1top"},
+    {"CHOP", "the axe's use"},
+}};
+
+constexpr const char* kSpeech = "speech.dat";
+constexpr const char* kEncounters = "rndbattl.dat";
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsLabelLine(const std::string& line) {
+  return line.size() > 2 && line.compare(0, 2, "//") == 0 && line != "///";
+}
+
+std::optional<std::vector<std::string>> Lines(CheckContext& context, const char* file) {
+  std::optional<std::vector<std::string>> lines;
+  context.session.Attempt([&] { lines = ReadGameLines(file); });
+  return lines;
+}
+
+}  // namespace
+
+void CheckSpeech(CheckContext& context) {
+  const auto lines = Lines(context, kSpeech);
+  if (!lines) {
+    context.findings.Error(kSpeech, 0, "the file is missing; every dialogue box reads it");
+    return;
+  }
+  for (const Label& label : kLabels) {
+    const std::string wanted = "//" + UpperCase(label.name);
+    std::size_t at = 0;
+    while (at < lines->size() && UpperCase((*lines)[at]) != wanted) ++at;
+    if (at == lines->size()) {
+      std::size_t near = 0;
+      while (near < lines->size() && UpperCase(Trim((*lines)[near])) != wanted) ++near;
+      if (near < lines->size()) {
+        context.findings.Error(kSpeech, static_cast<int>(near) + 1,
+                               std::string("the label line of ") + label.name +
+                                   " has blanks around it, so the game does not find it; " +
+                                   label.shownBy + " would stop the game");
+      } else {
+        context.findings.Error(kSpeech, 0,
+                               std::string("there is no section //") + label.name + " for " +
+                                   label.shownBy + "; the game stops when it looks for it");
+      }
+      continue;
+    }
+    std::size_t end = at + 1;
+    std::size_t strayLabel = 0;
+    while (end < lines->size() && (*lines)[end] != "///") {
+      if (strayLabel == 0 && IsLabelLine((*lines)[end])) strayLabel = end + 1;
+      ++end;
+    }
+    if (end == lines->size()) {
+      context.findings.Error(kSpeech, static_cast<int>(at) + 1,
+                             std::string("the section //") + label.name +
+                                 " has no end line \"///\"; the game reads past the end of the "
+                                 "file");
+    } else if (strayLabel != 0) {
+      context.findings.Warning(kSpeech, static_cast<int>(strayLabel),
+                               std::string("the section //") + label.name +
+                                   " runs on into this label line, which the game shows as text; "
+                                   "an end line \"///\" is missing before it");
+    }
+  }
+}
+
+void CheckEncounters(CheckContext& context) {
+  const auto lines = Lines(context, kEncounters);
+  if (!lines) {
+    context.findings.Error(kEncounters, 0, "the file is missing; the game reads it at every map");
+    return;
+  }
+  const std::size_t count = lines->size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& line = (*lines)[i];
+    const std::string upper = UpperCase(line);
+    if (upper.compare(0, 2, "//") != 0) continue;
+    if (!context.reachableUpper.count(upper.substr(2))) {
+      if (context.reachableUpper.count(Trim(upper.substr(2)))) {
+        context.findings.Warning(kEncounters, static_cast<int>(i) + 1,
+                                 "the header has blanks around the map's name, so it matches no "
+                                 "map and the section is never used");
+      }
+      continue;
+    }
+    const int lineNumber = static_cast<int>(i) + 1;
+    const std::string map = line.substr(2);
+    if (i + 2 >= count) {
+      context.findings.Error(kEncounters, lineNumber,
+                             "the header of " + map +
+                                 " stands among the last two lines; the game reads its two "
+                                 "numbers past the end of the file");
+      continue;
+    }
+    const double kinds = ParseNumber((*lines)[i + 1]);
+    const double rate = ParseNumber((*lines)[i + 2]);
+    if (rate <= 0) continue;  // never fires, so no record is ever read
+    // The pick runs from 1 to k rounded up; a k of 0 or less picks record 1.
+    const double needed = kinds > 0 ? std::ceil(kinds) : 1;
+    const std::size_t after = count - (i + 3);
+    if (static_cast<double>(after / 4) < needed) {
+      context.findings.Error(kEncounters, lineNumber,
+                             "the section of " + map + " counts " +
+                                 Trim(FormatNumber(static_cast<Number>(kinds))) +
+                                 " monsters but only " + std::to_string(after / 4) +
+                                 " records of four lines follow; an encounter can read past "
+                                 "the end of the file");
+      continue;
+    }
+    for (std::size_t j = i + 3; j < i + 3 + static_cast<std::size_t>(needed) * 4; ++j) {
+      if (UpperCase((*lines)[j]).compare(0, 2, "//") == 0 &&
+          context.reachableUpper.count(UpperCase((*lines)[j]).substr(2))) {
+        context.findings.Warning(kEncounters, lineNumber,
+                                 "the section of " + map + " counts " +
+                                     Trim(FormatNumber(static_cast<Number>(kinds))) +
+                                     " monsters, more than its records; an encounter takes the "
+                                     "next section's lines as a monster");
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace velmor::tools

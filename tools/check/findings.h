@@ -1,0 +1,42 @@
+#pragma once
+// What the world checker found: each fault with its file, its line and a
+// plain sentence. Errors are faults that stop the game; warnings are faults
+// that make it misbehave without stopping it.
+
+#include <string>
+#include <vector>
+
+namespace velmor::tools {
+
+enum class Severity { Error, Warning };
+
+struct Finding {
+  Severity severity = Severity::Error;
+  std::string file;  // inside the game directory, '/' between folders
+  int line = 0;      // 1-based; 0 when the fault belongs to no one line
+  std::string message;
+};
+
+class Findings {
+ public:
+  // `file` may be a DOS name ("maps\frst1.map"); it is shown with '/'.
+  void Error(const std::string& file, int line, const std::string& message);
+  void Warning(const std::string& file, int line, const std::string& message);
+
+  // Adds to the sentence of finding number `index` (in All()).
+  void AppendToMessage(std::size_t index, const std::string& text);
+
+  const std::vector<Finding>& All() const { return all_; }
+  int ErrorCount() const;
+  int WarningCount() const;
+
+  // "file:line: error: message" lines and a count at the end.
+  std::string AsText() const;
+  // {"errors": n, "warnings": n, "findings": [{"severity", "file", "line", "message"}]}
+  std::string AsJson() const;
+
+ private:
+  std::vector<Finding> all_;
+};
+
+}  // namespace velmor::tools

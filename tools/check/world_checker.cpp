@@ -1,0 +1,30 @@
+#include "tools/check/world_checker.h"
+
+#include "game/host/host.h"
+#include "game/shell/game_state.h"
+#include "tools/check/check_context.h"
+#include "tools/lib/game_session.h"
+
+namespace velmor::tools {
+
+Findings CheckWorld(const std::filesystem::path& gameDir,
+                    const std::optional<std::filesystem::path>& sources) {
+  Findings findings;
+  GameSession session;
+  session.PutGameDirectory(gameDir);
+  ResetGameState();
+  session.Run(gameDir.string(), [] { SetGraphicsMode(); });
+  CheckContext context{session, findings, sources, false, {}, {}};
+  CheckStartFiles(context);
+  CheckCatalogue(context);
+  CheckTileOrder(context);
+  CheckSprites(context);
+  CheckMapsAndPortals(context);
+  CheckStoryMaps(context);
+  CheckEncounters(context);
+  CheckSpeech(context);
+  CheckScreenImages(context);
+  return findings;
+}
+
+}  // namespace velmor::tools

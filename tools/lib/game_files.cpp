@@ -1,0 +1,112 @@
+#include "tools/lib/game_files.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "game/host/host.h"
+#include "game/shell/text_reading.h"
+#include "tools/lib/tool_error.h"
+
+namespace velmor::tools {
+namespace {
+
+// In the current directory, which for every tool is a copy of the game
+// directory on the scratch drive.
+constexpr const char* kScratchLine = "vmtool.tmp";
+
+// One line on its own in a scratch file, so the game's field readers take
+// its fields exactly as they would inside the whole file.
+FileNumber OpenLineAlone(const std::string& line) {
+  const FileNumber out = OpenFile(kScratchLine, FileMode::Output);
+  WriteLine(out, line);
+  CloseFile(out);
+  return OpenFile(kScratchLine, FileMode::Input);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReadGameLines(const std::string& dosName) {
+  FileNumber file = 0;
+  try {
+    file = OpenFile(dosName, FileMode::Input);
+  } catch (const HostError&) {
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  while (!AtEnd(file)) lines.push_back(ReadLine(file));
+  CloseFile(file);
+  return lines;
+}
+
+std::vector<std::string> FieldsOfLine(const std::string& line) {
+  const FileNumber in = OpenLineAlone(line);
+  std::vector<std::string> fields;
+  while (!AtEnd(in)) fields.push_back(ReadField(in));
+  CloseFile(in);
+  return fields;
+}
+
+std::vector<double> NumbersOfLine(const std::string& line) {
+  const FileNumber in = OpenLineAlone(line);
+  std::vector<double> numbers;
+  while (!AtEnd(in)) numbers.push_back(ReadFieldNumber(in));
+  CloseFile(in);
+  return numbers;
+}
+
+bool GameFileExists(const std::string& dosName) {
+  try {
+    CloseFile(OpenFile(dosName, FileMode::Input));
+    return true;
+  } catch (const HostError&) {
+    return false;
+  }
+}
+
+ImageFacts ReadImageFacts(const std::string& dosName) {
+  ImageFacts facts;
+  if (!GameFileExists(dosName)) return facts;
+  facts.exists = true;
+  const FileNumber file = OpenFile(dosName, FileMode::Binary);
+  std::array<std::uint8_t, 11> start{};
+  const std::size_t got = ReadBytesAt(file, 0, start);
+  std::array<std::uint8_t, 4096> chunk{};
+  std::size_t total = 0;
+  for (std::size_t n; (n = ReadBytesAt(file, total, chunk)) > 0;) total += n;
+  CloseFile(file);
+  facts.fileBytes = total;
+  if (got >= 7) facts.payloadLength = start[5] | (start[6] << 8);
+  if (got >= 11) {
+    facts.width = (start[7] | (start[8] << 8)) / 8;
+    facts.height = start[9] | (start[10] << 8);
+  }
+  return facts;
+}
+
+std::string ImageFileName(const std::string& name) {
+  return name.find('.') == std::string::npos ? name + ".grh" : name;
+}
+
+std::filesystem::path FindGameDirectory(const std::filesystem::path& driveOrGameDir) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(driveOrGameDir, error)) {
+    throw ToolError(driveOrGameDir.string() + ": no such folder");
+  }
+  for (const auto& entry : fs::directory_iterator(driveOrGameDir, error)) {
+    if (entry.is_directory() && Lower(entry.path().filename().string()) == "velmor") {
+      return entry.path();
+    }
+  }
+  return driveOrGameDir;
+}
+
+}  // namespace velmor::tools
