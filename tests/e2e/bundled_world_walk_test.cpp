@@ -21,6 +21,21 @@ std::vector<std::string> Texts(const nlohmann::json& table) {
   return table.get<std::vector<std::string>>();
 }
 
+// The lines of a map's section of portal.dat, between its header and the
+// line that ends it.
+std::vector<std::string> SectionOf(const std::filesystem::path& file, const std::string& map) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> section;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (inside && line.find("\\\\") != std::string::npos) break;
+    if (inside) section.push_back(line);
+    if (line == "//" + map) inside = true;
+  }
+  return section;
+}
+
 struct Walk {
   BundledWorldCopy world;
   RunResult run;
@@ -68,13 +83,13 @@ TEST(BundledWorld, EastEdgeLeadsOntoTheWestEdgeOfFrst2) {
   EXPECT_EQ(state["facing"], 2);
   EXPECT_EQ(state["cellIndex"], 120);
 
-  // The portal table is frst2's section; everything after it is empty.
+  // The portal table is frst2's section of portal.dat; everything after it is empty.
   const std::vector<std::string> portals = Texts(state["portalSlots"]);
   ASSERT_EQ(portals.size(), 960u);
-  const std::vector<std::string> section = {"5", "-1", "frst1", "NOSTAY", "6", "-1", "frst1",
-                                            "NOSTAY", "7", "-1", "frst1", "NOSTAY"};
-  EXPECT_EQ(std::vector<std::string>(portals.begin(), portals.begin() + 12), section);
-  EXPECT_EQ(portals[12], "");
+  const std::vector<std::string> section = SectionOf(walk.world.GameDir() / "portal.dat", "frst2");
+  ASSERT_FALSE(section.empty());
+  EXPECT_EQ(std::vector<std::string>(portals.begin(), portals.begin() + section.size()), section);
+  EXPECT_EQ(portals[section.size()], "");
 
   // The screen: frst2 as its files draw it, the hero facing right on (6,0),
   // and the status line in text row 1.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -239,6 +240,15 @@ TEST(ImageTools, Png2GrhTakesTheLargestImageTheGameCanLoad) {
 
 // --- velmor-build-world -------------------------------------------------------
 
+// The glyph files the menus draw: every letter in both cases, the blank and
+// the six marks.
+const std::vector<const char*> kGlyphs = {
+    "A",  "B",  "C",  "D",  "E",  "F",     "G",     "H",      "I",      "J",       "K",  "L",
+    "M",  "N",  "O",  "P",  "Q",  "R",     "S",     "T",      "U",      "V",       "W",  "X",
+    "Y",  "Z",  "a_", "b_", "c_", "d_",    "e_",    "f_",     "g_",     "h_",      "i_", "j_",
+    "k_", "l_", "m_", "n_", "o_", "p_",    "q_",    "r_",     "s_",     "t_",      "u_", "v_",
+    "w_", "x_", "y_", "z_", "!",  "space", "comma", "period", "cursor", "question"};
+
 // A world of three tiles listed out of alphabetical order, so that a listing
 // by name and one by date would number them differently.
 class WorldSources {
@@ -260,6 +270,13 @@ class WorldSources {
       image.pixels[0] = 40;
       png::WriteIndexedPng(folder_ / "art" / "chars" / (std::string(sprite) + ".png"), image);
     }
+    fs::create_directories(folder_ / "art" / "font00");
+    for (const char* glyph : kGlyphs) Picture("font00/" + std::string(glyph) + ".png", 8, 8, 1);
+    fs::create_directories(folder_ / "art" / "ui");
+    Picture("ui/menutop.png", 96, 7, 2);
+    Picture("ui/menumid.png", 96, 7, 3);
+    Picture("ui/menubtm.png", 96, 10, 4);
+    Picture("ui/diagbox.png", 320, 62, 0);
     Text("tiles.txt",
          "# number symbol file blocks art\n"
          "1 . zeta.grh  0 zeta.png\n"
@@ -277,6 +294,11 @@ class WorldSources {
 
   void Art(const std::string& name, std::uint8_t colour) {
     png::IndexedImage image = Image(16, 16, colour);
+    image.palette = palette_;
+    png::WriteIndexedPng(folder_ / "art" / name, image);
+  }
+  void Picture(const std::string& name, int width, int height, std::uint8_t colour) {
+    png::IndexedImage image = Image(width, height, colour);
     image.palette = palette_;
     png::WriteIndexedPng(folder_ / "art" / name, image);
   }
@@ -326,6 +348,14 @@ TEST(BuildWorld, WritesTheGameDirectory) {
   EXPECT_TRUE(fs::exists(game / "rndbattl.dat"));
   EXPECT_FALSE(fs::exists(game / "speech.dat"));  // only when the world has one
   EXPECT_EQ(ReadBytes(game / "tiles" / "chars" / "ashup.grh").size(), 267u);
+  for (const char* glyph : kGlyphs) {
+    EXPECT_EQ(ReadBytes(game / "font00" / (std::string(glyph) + ".grh")).size(), 7u + 4u + 64u)
+        << glyph;
+  }
+  EXPECT_EQ(ReadBytes(game / "diagbox.grh").substr(7, 4), std::string("\x00\x0A\x3E\x00", 4));
+  EXPECT_TRUE(fs::exists(game / "menutop.grh"));
+  EXPECT_TRUE(fs::exists(game / "menumid.grh"));
+  EXPECT_TRUE(fs::exists(game / "menubtm.grh"));
 }
 
 TEST(BuildWorld, RebuildLeavesNoTileOfAnEarlierBuild) {
@@ -364,7 +394,11 @@ TEST_P(BuildWorldRefuses, NamingTheFileAndKeepingTheLastGoodBuild) {
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
-  if (std::string(c.text).empty()) {
+  if (std::string(c.file) == "art/font00/q_.png") {
+    fs::remove(sources.Folder() / c.file);
+  } else if (std::string(c.file) == "art/ui/diagbox.png") {
+    sources.Picture("ui/diagbox.png", 320, 71, 0);
+  } else if (std::string(c.text).empty()) {
     sources.Art("alpha.png", 255);
   } else {
     sources.Text(c.file, c.text);
@@ -394,7 +428,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "....................\n....................\n....................\n"
                      "....................\n....................\n",
                      "11 lines"},
-        BrokenSource{"TileShowingTransparentColour", "art/alpha.png", "", "colour 255"}),
+        BrokenSource{"TileShowingTransparentColour", "art/alpha.png", "", "colour 255"},
+        BrokenSource{"GlyphMissing", "art/font00/q_.png", "", "missing"},
+        // Drawn at (0, 130), 71 rows would reach pixel row 200.
+        BrokenSource{"DialogueBoxTallerThanTheScreenBelowRow130", "art/ui/diagbox.png", "",
+                     "would not fit"},
+        BrokenSource{"DialogueLineOfFortyColumns", "speech.dat",
+                     "//Hello\nThis line holds forty characters, truly.\n///\n", "speech.dat:2"}),
     CaseName());
 
 // --- The bundled world --------------------------------------------------------
@@ -490,6 +530,11 @@ TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
           column = 0;
         else if (column == -1)
           column = 19;
+      } else if (portal.directive.empty()) {
+        // Without a directive he keeps his place and is clamped onto the
+        // target's same edge.
+        row = std::clamp(row, 0, 11);
+        column = std::clamp(column, 0, 19);
       }
       ASSERT_TRUE(row >= 0 && row < 12 && column >= 0 && column < 20) << where;
       EXPECT_TRUE(Walkable(portal.target, row, column))
@@ -497,6 +542,132 @@ TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
     }
   }
   EXPECT_GT(portals, 0);
+}
+
+// Where the hero stands on the target map once the portal has acted.
+std::pair<int, int> Landing(const Portal& portal) {
+  int row = portal.row;
+  int column = portal.column;
+  if (portal.directive.starts_with("MOVETO")) {
+    return {std::stoi(portal.directive.substr(6, 2)), std::stoi(portal.directive.substr(8, 2))};
+  }
+  if (Upper(portal.directive) == "NOSTAY") {
+    if (row == -1) return {11, column};
+    if (row == 12) return {0, column};
+    if (column == 20) return {row, 0};
+    if (column == -1) return {row, 19};
+  }
+  return {row, column};  // clamped later, onto the same edge
+}
+
+TEST_F(BundledWorld, EveryPortalHasAWayBackAndNoneChainsIntoAnother) {
+  const auto sections = PortalSections(game / "portal.dat");
+  for (const auto& [name, list] : sections) {
+    for (std::size_t q = 0; q < list.size(); ++q) {
+      const Portal& portal = list[q];
+      const std::string where = portal.map + " " + std::to_string(portal.row) + "," +
+                                std::to_string(portal.column) + " -> " + portal.target;
+      const std::vector<Portal>& there = sections.at(Upper(portal.target));
+      EXPECT_TRUE(std::any_of(there.begin(), there.end(),
+                              [&](const Portal& back) { return back.target == portal.map; }))
+          << where << ": no portal leads back";
+      // The scan goes on over the target's table from the next slot: a later
+      // portal there on the hero's cell would carry him straight on.
+      const auto [row, column] = Landing(portal);
+      for (std::size_t later = q + 1; later < there.size(); ++later) {
+        EXPECT_FALSE(there[later].row == row && there[later].column == column)
+            << where << " chains into " << there[later].target;
+      }
+    }
+  }
+}
+
+TEST_F(BundledWorld, EveryMapIsReachableFromFrst1) {
+  const auto sections = PortalSections(game / "portal.dat");
+  std::set<std::string> seen = {"FRST1"};
+  std::vector<std::string> todo = {"FRST1"};
+  while (!todo.empty()) {
+    const std::string map = todo.back();
+    todo.pop_back();
+    for (const Portal& portal : sections.at(map)) {
+      if (seen.insert(Upper(portal.target)).second) todo.push_back(Upper(portal.target));
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(game / "maps")) {
+    EXPECT_TRUE(seen.contains(Upper(entry.path().stem().string()))) << entry.path();
+  }
+  EXPECT_GE(seen.size(), 13u);
+}
+
+// The cells the story names: what stands there, and where the hero stands
+// to press Enter in front of it.
+struct StoryCell {
+  const char* map;
+  int row;
+  int column;
+  bool blocks;  // the cell's own tile
+  int fromRow;  // a walkable neighbour
+  int fromColumn;
+};
+
+TEST_F(BundledWorld, StoryCellsStandWhereTheEventsLookForThem) {
+  const std::vector<StoryCell> cells = {
+      {"frst2", 10, 13, true, 9, 13}, {"mud2", 5, 13, true, 5, 12},
+      {"ug3", 4, 2, false, 4, 3},     {"maze3", 1, 18, true, 1, 17},
+      {"maze1", 8, 9, true, 8, 10},   {"mud1", 9, 2, true, 9, 3},
+      {"mud3", 5, 15, true, 5, 14},   {"hdt1top", 4, 4, true, 5, 4},
+      {"hdt1top", 4, 8, true, 5, 8},  {"hdt1top", 4, 12, true, 5, 12},
+      {"hdt1top", 4, 16, true, 5, 16}};
+  for (const StoryCell& cell : cells) {
+    const std::string where =
+        std::string(cell.map) + " " + std::to_string(cell.row) + "," + std::to_string(cell.column);
+    EXPECT_EQ(!Walkable(cell.map, cell.row, cell.column), cell.blocks) << where;
+    EXPECT_TRUE(Walkable(cell.map, cell.fromRow, cell.fromColumn)) << where;
+  }
+  // The pictures drawn over them: tile 1 and tile 53 are what the cut
+  // obstacles become, so the hero walks on them; tile 68 is the axe.
+  const std::vector<std::string> marks = DosLines(game / "boundary.lst");
+  ASSERT_GE(marks.size(), 68u);
+  EXPECT_EQ(marks[0], "0");
+  EXPECT_EQ(marks[52], "0");
+}
+
+TEST_F(BundledWorld, SpeechHoldsEveryLabelTheProgramPasses) {
+  const std::vector<std::string> lines = DosLines(game / "speech.dat");
+  for (const char* label :
+       {"NotProgrammed", "ConfirmQuit", "CantPassYet", "DeadGuysBook", "AguaSign",
+        "UndergroundLake", "GotAxe", "Scram1", "Scram2", "Scram3", "Scram4", "CHOP"}) {
+    const auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return Upper(line) == "//" + Upper(label);
+    });
+    ASSERT_NE(header, lines.end()) << label;
+    EXPECT_NE(std::find(header, lines.end(), "///"), lines.end()) << label << " has no end";
+  }
+}
+
+TEST_F(BundledWorld, EncountersOnlyInTheWild) {
+  const std::vector<std::string> lines = DosLines(game / "rndbattl.dat");
+  std::set<std::string> wild;
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (!lines[i].starts_with("//")) continue;
+    const std::string map = lines[i].substr(2);
+    wild.insert(map);
+    const int kinds = std::stoi(lines[i + 1]);
+    const int rate = std::stoi(lines[i + 2]);
+    EXPECT_GE(kinds, 1) << map;
+    EXPECT_TRUE(rate >= 5 && rate <= 20) << map << " rate " << rate;
+    ASSERT_LE(i + 2 + 4 * static_cast<std::size_t>(kinds), lines.size() - 1) << map;
+    for (int k = 0; k < kinds; ++k) {
+      const std::size_t record = i + 3 + 4 * static_cast<std::size_t>(k);
+      EXPECT_EQ(lines[record + 1].size(), 2u) << map << ": code " << lines[record + 1];
+      EXPECT_GT(std::stoi(lines[record + 2]), 0) << map;
+      EXPECT_GT(std::stoi(lines[record + 3]), 0) << map;
+    }
+    i += 2 + 4 * static_cast<std::size_t>(kinds);
+  }
+  EXPECT_FALSE(wild.contains("cottage"));
+  EXPECT_FALSE(wild.contains("hdt1top"));
+  for (const char* map : {"frst2", "mud1", "maze1", "ug3"}) EXPECT_TRUE(wild.contains(map)) << map;
 }
 
 }  // namespace

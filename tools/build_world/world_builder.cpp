@@ -31,6 +31,23 @@ constexpr std::array<const char*, 4> kHeroSprites = {"ashup", "ashrt", "ashdn", 
 constexpr std::array<const char*, 3> kRequiredTextFiles = {"portal.dat", "rndbattl.dat",
                                                            "walk.dat"};
 constexpr std::array<const char*, 1> kOptionalTextFiles = {"speech.dat"};
+// A dialogue line is printed from text column 2 to 40 of its row.
+constexpr std::size_t kDialogueColumns = 39;
+
+// The pictures the game draws from its own directory, and where the
+// largest use of each stands on the 320x200 screen: the box at (0, 130);
+// the frame of the item list at (20, 20), whose ten rows put menubtm at
+// y = 97.
+struct ScreenPiece {
+  const char* name;
+  int x;
+  int y;
+};
+constexpr std::array<ScreenPiece, 4> kScreenPieces = {
+    ScreenPiece{"menutop", 20, 20}, ScreenPiece{"menumid", 20, 90}, ScreenPiece{"menubtm", 20, 97},
+    ScreenPiece{"diagbox", 0, 130}};
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
 
 std::string ReadSource(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,7 +76,7 @@ std::vector<Rgb8> WorldPalette(const fs::path& path) {
 // An art PNG drawn with another palette (an editor that sorted or merged its
 // colours) would come out in the wrong colours in the game, which knows only
 // colors.pal; the indices are what counts, so a shorter palette is fine.
-png::IndexedImage ReadArt(const fs::path& path, const std::vector<Rgb8>& palette) {
+png::IndexedImage ReadPicture(const fs::path& path, const std::vector<Rgb8>& palette) {
   png::IndexedImage image = ReadGrhSourcePng(path.string());
   for (std::size_t i = 0; i < image.palette.size(); ++i) {
     if (image.palette[i] != palette[i]) {
@@ -67,6 +84,11 @@ png::IndexedImage ReadArt(const fs::path& path, const std::vector<Rgb8>& palette
                       " differs from art/palette.png; all art shares the world palette");
     }
   }
+  return image;
+}
+
+png::IndexedImage ReadArt(const fs::path& path, const std::vector<Rgb8>& palette) {
+  png::IndexedImage image = ReadPicture(path, palette);
   if (image.width != kTileSide || image.height != kTileSide) {
     throw ToolError(path.string() + ": " + std::to_string(image.width) + "x" +
                     std::to_string(image.height) + ", tiles and sprites are 16x16");
@@ -130,6 +152,54 @@ void WriteSprites(const fs::path& sourceDir, const fs::path& gameDir,
   }
 }
 
+// The menus' lettering: art/font00/NAME.png becomes font00\NAME.grh. Glyphs
+// are drawn opaque, so any size and any colour will do; a missing one stops
+// the game the first time a menu shows its letter.
+void WriteGlyphs(const fs::path& sourceDir, const fs::path& gameDir,
+                 const std::vector<Rgb8>& palette) {
+  const fs::path folder = sourceDir / "art" / "font00";
+  for (const std::string& glyph : RequiredGlyphNames()) {
+    if (!fs::exists(folder / (glyph + ".png"))) {
+      throw ToolError((folder / (glyph + ".png")).string() +
+                      ": missing; the menus draw this character from it");
+    }
+  }
+  for (const fs::path& art : FilesEndingIn(folder, ".png")) {
+    const std::string glyph = art.stem().string();
+    if (!IsGlyphName(glyph)) throw ToolError(art.string() + ": not a glyph name");
+    WriteFileWhole(gameDir / "font00" / (glyph + ".grh"), EncodeGrh(ReadPicture(art, palette)));
+  }
+}
+
+// The menu frame pieces and the dialogue box: art/ui/NAME.png becomes
+// NAME.grh in the game directory.
+void WriteScreenPieces(const fs::path& sourceDir, const fs::path& gameDir,
+                       const std::vector<Rgb8>& palette) {
+  for (const ScreenPiece& piece : kScreenPieces) {
+    const fs::path art = sourceDir / "art" / "ui" / (std::string(piece.name) + ".png");
+    if (!fs::exists(art)) throw ToolError(art.string() + ": missing; the game draws it");
+    const png::IndexedImage image = ReadPicture(art, palette);
+    if (piece.x + image.width > kScreenWidth || piece.y + image.height > kScreenHeight) {
+      throw ToolError(art.string() + ": " + std::to_string(image.width) + "x" +
+                      std::to_string(image.height) + " drawn at (" + std::to_string(piece.x) +
+                      ", " + std::to_string(piece.y) + ") would not fit on the screen");
+    }
+    WriteFileWhole(gameDir / (std::string(piece.name) + ".grh"), EncodeGrh(image));
+  }
+}
+
+// Lines wider than the box run over its frame and off the screen.
+void CheckDialogueLines(const fs::path& script, const std::string& text) {
+  const std::vector<std::string> lines = SplitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() > kDialogueColumns) {
+      throw ToolError(script.string() + ":" + std::to_string(i + 1) + ": " +
+                      std::to_string(lines[i].size()) + " characters, a box line holds " +
+                      std::to_string(kDialogueColumns));
+    }
+  }
+}
+
 void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
                const std::vector<TileSource>& tiles) {
   std::map<char, int> tileBySymbol;
@@ -157,7 +227,9 @@ void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
   }
   for (const char* name : kOptionalTextFiles) {
     if (fs::exists(sourceDir / name)) {
-      WriteFileWhole(gameDir / name, ToCrLf(ReadSource(sourceDir / name)));
+      const std::string text = ReadSource(sourceDir / name);
+      if (std::string(name) == "speech.dat") CheckDialogueLines(sourceDir / name, text);
+      WriteFileWhole(gameDir / name, ToCrLf(text));
     }
   }
 }
@@ -181,9 +253,12 @@ void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir) {
   fs::remove_all(staging, error);
   MakeFolder(staging / "tiles" / "chars");
   MakeFolder(staging / "maps");
+  MakeFolder(staging / "font00");
   try {
     WriteTiles(sourceDir, staging, tiles, palette);
     WriteSprites(sourceDir, staging, palette);
+    WriteGlyphs(sourceDir, staging, palette);
+    WriteScreenPieces(sourceDir, staging, palette);
     WriteMaps(sourceDir, staging, tiles);
     WriteTextFiles(sourceDir, staging);
     WriteFileWhole(staging / "colors.pal", ColorsPalText(palette));

@@ -5,10 +5,13 @@
 //   SOURCE_DIR/art/palette.png    the world's 256 colours (every art PNG shares them)
 //   SOURCE_DIR/art/*.png          tile art, 16x16, never colour 255
 //   SOURCE_DIR/art/chars/*.png    sprites, 16x16, colour 255 transparent
+//   SOURCE_DIR/art/font00/*.png   menu glyphs (A, a_, space, comma, ...)
+//   SOURCE_DIR/art/ui/*.png       menutop, menumid, menubtm, diagbox
 //   SOURCE_DIR/maps/NAME.txt      12 lines of 20 tile symbols
 //   SOURCE_DIR/portal.dat, rndbattl.dat, walk.dat, [speech.dat]
 //
-// become DRIVE_DIR/velmor with tiles\*.grh, tiles\chars\*.grh, boundary.lst,
+// become DRIVE_DIR/velmor with tiles\*.grh, tiles\chars\*.grh, font00\*.grh,
+// menutop.grh, menumid.grh, menubtm.grh, diagbox.grh, boundary.lst,
 // maps\NAME.map, colors.pal and the .dat files, text with CR LF line ends.
 
 #include <filesystem>

@@ -38,6 +38,20 @@ bool IsDosName(std::string_view name) {
   return IsDosNamePart(name.substr(0, dot), 8) && IsDosNamePart(name.substr(dot + 1), 3);
 }
 
+std::vector<std::string> RequiredGlyphNames() {
+  std::vector<std::string> names;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) names.emplace_back(1, letter);
+  for (char letter = 'a'; letter <= 'z'; ++letter) names.push_back(std::string(1, letter) + "_");
+  for (const char* mark : {"space", "!", "comma", "period", "cursor", "question"}) {
+    names.emplace_back(mark);
+  }
+  return names;
+}
+
+bool IsGlyphName(std::string_view name) {
+  return !name.empty() && name.size() <= 8 && name.find_first_of("./\\ ") == std::string_view::npos;
+}
+
 std::vector<TileSource> ParseTileList(std::string_view text, const std::string& source) {
   std::vector<TileSource> tiles;
   std::set<char> symbols;

@@ -35,6 +35,15 @@ std::vector<TileSource> ParseTileList(std::string_view text, const std::string& 
 std::vector<int> ParseMapGrid(std::string_view text, const std::map<char, int>& tileBySymbol,
                               const std::string& source);
 
+// The glyph files the menus' lettering draws, by the game's naming rule:
+// "A".."Z" bare, "a_".."z_" for the small letters, and "space", "!",
+// "comma", "period", "cursor" (">") and "question" for the blank and marks.
+std::vector<std::string> RequiredGlyphNames();
+
+// A name the glyph folder may hold: 1 to 8 characters, none of them '.',
+// '\\', '/' or a blank, so that "font00\\" + name + ".grh" is one file.
+bool IsGlyphName(std::string_view name);
+
 // A DOS file name the game can reach on every host: 1 to 8 characters of
 // a-z, 0-9, '_' or '-', then optionally '.' and 1 to 3 more.
 bool IsDosName(std::string_view name);
