@@ -31,7 +31,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
   app.set_version_flag("--version", "velmor " VELMOR_VERSION);
 
   Options options;
-  std::string keys, driveC, clock, dumpState, screenshot;
+  std::string keys, driveC, clock, dumpState, screenshot, record;
   int scale = 0;
   CLI::Option* headless =
       app.add_flag("--headless", options.headless, "Run without a window, keys from --keys");
@@ -59,8 +59,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
           ->type_name("N")
           ->check(CLI::Range(1, 16))
           ->excludes(headless);
-  app.add_flag("--fullscreen", options.fullscreen, "Fill the screen instead of a window")
+  app.add_flag("--fullscreen", options.fullscreen, "Start full screen (Alt+Enter or F11 switches)")
       ->excludes(headless);
+  CLI::Option* recordOption =
+      app.add_option("--record", record,
+                     "Write the window session as a key script, which --headless --keys "
+                     "replays to the same state")
+          ->type_name("FILE")
+          ->excludes(headless);
 
   try {
     app.parse(argc, argv);
@@ -98,6 +104,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
   if (dumpOption->count() != 0) options.dumpState = FromStartFolder(*dumpOption, dumpState);
   if (shotOption->count() != 0) options.screenshot = FromStartFolder(*shotOption, screenshot);
   if (scaleOption->count() != 0) options.scale = scale;
+  if (recordOption->count() != 0) options.record = FromStartFolder(*recordOption, record);
   return options;
 }
 

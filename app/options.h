@@ -3,12 +3,12 @@
 //
 //   velmor --headless --keys FILE [--drive-c DIR] [--clock SECONDS]
 //          [--dump-state FILE] [--screenshot FILE]
-//   velmor [--drive-c DIR] [--scale N] [--fullscreen] [--dump-state FILE]
-//          [--screenshot FILE]
+//   velmor [--drive-c DIR] [--scale N] [--fullscreen] [--record FILE]
+//          [--dump-state FILE] [--screenshot FILE]
 //
-// --keys and --clock are headless options, --scale and --fullscreen window
-// options; mixing them up is a usage error rather than something silently
-// ignored. Paths come back absolute, taken from the folder the program was
+// --keys and --clock are headless options, --scale, --fullscreen and
+// --record window options; mixing them up is a usage error rather than
+// something silently ignored. Paths come back absolute, taken from the folder the program was
 // started in, so nothing the run does to its current folder moves them.
 
 #include <filesystem>
@@ -29,6 +29,8 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> scale;
   bool fullscreen = false;
+  // The window session as a key script.
+  std::optional<std::filesystem::path> record;
 };
 
 // One line, without the program name, that says what is wrong.

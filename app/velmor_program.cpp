@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
+// A window run stopped by SIGINT or SIGTERM ends cleanly, files written, with
+// the status a shell gives a program that signal ended: 128 + the signal.
+constexpr int kSignalStatusBase = 128;
 
 int Fail(int status, const std::string& message) {
   std::cerr << "velmor: " << message << std::endl;
@@ -120,6 +123,9 @@ int RunVelmor(int argc, char** argv) {
       run.clock = window->ClockNow();
     }
     LeaveRunFiles(options, run);
+    if (const int stopSignal = WindowStopSignal(); stopSignal != 0) {
+      return kSignalStatusBase + stopSignal;
+    }
     return ExitStatus(run.outcome);
   } catch (const HostError& failure) {
     // An error outside the game's own run (while the report was shown).

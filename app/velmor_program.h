@@ -7,7 +7,8 @@ namespace velmor {
 // the state dump and screen shot asked for. Returns the exit status: 0 when
 // the program or the key script ended the run, 1 after the host's error
 // report or when no window can be opened, 2 for a usage error, in which case
-// the game does not start and nothing is written.
+// the game does not start and nothing is written; 130 or 143 when SIGINT or
+// SIGTERM stopped a window run (which still leaves its files).
 int RunVelmor(int argc, char** argv);
 
 }  // namespace velmor

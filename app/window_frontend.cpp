@@ -12,11 +12,20 @@ std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, st
   machine::SdlOptions window;
   if (options.scale) window.scale = *options.scale;
   window.fullscreen = options.fullscreen;
+  window.record = options.record;
   return std::make_unique<machine::SdlFrontend>(window);
 #else
   (void)options;
   why = "this velmor was built without the window front end";
   return nullptr;
+#endif
+}
+
+int WindowStopSignal() {
+#if VELMOR_HAVE_SDL
+  return machine::StopSignalReceived();
+#else
+  return 0;
 #endif
 }
 

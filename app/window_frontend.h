@@ -12,6 +12,10 @@ namespace velmor {
 
 // The window's front end, or nothing with `why` saying what is missing (no
 // display, or a program built without the window).
+// Throws std::runtime_error when the window or the recording cannot be made.
 std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, std::string& why);
+
+// The SIGINT or SIGTERM that ended a window run, 0 when none did.
+int WindowStopSignal();
 
 }  // namespace velmor

@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
           nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  # A real window under a virtual X server for the window tests; clang and
+  # A real window under a virtual X server for the window tests, typed into
+  # through the server's XTEST extension (velmor-window-driver); clang and
   # its sanitizer runtime for the second test build.
-  packages+=(xvfb xauth clang libclang-rt-14-dev)
+  packages+=(xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -3,65 +3,55 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <iostream>
 #include <stdexcept>
 #include <string_view>
 
+#include "hosts/headless/key_script.h"
+#include "hosts/sdl/screenshot_folder.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "png/indexed_png.h"
 
 namespace velmor::machine {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-// The picture's shape on the 4:3 monitor: 200 rows fill the height that 240
-// square pixels would.
-constexpr int kPictureWidth = 320;
-constexpr int kPictureHeight = 240;
-
 // PollKey shows the screen at most this often, so a program that draws and
 // polls in turn is not held up by the presents; WaitKey always shows it.
 constexpr std::uint64_t kPollPresentMs = 16;
+
+// The clock's step: 1/1024 s, finer than the 1/18.2 s the game can see.
+constexpr double kClockSteps = 1024.0;
 
 std::string SdlErrorText(std::string_view what) {
   const char* error = SDL_GetError();
   return std::string(what) + ": " + (error && *error ? error : "unknown SDL error");
 }
 
-// The window size in whole steps of 320x240 that fits the desktop.
 int DesktopScale() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
-  return std::max(1, std::min(bounds.w / kPictureWidth, bounds.h / kPictureHeight));
+  return ScaleThatFits(bounds.w, bounds.h);
 }
 
-// Where the picture goes in a window of this many output pixels: the
-// largest whole multiple of 320x240 that fits, centred; a window too small
-// for even one gets the 4:3 picture shrunk to fit.
-SDL_Rect PictureRect(int outputWidth, int outputHeight) {
-  int width;
-  int height;
-  const int scale = std::min(outputWidth / kPictureWidth, outputHeight / kPictureHeight);
-  if (scale >= 1) {
-    width = kPictureWidth * scale;
-    height = kPictureHeight * scale;
-  } else if (outputWidth * kPictureHeight <= outputHeight * kPictureWidth) {
-    width = outputWidth;
-    height = outputWidth * kPictureHeight / kPictureWidth;
-  } else {
-    height = outputHeight;
-    width = outputHeight * kPictureWidth / kPictureHeight;
-  }
-  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+std::uint32_t Argb(const std::array<std::uint8_t, 3>& entry) {
+  return 0xFF000000u | std::uint32_t{png::SixBitTo8(entry[0])} << 16 |
+         std::uint32_t{png::SixBitTo8(entry[1])} << 8 | png::SixBitTo8(entry[2]);
 }
 
 }  // namespace
 
 bool SdlDisplayAvailable(std::string& why) {
+  const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  // Without either of these there is no desktop to open a window on, and
+  // asking SDL would only add the display libraries' own complaints.
+  if (!chosen && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+    why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SdlErrorText("SDL video");
     return false;
@@ -71,13 +61,26 @@ bool SdlDisplayAvailable(std::string& why) {
   // names such a driver in SDL_VIDEODRIVER gets it.
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   const bool invisible = driver == "offscreen" || driver == "dummy";
-  const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (invisible && !chosen) {
     why = "no display: SDL found only its \"" + std::string(driver) + "\" video driver";
     return false;
   }
   return true;
+}
+
+double WindowTimeOfDay() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double fraction = duration<double>(now - system_clock::from_time_t(seconds)).count();
+  const double t = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  // A leap second (tm_sec 60) must not reach midnight.
+  const double steps =
+      std::clamp(std::floor(t * kClockSteps), 0.0, kSecondsPerDay * kClockSteps - 1);
+  return steps / kClockSteps;
 }
 
 SdlFrontend::VideoSubsystem::VideoSubsystem() {
@@ -94,20 +97,22 @@ void SdlFrontend::Destroy::operator()(SDL_Renderer* renderer) const {
 }
 void SdlFrontend::Destroy::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-SdlFrontend::SdlFrontend(const SdlOptions& options) {
+SdlFrontend::SdlFrontend(const SdlOptions& options) : clock_(WindowTimeOfDay()) {
+  // The recording starts with the clock the program starts with.
+  if (options.record) recorder_.emplace(*options.record, clock_);
+
   const int scale = options.scale > 0 ? options.scale : DesktopScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow("velmor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kPictureWidth * scale, kPictureHeight * scale, flags));
+                                 kPictureUnitWidth * scale, kPictureUnitHeight * scale, flags));
   if (!window_) throw std::runtime_error(SdlErrorText("cannot open the window"));
-  SDL_SetWindowMinimumSize(window_.get(), kPictureWidth, kPictureHeight);
+  SDL_SetWindowMinimumSize(window_.get(), kPictureUnitWidth, kPictureUnitHeight);
   // The game is played with the keyboard alone.
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) throw std::runtime_error(SdlErrorText("cannot draw in the window"));
-  CreateTexture();
   SDL_StartTextInput();
 }
 
@@ -116,11 +121,14 @@ SdlFrontend::~SdlFrontend() {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
-void SdlFrontend::CreateTexture() {
+void SdlFrontend::CreateTexture(int rows) {
   texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
+                                   SDL_TEXTUREACCESS_STREAMING, kScreenColumns, rows));
   if (!texture_) throw std::runtime_error(SdlErrorText("cannot make the screen's texture"));
+  // Across, the renderer scales by a whole factor; nearest keeps it sharp.
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  textureRows_ = rows;
+  textureStale_ = true;
 }
 
 std::string SdlFrontend::WaitKey() {
@@ -129,15 +137,12 @@ std::string SdlFrontend::WaitKey() {
     // Shown even when a key typed ahead is already waiting, so that every
     // screen the program stops at is seen.
     if (screenDirty_ || windowDirty_) Present();
-    if (!keys_.empty()) break;
+    if (!keys_.empty()) return TakeKey();
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) throw std::runtime_error(SdlErrorText("waiting for a key"));
     HandleEvent(event);
     DrainEvents();
   }
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
 }
 
 std::string SdlFrontend::PollKey() {
@@ -145,25 +150,32 @@ std::string SdlFrontend::PollKey() {
   if ((screenDirty_ || windowDirty_) && SDL_GetTicks64() - lastPresentMs_ >= kPollPresentMs) {
     Present();
   }
-  if (keys_.empty()) return "";
+  if (keys_.empty()) {
+    // A program that looks and finds nothing sees time go by.
+    clock_ = WindowTimeOfDay();
+    return "";
+  }
+  return TakeKey();
+}
+
+double SdlFrontend::ClockNow() { return clock_; }
+
+void SdlFrontend::ScreenChanged() { screenDirty_ = true; }
+
+std::string SdlFrontend::TakeKey() {
   std::string key = std::move(keys_.front());
   keys_.pop_front();
+  clock_ = WindowTimeOfDay();
+  if (recorder_) recorder_->Key(key, clock_);
   return key;
 }
 
-double SdlFrontend::ClockNow() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction = duration<double>(now - system_clock::from_time_t(seconds)).count();
-  const double t = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-  // A leap second (tm_sec 60) or a fraction rounded up must not reach midnight.
-  return std::clamp(t, 0.0, std::nextafter(86400.0, 0.0));
+void SdlFrontend::QueueKey(std::string key, bool repeat) {
+  // A key held down while the program is busy would otherwise pile up
+  // repeats that go on walking the hero after it is let go.
+  if (repeat && !keys_.empty()) return;
+  keys_.push_back(std::move(key));
 }
-
-void SdlFrontend::ScreenChanged() { screenDirty_ = true; }
 
 void SdlFrontend::DrainEvents() {
   SDL_Event event;
@@ -173,6 +185,7 @@ void SdlFrontend::DrainEvents() {
 void SdlFrontend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // The last window closed, or SIGINT or SIGTERM (SDL's handlers).
       throw WindowClosed{};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -192,8 +205,11 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const SDL_Keysym& keysym = event.key.keysym;
       const KeyDown down = MapKeyDown(keysym.scancode, keysym.sym, keysym.mod);
-      if (down.toggleFullscreen && !event.key.repeat) ToggleFullscreen();
-      if (!down.key.empty()) keys_.push_back(down.key);
+      const bool repeat = event.key.repeat != 0;
+      lastPressRepeated_ = repeat;
+      if (down.toggleFullscreen && !repeat) ToggleFullscreen();
+      if (down.screenshot && !repeat) SaveScreenshot();
+      if (!down.key.empty()) QueueKey(down.key, repeat);
       swallowText_ = down.swallowText;
       break;
     }
@@ -202,12 +218,14 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       const bool swallow = swallowText_ != 0 && text == std::string_view(&swallowText_, 1);
       swallowText_ = 0;
       if (swallow) break;
-      for (const char character : TextKeys(text)) keys_.emplace_back(1, character);
+      for (const char character : TextKeys(text)) {
+        QueueKey(std::string(1, character), lastPressRepeated_);
+      }
       break;
     }
     case SDL_RENDER_DEVICE_RESET:
       // The texture went with the old device.
-      CreateTexture();
+      texture_.reset();
       windowDirty_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -225,33 +243,71 @@ void SdlFrontend::ToggleFullscreen() {
   windowDirty_ = true;
 }
 
-void SdlFrontend::Present() {
-  const ScreenState& screen = Screen();
-  std::array<std::uint32_t, 256> colours;
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const auto& entry = screen.palette[i];
-    colours[i] = 0xFF000000u | std::uint32_t{png::SixBitTo8(entry[0])} << 16 |
-                 std::uint32_t{png::SixBitTo8(entry[1])} << 8 | png::SixBitTo8(entry[2]);
+void SdlFrontend::SaveScreenshot() {
+  try {
+    const std::filesystem::path path = SaveScreenshotNow();
+    std::cerr << "velmor: screen shot saved as " << path.string() << std::endl;
+  } catch (const std::exception& failure) {
+    // A shot that cannot be saved must not end the game.
+    std::cerr << "velmor: no screen shot: " << failure.what() << std::endl;
   }
-  void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_.get(), nullptr, &texels, &pitch) == 0) {
-    for (int y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-      for (int x = 0; x < kWidth; ++x) row[x] = colours[screen.pixels[y * kWidth + x]];
-    }
-    SDL_UnlockTexture(texture_.get());
-  }
+}
 
+void SdlFrontend::Present() {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
-  const SDL_Rect picture = PictureRect(outputWidth, outputHeight);
+  const PictureLayout layout = LayOutPicture(outputWidth, outputHeight);
+  // Too small a window for a whole scale gets the 240-row picture shrunk.
+  const int rows = layout.scale >= 1 ? layout.rect.height : kPictureUnitHeight;
+  if (!texture_ || rows != textureRows_) CreateTexture(rows);
+
+  // The screen rows that differ from what the window shows.
+  const ScreenState& screen = Screen();
+  int first = 0;
+  int last = kScreenRows - 1;
+  if (!textureStale_ && screen.palette == shownPalette_) {
+    auto rowDiffers = [&](int y) {
+      return std::memcmp(&screen.pixels[y * kScreenColumns], &shownPixels_[y * kScreenColumns],
+                         kScreenColumns) != 0;
+    };
+    while (first < kScreenRows && !rowDiffers(first)) ++first;
+    while (last >= first && !rowDiffers(last)) --last;
+  }
+  screenDirty_ = false;
+  if (first > last && !windowDirty_) return;
+
+  if (first <= last) {
+    std::array<std::uint32_t, 256> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Argb(screen.palette[i]);
+    // The texture rows that show screen rows first..last.
+    int top = 0;
+    while (RowOfPicture(top, rows) < first) ++top;
+    int bottom = top;
+    while (bottom + 1 < rows && RowOfPicture(bottom + 1, rows) <= last) ++bottom;
+    const SDL_Rect band{0, top, kScreenColumns, bottom - top + 1};
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_.get(), &band, &texels, &pitch) == 0) {
+      for (int r = top; r <= bottom; ++r) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) +
+                                                     (r - top) * pitch);
+        const std::uint8_t* source = &screen.pixels[RowOfPicture(r, rows) * kScreenColumns];
+        for (int x = 0; x < kScreenColumns; ++x) row[x] = colours[source[x]];
+      }
+      SDL_UnlockTexture(texture_.get());
+      std::memcpy(&shownPixels_[first * kScreenColumns], &screen.pixels[first * kScreenColumns],
+                  static_cast<std::size_t>(last - first + 1) * kScreenColumns);
+      shownPalette_ = screen.palette;
+      textureStale_ = false;
+    }
+  }
+
+  const SDL_Rect picture{layout.rect.x, layout.rect.y, layout.rect.width, layout.rect.height};
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &picture);
   SDL_RenderPresent(renderer_.get());
-  screenDirty_ = false;
   windowDirty_ = false;
   lastPresentMs_ = SDL_GetTicks64();
 }

@@ -5,26 +5,41 @@
 // Implemented:
 //  - a resizable window titled "velmor", or full screen on the desktop;
 //    Alt+Enter and F11 switch between the two
-//  - the 320x200 screen through the colour table, scaled by a whole factor
-//    with nearest-neighbour pixels into a 4:3 picture (each pixel 1.2 times
-//    as tall as wide), centred between black bars
+//  - the 320x200 screen through the colour table (0..63 shown as 0..255),
+//    at the largest whole scale of the 4:3 picture that fits (each pixel 1.2
+//    times as tall as wide, picture_layout.h), centred between black bars,
+//    with sharp pixels at every window size
 //  - arrows and keypad 8/2/4/6 (whatever Num Lock says) as the extended
 //    arrow keys; Enter, keypad Enter, Escape, Backspace and Tab; typed
-//    printable ASCII, so Shift and Caps Lock work as on any keyboard
-//  - WaitKey sleeps in the event queue; closing the window ends the run
-//    with WindowClosed
-//  - the clock: local time of day
-// Not yet:
-//  - recording a run, F12 screen shots, stopping cleanly on a signal
-//  - other keys (function keys, Home/End, keypad digits other than the
-//    arrows with Num Lock off) give nothing
+//    printable ASCII, so Shift and Caps Lock work as on any keyboard; a held
+//    key repeats at the desktop's rate, but a repeat is dropped while keys
+//    are still waiting, so the hero stops when the key is let go
+//  - WaitKey sleeps in the event queue; the window is drawn only when the
+//    screen or the window changed, and then only the rows that changed are
+//    sent to the texture
+//  - closing the window, SIGINT and SIGTERM end the run with WindowClosed,
+//    in any wait; StopSignalReceived() tells a signal from a closed window
+//  - F12 saves a screen shot into the user's data folder and says where on
+//    standard error
+//  - --record: every key the program gets, as a key script (key_recording.h)
+//  - the clock: local time of day, read when the program gets a key and
+//    standing still in between, in steps of 1/1024 s (see ClockNow)
+// Not done:
+//  - other keys (function keys other than F11 and F12, Home/End, keypad
+//    digits other than the arrows) give nothing
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hosts/machine/machine.h"
+#include "hosts/sdl/key_recording.h"
+#include "hosts/sdl/picture_layout.h"
+#include "hosts/sdl/stop_signals.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -36,6 +51,7 @@ namespace velmor::machine {
 struct SdlOptions {
   int scale = 0;  // window size in whole steps of 320x240; 0: the largest that fits the desktop
   bool fullscreen = false;
+  std::optional<std::filesystem::path> record;  // --record FILE
 };
 
 // Whether a window can be opened at all; when not, `why` says in a few
@@ -43,9 +59,15 @@ struct SdlOptions {
 // SDL's invisible fallback drivers count as no display unless asked for.
 bool SdlDisplayAvailable(std::string& why);
 
+// Seconds since midnight now, local time, rounded down to a step of 1/1024
+// s. Such numbers add up exactly and print as short exact decimals, so a
+// recorded session's wait= tokens give the replay the very same clock.
+double WindowTimeOfDay();
+
 class SdlFrontend final : public Frontend {
  public:
-  // Opens the window; throws std::runtime_error when SDL cannot.
+  // Opens the window (and the recording); throws std::runtime_error when
+  // SDL cannot.
   explicit SdlFrontend(const SdlOptions& options);
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;
@@ -53,6 +75,9 @@ class SdlFrontend final : public Frontend {
 
   std::string WaitKey() override;
   std::string PollKey() override;
+  // The time the program last got a key (or found none waiting), not the
+  // time now: between keys the program sees the clock stand still, exactly
+  // as in a headless run, where only wait= moves it.
   double ClockNow() override;
   void ScreenChanged() override;
 
@@ -74,22 +99,39 @@ class SdlFrontend final : public Frontend {
   void HandleEvent(const SDL_Event& event);
   // Takes every event already queued, without waiting.
   void DrainEvents();
+  void QueueKey(std::string key, bool repeat);
+  // Hands the next waiting key to the program.
+  std::string TakeKey();
   void ToggleFullscreen();
-  void CreateTexture();
-  // Copies the machine's screen to the window.
+  void SaveScreenshot();
+  // A texture of 320 x the picture's height; rows are repeated into it here,
+  // so the renderer only ever scales by a whole factor across.
+  void CreateTexture(int rows);
+  // Copies what changed of the machine's screen to the window.
   void Present();
 
   // Declared in this order so that they are destroyed in the reverse one.
   VideoSubsystem video_;
+  StopSignalWatch stopSignals_;
   std::unique_ptr<SDL_Window, Destroy> window_;
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
   std::unique_ptr<SDL_Texture, Destroy> texture_;
+  int textureRows_ = 0;
 
   std::deque<std::string> keys_;
-  bool screenDirty_ = true;  // the machine changed the screen since the last present
-  bool windowDirty_ = true;  // the window lost its picture (shown, resized, uncovered)
-  char swallowText_ = 0;     // see KeyDown::swallowText
+  bool screenDirty_ = true;   // the machine may have changed the screen since the last present
+  bool windowDirty_ = true;   // the window lost its picture (shown, resized, uncovered)
+  bool textureStale_ = true;  // the texture holds nothing of the screen yet
+  char swallowText_ = 0;      // see KeyDown::swallowText
+  bool lastPressRepeated_ = false;  // the text event that follows belongs to a repeat
   std::uint64_t lastPresentMs_ = 0;
+
+  // What the window shows, to find what changed.
+  std::array<std::uint8_t, kPixels> shownPixels_{};
+  std::array<std::array<std::uint8_t, 3>, 256> shownPalette_{};
+
+  double clock_;
+  std::optional<KeyRecorder> recorder_;
 };
 
 }  // namespace velmor::machine

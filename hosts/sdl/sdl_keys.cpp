@@ -41,6 +41,8 @@ KeyDown MapKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) 
   switch (symbol) {
     case SDLK_F11:
       return {"", true, 0};
+    case SDLK_F12:
+      return {"", false, 0, true};
     case SDLK_ESCAPE:
       return {"\x1b", false, 0};
     case SDLK_BACKSPACE:

@@ -18,6 +18,8 @@ struct KeyDown {
   // The text event this press is about to send, which must be dropped: with
   // Num Lock on, keypad 8 sends "8" as text as well as being the up arrow.
   char swallowText = 0;
+  // F12: the screen is saved as a screen shot (see screenshot_folder.h).
+  bool screenshot = false;
 };
 
 // A key press as the window reports it: the physical key, the symbol the

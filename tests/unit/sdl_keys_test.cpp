@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"Keypad5", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM, "", false, 0}),
     CaseName<KeyDownCase>);
 
+// F12 takes a screen shot and gives the game nothing, with or without Shift.
+TEST(MapKeyDown, F12TakesAScreenShotAndGivesNoKey) {
+  for (const Uint16 modifiers : {Uint16{KMOD_NONE}, Uint16{KMOD_LSHIFT}}) {
+    const KeyDown down = MapKeyDown(SDL_SCANCODE_F12, SDLK_F12, modifiers);
+    EXPECT_TRUE(down.screenshot);
+    EXPECT_EQ(down.key, "");
+    EXPECT_FALSE(down.toggleFullscreen);
+  }
+  EXPECT_FALSE(MapKeyDown(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE).screenshot);
+}
+
 struct TextCase {
   const char* name;
   std::string utf8;

@@ -1,0 +1,87 @@
+#include "hosts/sdl/key_recording.h"
+
+#include <array>
+#include <charconv>
+#include <iostream>
+#include <stdexcept>
+
+#include "hosts/headless/key_script.h"
+
+namespace velmor::machine {
+namespace {
+
+struct NamedKey {
+  std::string_view key;
+  std::string_view token;
+};
+
+const std::array<NamedKey, 9> kNamedKeys{{
+    {std::string_view("\0H", 2), "up"},
+    {std::string_view("\0P", 2), "down"},
+    {std::string_view("\0K", 2), "left"},
+    {std::string_view("\0M", 2), "right"},
+    {"\r", "enter"},
+    {"\x1b", "esc"},
+    {" ", "space"},
+    {"\t", "tab"},
+    {"\b", "backspace"},
+}};
+
+}  // namespace
+
+std::optional<std::string> KeyToken(std::string_view key) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (key == named.key) return std::string(named.token);
+  }
+  if (key.size() != 1) return std::nullopt;
+  const auto code = static_cast<unsigned char>(key[0]);
+  // A printable character stands for itself, except the comment mark.
+  if (code > 32 && code < 127 && key[0] != '#') return std::string(key);
+  return std::nullopt;
+}
+
+std::string SecondsText(double seconds) {
+  std::array<char, 64> text{};
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+  return std::string(text.data(), result.ptr);
+}
+
+KeyRecorder::KeyRecorder(const std::filesystem::path& path, double startClock)
+    : path_(path), file_(path, std::ios::binary | std::ios::trunc), lastClock_(startClock) {
+  file_ << "clock=" << SecondsText(startClock) << '\n';
+  Flush();
+}
+
+void KeyRecorder::Key(std::string_view key, double clock) {
+  const std::optional<std::string> token = KeyToken(key);
+  if (!token) {
+    // The time stays on the clock: the next key's wait= includes it.
+    file_ << "# a key that a key script cannot hold was left out here ("
+          << (key == "#" ? "'#'" : "no token") << ")\n";
+    if (!warnedUnwritable_) {
+      std::cerr << "velmor: --record: a key that a key script cannot hold ("
+                << (key == "#" ? "'#'" : "no token") << ") was left out of " << path_.string()
+                << std::endl;
+      warnedUnwritable_ = true;
+    }
+    Flush();
+    return;
+  }
+  // The clock passes midnight to 0, as wait= does in a replay.
+  double wait = clock - lastClock_;
+  if (wait < 0) wait += kSecondsPerDay;
+  if (wait > 0) file_ << "wait=" << SecondsText(wait) << ' ';
+  file_ << *token << '\n';
+  lastClock_ = clock;
+  Flush();
+}
+
+// Each key reaches the disk at once, so a session that ends by a crash or a
+// kill still leaves its recording: the very case a bug report needs.
+void KeyRecorder::Flush() {
+  file_.flush();
+  if (!file_) throw std::runtime_error("cannot write the recording " + path_.string());
+}
+
+}  // namespace velmor::machine

@@ -1,0 +1,37 @@
+#include "hosts/sdl/picture_layout.h"
+
+#include <algorithm>
+
+namespace velmor::machine {
+
+PictureLayout LayOutPicture(int outputWidth, int outputHeight) {
+  PictureLayout layout;
+  int width;
+  int height;
+  layout.scale =
+      std::max(0, std::min(outputWidth / kPictureUnitWidth, outputHeight / kPictureUnitHeight));
+  if (layout.scale >= 1) {
+    width = kPictureUnitWidth * layout.scale;
+    height = kPictureUnitHeight * layout.scale;
+  } else if (outputWidth * kPictureUnitHeight <= outputHeight * kPictureUnitWidth) {
+    width = std::max(0, outputWidth);
+    height = width * kPictureUnitHeight / kPictureUnitWidth;
+  } else {
+    height = std::max(0, outputHeight);
+    width = height * kPictureUnitWidth / kPictureUnitHeight;
+  }
+  layout.rect = {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+  return layout;
+}
+
+int RowOfPicture(int row, int pictureHeight) {
+  // The centre of output row r lies at (r + 1/2) / pictureHeight of the
+  // picture's height; the screen row there is floor of that times 200.
+  return static_cast<int>((2LL * row + 1) * kScreenRows / (2LL * pictureHeight));
+}
+
+int ScaleThatFits(int width, int height) {
+  return std::max(1, std::min(width / kPictureUnitWidth, height / kPictureUnitHeight));
+}
+
+}  // namespace velmor::machine

@@ -1,0 +1,192 @@
+#include "hosts/sdl/window_driver/x_window_driver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace velmor::test {
+namespace {
+
+// How often FindWindow looks again: the window appears when the program
+// gets round to it, and X tells a client nothing about another's windows
+// without asking.
+constexpr std::chrono::milliseconds kLookAgain{20};
+
+std::string WindowTitle(Display* display, Window window) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) == 0 || name == nullptr) return "";
+  std::string title(name);
+  XFree(name);
+  return title;
+}
+
+int ChannelShift(unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+}  // namespace
+
+void WritePpm(const std::filesystem::path& path, const RgbPicture& picture) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+  file.write(reinterpret_cast<const char*>(picture.rgb.data()),
+             static_cast<std::streamsize>(picture.rgb.size()));
+  if (!file) throw XDriverError("cannot write " + path.string());
+}
+
+RgbPicture ReadPpm(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  RgbPicture picture;
+  file >> magic >> picture.width >> picture.height >> maximum;
+  file.get();
+  if (!file || magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0) {
+    throw XDriverError(path.string() + " is not a binary PPM of 8-bit colours");
+  }
+  picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  file.read(reinterpret_cast<char*>(picture.rgb.data()),
+            static_cast<std::streamsize>(picture.rgb.size()));
+  if (!file) throw XDriverError(path.string() + " ends early");
+  return picture;
+}
+
+XWindowDriver::XWindowDriver(const char* display) {
+  display_ = XOpenDisplay(display);
+  if (display_ == nullptr) throw XDriverError("cannot open the X display");
+  int eventBase, errorBase, major, minor;
+  if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) {
+    XCloseDisplay(display_);
+    throw XDriverError("the X server has no XTEST extension");
+  }
+}
+
+XWindowDriver::~XWindowDriver() { XCloseDisplay(display_); }
+
+bool XWindowDriver::FindWindow(std::string_view title, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable && WindowTitle(display_, children[i]) == title) {
+          window_ = children[i];
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (window_ != 0) {
+      XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+      XSync(display_, False);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kLookAgain);
+  }
+}
+
+unsigned XWindowDriver::KeyCode(std::string_view keysymName) {
+  const KeySym symbol = XStringToKeysym(std::string(keysymName).c_str());
+  const ::KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
+  if (code == 0) throw XDriverError("no key for the keysym " + std::string(keysymName));
+  return code;
+}
+
+void XWindowDriver::Flush() { XSync(display_, False); }
+
+void XWindowDriver::KeyEvent(std::string_view keysymName, bool press) {
+  XTestFakeKeyEvent(display_, KeyCode(keysymName), press ? True : False, CurrentTime);
+  Flush();
+  std::this_thread::sleep_for(keyEventGap_);
+}
+
+void XWindowDriver::Press(std::string_view keysymName) { KeyEvent(keysymName, true); }
+
+void XWindowDriver::Release(std::string_view keysymName) { KeyEvent(keysymName, false); }
+
+void XWindowDriver::Type(std::string_view chord) {
+  static const std::pair<std::string_view, std::string_view> kModifiers[] = {
+      {"shift", "Shift_L"}, {"alt", "Alt_L"}, {"ctrl", "Control_L"}};
+  std::vector<std::string_view> held;
+  for (;;) {
+    const std::size_t plus = chord.find('+');
+    if (plus == std::string_view::npos || plus + 1 == chord.size()) break;
+    const std::string_view word = chord.substr(0, plus);
+    std::string_view key;
+    for (const auto& [name, keysym] : kModifiers) {
+      if (word == name) key = keysym;
+    }
+    if (key.empty()) throw XDriverError("unknown modifier " + std::string(word));
+    held.push_back(key);
+    chord.remove_prefix(plus + 1);
+  }
+  for (const std::string_view key : held) Press(key);
+  Press(chord);
+  Release(chord);
+  for (auto key = held.rbegin(); key != held.rend(); ++key) Release(*key);
+}
+
+RgbPicture XWindowDriver::Grab() {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window_, &attributes)) {
+    throw XDriverError("the window is gone");
+  }
+  return Grab(0, 0, attributes.width, attributes.height);
+}
+
+RgbPicture XWindowDriver::Grab(int x, int y, int width, int height) {
+  XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) throw XDriverError("cannot read the window's picture");
+  RgbPicture picture{width, height, {}};
+  picture.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+  const int redShift = ChannelShift(image->red_mask);
+  const int greenShift = ChannelShift(image->green_mask);
+  const int blueShift = ChannelShift(image->blue_mask);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> redShift));
+      picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> greenShift));
+      picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->blue_mask) >> blueShift));
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+void XWindowDriver::Resize(int width, int height) {
+  // To the top left corner as well: the server gives a picture only of a
+  // window that lies wholly on the screen.
+  XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  Flush();
+}
+
+void XWindowDriver::Close() {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &event);
+  Flush();
+}
+
+}  // namespace velmor::test

@@ -1,0 +1,76 @@
+#pragma once
+// A velmor window seen from outside, through an X server: find it, type
+// into it with XTEST (the server's own key events, so the window gets them
+// exactly as from a keyboard, auto-repeat included), read its picture, resize
+// and close it. For the window tests and the window benchmark only.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _XDisplay;
+
+namespace velmor::test {
+
+struct XDriverError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// 8-bit RGB, row by row.
+struct RgbPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  friend bool operator==(const RgbPicture&, const RgbPicture&) = default;
+};
+
+// Binary PPM (P6) files, the simplest form to write and compare.
+void WritePpm(const std::filesystem::path& path, const RgbPicture& picture);
+RgbPicture ReadPpm(const std::filesystem::path& path);
+
+class XWindowDriver {
+ public:
+  // Connects to `display` (null: $DISPLAY). Throws XDriverError.
+  explicit XWindowDriver(const char* display = nullptr);
+  ~XWindowDriver();
+  XWindowDriver(const XWindowDriver&) = delete;
+  XWindowDriver& operator=(const XWindowDriver&) = delete;
+
+  // Waits until a viewable top-level window of this title is there, and
+  // gives it the keyboard. False when none came within `limit`.
+  bool FindWindow(std::string_view title, std::chrono::milliseconds limit);
+
+  // Presses and lets go of a key given by its X keysym name ("Right",
+  // "KP_8", "a", "F12"), with modifiers in front: "shift+a", "alt+Return".
+  void Type(std::string_view chord);
+  void Press(std::string_view keysymName);
+  void Release(std::string_view keysymName);
+  // The pause after each key event. X clients (SDL among them) take a key
+  // let go of and pressed again within a millisecond or two for the
+  // server's auto-repeat; no typist is that fast, and by default the driver
+  // is not either.
+  void SetKeyEventGap(std::chrono::milliseconds gap) { keyEventGap_ = gap; }
+
+  // The window's size and its picture (or a part of it).
+  RgbPicture Grab();
+  RgbPicture Grab(int x, int y, int width, int height);
+  // Resizes the window and moves it to the top left corner.
+  void Resize(int width, int height);
+  // Asks the window to close, as a window manager's close button does.
+  void Close();
+
+ private:
+  unsigned KeyCode(std::string_view keysymName);
+  void KeyEvent(std::string_view keysymName, bool press);
+  void Flush();
+
+  _XDisplay* display_ = nullptr;
+  unsigned long window_ = 0;
+  std::chrono::milliseconds keyEventGap_{5};
+};
+
+}  // namespace velmor::test

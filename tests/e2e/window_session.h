@@ -1,0 +1,82 @@
+#pragma once
+// The window tests' tools: a virtual X server of their own (Xvfb on a free
+// display), the real velmor in a real window on it, and velmor-window-driver
+// to type into that window and read its picture back.
+//
+//   VirtualDisplay display;            // GTEST_SKIP when Xvfb is missing
+//   WindowRun run(display, {"--scale", "2", "--drive-c", drive});
+//   Drive(display, {"key:Right", "match:want.ppm:got.ppm", "key:Escape"});
+//   run.Wait();
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "png/indexed_png.h"
+
+namespace velmor::test {
+
+// Why the window tests cannot run here ("" when they can): no Xvfb, or no
+// velmor-window-driver (built only with the X11 and XTest headers).
+std::string WindowTestsUnavailable();
+
+// An Xvfb of 1280x1024 at 24 bits on a display it picks itself, for as long
+// as the object lives.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& Name() const { return name_; }  // ":5"
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// velmor started in a window on `display`, in a fresh folder of its own,
+// with XDG_DATA_HOME inside that folder; standard output and error go to
+// files there.
+class WindowRun {
+ public:
+  WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args);
+  ~WindowRun();  // kills the program if it is still running
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
+
+  // Waits for the program to end (killing it after a safety limit) and
+  // returns its exit status; -1 if it did not exit by itself.
+  int Wait();
+  void Signal(int signalNumber);
+  const std::filesystem::path& Folder() const { return folder_; }
+  std::string Err() const;  // standard error, once it has ended
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path folder_;
+};
+
+// Runs velmor-window-driver with `steps` on the display; its exit status
+// and standard error as a message on failure ("" when all went well).
+std::string Drive(const VirtualDisplay& display, const std::vector<std::string>& steps);
+
+// The 8-bit RGB picture a window of `windowWidth` x `windowHeight` must show
+// for `screen`: black, with the screen at `scale` as a 320N x 240N picture at
+// (x, y), each output row showing the screen row at its centre.
+struct ExpectedPicture {
+  int windowWidth;
+  int windowHeight;
+  int scale;
+  int x;
+  int y;
+};
+void WriteExpectedPicture(const png::IndexedImage& screen, const ExpectedPicture& where,
+                          const std::filesystem::path& ppm);
+
+// Where two PPM files differ, "" when they are the same.
+std::string PictureDifference(const std::filesystem::path& got, const std::filesystem::path& want);
+
+}  // namespace velmor::test

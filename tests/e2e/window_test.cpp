@@ -1,0 +1,264 @@
+// The window, for real: velmor in an SDL window on a virtual X server of
+// the test's own, typed into through the server's XTEST extension and seen
+// through the server's copy of the window's picture. What the window shows
+// must be, pixel for pixel, the headless screen shot of the same keys scaled
+// up; the keys the game gets, the recording and the ways a run ends are
+// checked through the files the program leaves.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/key_script.h"
+#include "tests/e2e/window_session.h"
+#include "tests/support/bundled_world.h"
+#include "tests/support/case_name.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/program_run.h"
+
+namespace velmor::test {
+namespace {
+
+// --scale 2: a window of 640x480 with the picture filling it.
+constexpr ExpectedPicture kScaleTwo{640, 480, 2, 0, 0};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The screen a headless run of `keys` ends on, for the window to match.
+png::IndexedImage HeadlessScreen(const std::filesystem::path& drive,
+                                 const std::filesystem::path& folder, const std::string& keys) {
+  const std::filesystem::path shot = folder / "headless.png";
+  const RunResult run = RunProgram(
+      {"--headless", "--keys", "-", "--drive-c", drive.string(), "--screenshot", shot.string()},
+      keys, folder);
+  if (!std::filesystem::exists(shot))
+    throw std::runtime_error("no headless shot: " + run.Describe());
+  return png::ReadIndexedPng(shot);
+}
+
+// The keys the recording holds, as key script tokens would give them.
+std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
+  std::vector<std::string> keys;
+  for (const machine::ScriptStep& step : machine::ParseKeyScript(ReadText(recording)).steps) {
+    if (step.kind == machine::ScriptStep::Kind::Key) keys.push_back(step.key);
+  }
+  return keys;
+}
+
+class Window : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (WindowTestsUnavailable().empty()) display_ = std::make_unique<VirtualDisplay>();
+  }
+  static void TearDownTestSuite() { display_.reset(); }
+  void SetUp() override {
+    const std::string why = WindowTestsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << "no window tests: " << why;
+  }
+  const VirtualDisplay& Display() const { return *display_; }
+
+  // The window must come to show `screen` (laid out as `where`); the
+  // driver takes its picture until it does, or gives up after a while.
+  ::testing::AssertionResult Shows(const png::IndexedImage& screen, const ExpectedPicture& where,
+                                   const std::filesystem::path& folder,
+                                   std::vector<std::string> stepsBefore = {}) {
+    static int count = 0;
+    const std::string name = "picture" + std::to_string(++count);
+    const std::filesystem::path want = folder / (name + "-want.ppm");
+    const std::filesystem::path got = folder / (name + "-got.ppm");
+    WriteExpectedPicture(screen, where, want);
+    stepsBefore.push_back("match:" + want.string() + ":" + got.string());
+    if (const std::string problem = Drive(Display(), stepsBefore); !problem.empty()) {
+      return ::testing::AssertionFailure() << problem;
+    }
+    const std::string difference = PictureDifference(got, want);
+    if (!difference.empty()) return ::testing::AssertionFailure() << difference << " in " << got;
+    return ::testing::AssertionSuccess();
+  }
+
+  static std::unique_ptr<VirtualDisplay> display_;
+};
+
+std::unique_ptr<VirtualDisplay> Window::display_;
+
+TEST_F(Window, AfterAWalkShowsTheHeadlessScreenAndItsRecordingReplaysToTheSameState) {
+  BundledWorldCopy world;
+  // Into the cottage and out again, then along the path.
+  const std::string walk = "up up up down down down right right ";
+  const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), walk);
+
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--record",
+                            "session.keys", "--dump-state", "window.json"});
+  EXPECT_TRUE(Shows(screen, kScaleTwo, world.Root(),
+                    {"key:Up", "key:Up", "key:Up", "key:Down", "key:Down", "key:Down", "key:Right",
+                     "key:Right"}));
+  // A larger window: the largest whole scale that fits, centred, bars round it.
+  EXPECT_TRUE(Shows(screen, {1000, 700, 2, 180, 110}, world.Root(), {"resize:1000x700"}));
+  EXPECT_TRUE(Shows(screen, {1000, 800, 3, 20, 40}, world.Root(), {"resize:1000x800"}));
+  ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+
+  const std::filesystem::path replayDump = world.Root() / "replay.json";
+  const RunResult replay =
+      RunProgram({"--headless", "--keys", (run.Folder() / "session.keys").string(), "--drive-c",
+                  world.Drive().string(), "--dump-state", replayDump.string()},
+                 {}, world.Root());
+  ASSERT_EQ(replay.exitStatus, 0) << replay.Describe();
+  const nlohmann::json windowDump = nlohmann::json::parse(ReadText(run.Folder() / "window.json"));
+  const nlohmann::json replayedDump = nlohmann::json::parse(ReadText(replayDump));
+  EXPECT_EQ(windowDump["state"]["heroCol"], 11);
+  // Every field, the clock included.
+  EXPECT_EQ(windowDump, replayedDump) << ReadText(run.Folder() / "session.keys");
+}
+
+TEST_F(Window, GivesTheGameTheKeysAsTheyAreTyped) {
+  BundledWorldCopy world;
+  WindowRun run(Display(),
+                {"--scale", "1", "--drive-c", world.Drive().string(), "--record", "session.keys"});
+  // The keypad walks whatever Num Lock says; Shift and Caps Lock make
+  // capitals; F1 is no key of the game's; '#' cannot be recorded.
+  ASSERT_EQ(
+      Drive(Display(), {"key:Up", "key:KP_8", "key:Num_Lock", "key:KP_2", "key:KP_8",
+                        "key:Num_Lock", "key:a", "key:shift+a", "key:Caps_Lock", "key:b",
+                        "key:Caps_Lock", "key:7", "key:F1", "key:shift+numbersign", "key:Escape"}),
+      "");
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+  const std::string up("\0H", 2);
+  const std::string down("\0P", 2);
+  const std::vector<std::string> expected = {up, up, down, up, "a", "A", "B", "7", "\x1b"};
+  EXPECT_EQ(RecordedKeys(run.Folder() / "session.keys"), expected)
+      << ReadText(run.Folder() / "session.keys");
+  EXPECT_NE(run.Err().find("'#'"), std::string::npos) << run.Err();
+}
+
+TEST_F(Window, AHeldArrowRepeatsAtTheDesktopsRate) {
+  BundledWorldCopy world;
+  WindowRun run(Display(),
+                {"--scale", "1", "--drive-c", world.Drive().string(), "--record", "session.keys"});
+  // The X server's own auto-repeat: 660 ms, then 25 a second.
+  ASSERT_EQ(Drive(Display(), {"down:Left", "sleep:1500", "up:Left", "key:Escape"}), "");
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+  const std::vector<std::string> keys = RecordedKeys(run.Folder() / "session.keys");
+  EXPECT_GE(std::count(keys.begin(), keys.end(), std::string("\0K", 2)), 5)
+      << ReadText(run.Folder() / "session.keys");
+}
+
+struct StopCase {
+  const char* name;
+  std::string keys;        // to where the run is stopped, as a key script
+  std::string windowKeys;  // the same, for the driver
+  int signal;              // 0: the window is closed instead
+  int status;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowStop : public Window, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(WindowStop, EndsAtOnceWithItsFilesWritten) {
+  const StopCase& c = GetParam();
+  BundledWorldCopy world;
+  const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), c.keys);
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--dump-state",
+                            "window.json", "--screenshot", "window.png"});
+  std::vector<std::string> steps;
+  if (!c.windowKeys.empty()) steps.push_back(c.windowKeys);
+  // Waiting for a key when it is stopped.
+  ASSERT_TRUE(Shows(screen, kScaleTwo, world.Root(), steps));
+  if (c.signal != 0) {
+    run.Signal(c.signal);
+  } else {
+    ASSERT_EQ(Drive(Display(), {"close"}), "");
+  }
+  EXPECT_EQ(run.Wait(), c.status) << run.Err();
+  const nlohmann::json dump = nlohmann::json::parse(ReadText(run.Folder() / "window.json"));
+  EXPECT_EQ(dump["end"], "program");
+  EXPECT_EQ(png::ReadIndexedPng(run.Folder() / "window.png").pixels, screen.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, WindowStop,
+    testing::Values(StopCase{"SigtermInTheMainMenu", "m", "key:m", SIGTERM, 128 + SIGTERM},
+                    StopCase{"SigintWhileWalking", "up", "key:Up", SIGINT, 128 + SIGINT},
+                    StopCase{"SigtermAtTheStart", "", "", SIGTERM, 128 + SIGTERM},
+                    StopCase{"ClosedInTheMainMenu", "m", "key:m", 0, 0}),
+    CaseName());
+
+// A world without its encounter table stops at start-up with the report.
+class WindowErrorReport : public Window, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowErrorReport, ShowsTheReportAndEndsWithAnErrorAfterOneKey) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.Omit("rndbattl.dat").Write();
+  const std::filesystem::path shot = world.Root() / "headless.png";
+  const RunResult headless = RunProgram({"--headless", "--keys", "-", "--drive-c",
+                                         world.Drive().string(), "--screenshot", shot.string()},
+                                        "", world.Root());
+  ASSERT_EQ(headless.exitStatus, 1) << headless.Describe();
+
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  ASSERT_TRUE(Shows(png::ReadIndexedPng(shot), kScaleTwo, world.Root()));
+  ASSERT_EQ(Drive(Display(), {GetParam()}), "");
+  EXPECT_EQ(run.Wait(), 1) << run.Err();
+  const std::string err = run.Err();
+  const std::string lastLine = headless.LastErrorLine();
+  ASSERT_FALSE(lastLine.empty());
+  EXPECT_TRUE(err.ends_with(lastLine + "\n")) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowErrorReport, testing::Values("key:space", "close"),
+                         [](const testing::TestParamInfo<const char*>& test) {
+                           return std::string(test.param) == "close" ? "Closed" : "AnyKey";
+                         });
+
+TEST_F(Window, F12SavesTheScreenIntoTheUsersDataFolder) {
+  BundledWorldCopy world;
+  const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), "");
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  ASSERT_TRUE(Shows(screen, kScaleTwo, world.Root()));
+  ASSERT_EQ(Drive(Display(), {"key:F12", "key:Escape"}), "");
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+
+  const std::filesystem::path folder = run.Folder() / "data" / "velmor" / "screenshots";
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) shots.push_back(entry);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(shots[0].filename().string().starts_with("velmor-20")) << shots[0];
+  const png::IndexedImage saved = png::ReadIndexedPng(shots[0]);
+  EXPECT_EQ(saved.pixels, screen.pixels);
+  EXPECT_EQ(saved.palette, screen.palette);
+  EXPECT_EQ(saved.physY * 6, saved.physX * 5);
+  EXPECT_NE(run.Err().find(shots[0].string()), std::string::npos) << run.Err();
+}
+
+// Needs no display at all: that is the point.
+TEST(WindowWithoutDisplay, SaysSoInOneLineThatNamesHeadless) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  BundledWorldCopy world;
+  const RunResult run = RunProgram({"--drive-c", world.Drive().string()}, {}, world.Root());
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_GT(run.exitStatus, 0) << run.Describe();
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace velmor::test

@@ -1,0 +1,139 @@
+// --record: keys as key script tokens, and a recording that the headless
+// key script reader takes back as the same keys and the same clock.
+#if VELMOR_HAVE_SDL
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/key_script.h"
+#include "hosts/sdl/key_recording.h"
+
+namespace velmor::machine {
+namespace {
+
+struct TokenCase {
+  const char* name;
+  std::string key;
+  std::optional<std::string> token;
+};
+
+class RecordedKeyToken : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(RecordedKeyToken, NamesTheKeyAsAKeyScriptDoes) {
+  EXPECT_EQ(KeyToken(GetParam().key), GetParam().token);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RecordedKeyToken,
+    testing::Values(TokenCase{"Up", std::string("\0H", 2), "up"},
+                    TokenCase{"Down", std::string("\0P", 2), "down"},
+                    TokenCase{"Left", std::string("\0K", 2), "left"},
+                    TokenCase{"Right", std::string("\0M", 2), "right"},
+                    TokenCase{"Enter", "\r", "enter"}, TokenCase{"Escape", "\x1b", "esc"},
+                    TokenCase{"Space", " ", "space"}, TokenCase{"Tab", "\t", "tab"},
+                    TokenCase{"Backspace", "\b", "backspace"}, TokenCase{"Letter", "m", "m"},
+                    TokenCase{"Capital", "M", "M"}, TokenCase{"Digit", "7", "7"},
+                    TokenCase{"Mark", "=", "="}, TokenCase{"Tilde", "~", "~"},
+                    // '#' would start a comment; other extended keys have no name.
+                    TokenCase{"CommentMark", "#", std::nullopt},
+                    TokenCase{"OtherExtended", std::string("\0G", 2), std::nullopt},
+                    TokenCase{"ControlCharacter", "\x01", std::nullopt}),
+    [](const testing::TestParamInfo<TokenCase>& test) { return std::string(test.param.name); });
+
+// The window's clock runs in steps of 1/1024 s, which these are.
+TEST(SecondsText, ReadsBackAsExactlyTheSameNumber) {
+  for (const double seconds : {0.0, 36000.0, 0.5, 86399.9990234375, 12345.0009765625}) {
+    const std::string text = SecondsText(seconds);
+    EXPECT_EQ(ParseSeconds(text), seconds) << text;
+    EXPECT_EQ(text.find_first_of("eE+-"), std::string::npos) << text;
+  }
+}
+
+class KeyRecording : public testing::Test {
+ protected:
+  KeyRecording()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("velmor-recording-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::create_directories(folder_);
+  }
+  ~KeyRecording() override { std::filesystem::remove_all(folder_); }
+
+  std::string Text() const {
+    std::ifstream file(Path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  std::filesystem::path Path() const { return folder_ / "session.keys"; }
+
+  std::filesystem::path folder_;
+};
+
+// What a replay does with a script: the start clock, then each wait= in
+// front of each key, past midnight to 0, as the headless front end does.
+std::vector<std::pair<std::string, double>> ReplayedKeys(const KeyScript& script) {
+  std::vector<std::pair<std::string, double>> keys;
+  double clock = script.startClock.value_or(-1);
+  for (const ScriptStep& step : script.steps) {
+    if (step.kind == ScriptStep::Kind::Wait)
+      clock = std::fmod(clock + step.seconds, kSecondsPerDay);
+    if (step.kind == ScriptStep::Kind::Key) keys.emplace_back(step.key, clock);
+  }
+  return keys;
+}
+
+TEST_F(KeyRecording, ReplaysToTheSameKeysAtTheSameClock) {
+  // Steps of 1/1024 s, over midnight, two keys at the same instant.
+  const std::vector<std::pair<std::string, double>> session = {{std::string("\0H", 2), 86390.25},
+                                                               {"m", 86395.0009765625},
+                                                               {"\r", 86395.0009765625},
+                                                               {std::string("\0M", 2), 3.5},
+                                                               {" ", 7.125},
+                                                               {"\x1b", 8.0}};
+  {
+    KeyRecorder recorder(Path(), 86389.9990234375);
+    for (const auto& [key, clock] : session) recorder.Key(key, clock);
+  }
+  const std::string text = Text();
+  EXPECT_TRUE(text.starts_with("clock=86389.9990234375\n")) << text;
+  const KeyScript script = ParseKeyScript(text);
+  EXPECT_EQ(script.startClock, 86389.9990234375);
+  EXPECT_EQ(ReplayedKeys(script), session) << text;
+}
+
+TEST_F(KeyRecording, LeavesOutTheCommentMarkAndKeepsItsTimeOnTheClock) {
+  {
+    KeyRecorder recorder(Path(), 100);
+    recorder.Key("a", 101);
+    recorder.Key("#", 102);
+    recorder.Key("b", 104);
+  }
+  const std::string text = Text();
+  const KeyScript script = ParseKeyScript(text);
+  const std::vector<std::pair<std::string, double>> expected = {{"a", 101.0}, {"b", 104.0}};
+  EXPECT_EQ(ReplayedKeys(script), expected) << text;
+  // The place of the missing key is marked for whoever reads the file.
+  EXPECT_NE(text.find("# a key that a key script cannot hold"), std::string::npos) << text;
+}
+
+TEST_F(KeyRecording, SaysWhichFileCannotBeWritten) {
+  const std::filesystem::path missing = folder_ / "no-such-folder" / "session.keys";
+  try {
+    KeyRecorder recorder(missing, 0);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace velmor::machine
+
+#endif  // VELMOR_HAVE_SDL
