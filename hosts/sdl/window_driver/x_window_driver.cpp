@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,6 +25,21 @@ std::string WindowTitle(Display* display, Window window) {
   std::string title(name);
   XFree(name);
   return title;
+}
+
+// Other programs' windows come and go while the driver looks at them (the
+// X server of a test is shared with whatever else runs there), so a window
+// that vanished between two requests is no fault; Xlib's own handler would
+// end the driver.
+int IgnoreVanishedWindows(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable ||
+      error->error_code == BadMatch) {
+    return 0;
+  }
+  char text[256];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "velmor-window-driver: X error: %s\n", text);
+  std::exit(1);
 }
 
 int ChannelShift(unsigned long mask) {
@@ -64,6 +81,7 @@ RgbPicture ReadPpm(const std::filesystem::path& path) {
 XWindowDriver::XWindowDriver(const char* display) {
   display_ = XOpenDisplay(display);
   if (display_ == nullptr) throw XDriverError("cannot open the X display");
+  XSetErrorHandler(IgnoreVanishedWindows);
   int eventBase, errorBase, major, minor;
   if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) {
     XCloseDisplay(display_);
