@@ -1,0 +1,80 @@
+// velmor-palette, run as the real command: a palette file made into a strip
+// and read back gives every component it held, and a PNG without a palette
+// is refused.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "png/indexed_png.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/tool_run.h"
+
+namespace velmor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(PaletteTool, StripAndBackGivesEveryComponent) {
+  FixtureWorld scratch;  // only for its temporary folder
+  // Every value 0..63 in every component, each entry different.
+  std::string pal;
+  for (int entry = 0; entry < 256; ++entry) {
+    pal += "0," + std::to_string(entry % 64) + "," + std::to_string((entry * 7 + 3) % 64) + "," +
+           std::to_string(63 - entry / 4) + "\r\n";
+  }
+  const fs::path palFile = scratch.Root() / "colors.pal";
+  std::ofstream(palFile, std::ios::binary) << pal;
+
+  const fs::path strip = scratch.Root() / "strip.png";
+  const ToolResult toStrip =
+      RunWorldTool("velmor-palette", {"strip", palFile.string(), strip.string()});
+  ASSERT_EQ(toStrip.exitStatus, 0) << toStrip.err;
+  const png::IndexedImage image = png::ReadIndexedPng(strip);
+  ASSERT_EQ(image.width, 256);
+  ASSERT_EQ(image.height, 256);
+  // Swatch (column 3, row 5) is entry 83, all 16x16 of it.
+  EXPECT_EQ(image.pixels[5 * 16 * 256 + 3 * 16], 83);
+  EXPECT_EQ(image.pixels[(5 * 16 + 15) * 256 + 3 * 16 + 15], 83);
+  ASSERT_EQ(image.palette.size(), 256u);
+  EXPECT_EQ(image.palette[83],
+            (std::array<std::uint8_t, 3>{png::SixBitTo8(83 % 64), png::SixBitTo8((83 * 7 + 3) % 64),
+                                         png::SixBitTo8(63 - 83 / 4)}));
+
+  const fs::path back = scratch.Root() / "back.pal";
+  const ToolResult toPal =
+      RunWorldTool("velmor-palette", {"from-png", strip.string(), back.string()});
+  ASSERT_EQ(toPal.exitStatus, 0) << toPal.err;
+  EXPECT_EQ(ReadBytes(back), pal);
+}
+
+TEST(PaletteTool, RefusesAPngWithoutAPaletteAndWritesNothing) {
+  FixtureWorld scratch;
+  const fs::path rgb = scratch.Root() / "photo.png";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 4;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGB;
+  const std::vector<std::uint8_t> pixels(4 * 2 * 3, 90);
+  ASSERT_NE(png_image_write_to_file(&image, rgb.c_str(), 0, pixels.data(), 0, nullptr), 0);
+
+  const fs::path out = scratch.Root() / "colors.pal";
+  const ToolResult run = RunWorldTool("velmor-palette", {"from-png", rgb.string(), out.string()});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "velmor-palette: " + rgb.string() + ": not an indexed (palette) PNG\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
+}  // namespace velmor::test

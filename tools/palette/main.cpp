@@ -1,0 +1,88 @@
+// velmor-palette: the world's 256 colours to look at and to edit.
+//
+//   velmor-palette strip colors.pal OUT.png
+//   velmor-palette from-png IN.png OUT.pal
+//
+// strip loads the palette file with the game's own LoadPalette and shows the
+// colour table it leaves: a 256x256 indexed PNG of 16x16 swatches, 16 pixels
+// each, entry 16 * row + column at swatch (column, row), each 0..63
+// component c as round(c * 255 / 63). from-png takes an indexed PNG's palette
+// as colors.pal, each 8-bit component c as round(c * 63 / 255), entries the
+// PNG lacks black. The two scales are such that a strip read back with
+// from-png gives every component of the colour table exactly.
+
+#include <string>
+
+#include "game/graphics/palette_file.h"
+#include "game/host/host.h"
+#include "hosts/machine/machine.h"
+#include "png/indexed_png.h"
+#include "tools/lib/command_line.h"
+#include "tools/lib/game_session.h"
+#include "tools/lib/output_file.h"
+#include "tools/lib/palette_text.h"
+#include "tools/lib/tool_error.h"
+
+namespace velmor::tools {
+namespace {
+
+constexpr int kSwatches = 16;  // per row and per column
+constexpr int kSwatchSide = 16;
+
+void WriteStrip(const std::string& palette, const std::string& out) {
+  GameSession session;
+  session.Put(palette, "colors.pal");
+  session.Run(palette, [] {
+    SetGraphicsMode();
+    LoadPalette();
+  });
+  png::IndexedImage strip;
+  strip.width = kSwatches * kSwatchSide;
+  strip.height = kSwatches * kSwatchSide;
+  for (int y = 0; y < strip.height; ++y) {
+    for (int x = 0; x < strip.width; ++x) {
+      strip.pixels.push_back(
+          static_cast<std::uint8_t>(y / kSwatchSide * kSwatches + x / kSwatchSide));
+    }
+  }
+  for (const auto& entry : machine::Screen().palette) {
+    strip.palette.push_back(
+        {png::SixBitTo8(entry[0]), png::SixBitTo8(entry[1]), png::SixBitTo8(entry[2])});
+  }
+  try {
+    png::WriteIndexedPng(out, strip);
+  } catch (const png::PngError& error) {
+    throw ToolError(error.what());
+  }
+}
+
+void PaletteFromPng(const std::string& in, const std::string& out) {
+  png::IndexedImage image;
+  try {
+    image = png::ReadIndexedPng(in);
+  } catch (const png::PngError& error) {
+    throw ToolError(error.what());  // names the file, and says when it is not indexed
+  }
+  WriteFileWhole(out, ColorsPalText(image.palette));
+}
+
+}  // namespace
+}  // namespace velmor::tools
+
+int main(int argc, char** argv) {
+  CLI::App app("The world's palette file as a PNG strip, and a PNG's palette as the file.",
+               "velmor-palette");
+  app.require_subcommand(1);
+  std::string in;
+  std::string out;
+  CLI::App* strip = app.add_subcommand("strip", "colors.pal as a PNG of 256 swatches");
+  strip->add_option("colors.pal", in, "the palette file")->required();
+  strip->add_option("OUT.png", out, "the indexed PNG to write")->required();
+  CLI::App* fromPng = app.add_subcommand("from-png", "an indexed PNG's palette as colors.pal");
+  fromPng->add_option("IN.png", in, "an 8-bit (or smaller) indexed PNG")->required();
+  fromPng->add_option("OUT.pal", out, "the palette file to write")->required();
+  return velmor::tools::RunTool(app, argc, argv, [&] {
+    if (strip->parsed()) velmor::tools::WriteStrip(in, out);
+    if (fromPng->parsed()) velmor::tools::PaletteFromPng(in, out);
+  });
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Maps in the Tiled editor's JSON formats: a map (.tmj) of one tile layer
+// "cells", 20x12 cells of 16x16 pixels, and the tileset (.tsj) built from the
+// tile catalogue. The tileset has firstgid 1 and tile n at id n - 1, so a
+// cell's gid is its tile number; gid 0, Tiled's empty cell, is tile 0.
+//
+// Reading and writing only: the catalogue and the map files themselves are
+// read by the game's own procedures (see main.cpp).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor::tools {
+
+inline constexpr int kMapCells = 240;
+
+// What the tileset says of one tile of the catalogue.
+struct TiledTile {
+  std::string file;     // the name in tiles\ (the tile's property "file")
+  bool blocks = false;  // boundary.lst marks it with 1 (the property "blocks")
+};
+
+// The map: `tileNumbers` holds the 240 cells row by row, each 0 (an empty
+// cell) or the number of a tile of the tileset in `tilesetSource`.
+std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string& tilesetSource);
+
+// The tileset: `tiles` in tile-number order, their images laid out in
+// `columns` columns of the image file `imageFile`.
+std::string TiledTilesetJson(const std::vector<TiledTile>& tiles, const std::string& imageFile,
+                             int columns);
+
+struct ImportedMap {
+  std::vector<int> tileNumbers;       // 240 cells row by row
+  std::vector<std::string> warnings;  // what was changed to make a map file of it
+};
+
+// A Tiled map's one tile layer as tile numbers. The layer must be 20x12 and
+// hold CSV data (a JSON array) or base64 data without compression. Flip and
+// rotation flags are cleared with a warning, since the game draws tiles one
+// way only; an empty cell becomes tile 0 with a warning. Everything else
+// that is not such a map throws ToolError naming `source`.
+ImportedMap ReadTiledMap(std::string_view text, const std::string& source);
+
+// A map file: 240 lines of plain decimal tile numbers, each ended by CR LF.
+std::string MapFileText(const std::vector<int>& tileNumbers);
+
+}  // namespace velmor::tools
