@@ -13,10 +13,16 @@ ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
 CXX=clang++ cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMOR_WERROR=ON -DVELMOR_SANITIZE=ON -DVELMOR_BUILD_BENCHMARKS=OFF
 cmake --build "$top/build-sanitize" -- -j"$(nproc)"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-UBSAN_OPTIONS=print_stacktrace=1 \
-LSAN_OPTIONS=suppressions="$top/tests/sanitizer/lsan.supp" \
-  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)"
+# The X and GL libraries behind a real window leave memory to the end of
+# the process from code they have already unloaded, where no suppression can
+# name them; the window tests therefore run without the leak check.
+window_tests='^(Window\.|Stops/WindowStop\.|Endings/WindowErrorReport\.)'
+export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions="$top/tests/sanitizer/lsan.supp"
+ASAN_OPTIONS=detect_leaks=1 \
+  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" -E "$window_tests"
+ASAN_OPTIONS=detect_leaks=0 \
+  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" -R "$window_tests"
 
 # Every fuzz target for a short, bounded time (scripts/fuzz.sh runs them
 # longer by hand); a finding fails the run.

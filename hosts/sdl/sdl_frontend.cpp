@@ -210,14 +210,24 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       if (down.toggleFullscreen && !repeat) ToggleFullscreen();
       if (down.screenshot && !repeat) SaveScreenshot();
       if (!down.key.empty()) QueueKey(down.key, repeat);
-      swallowText_ = down.swallowText;
+      if (down.swallowText != 0) keypadText_.emplace_back(down.swallowText, event.key.timestamp);
       break;
     }
     case SDL_TEXTINPUT: {
       const std::string_view text = event.text.text;
-      const bool swallow = swallowText_ != 0 && text == std::string_view(&swallowText_, 1);
-      swallowText_ = 0;
-      if (swallow) break;
+      constexpr Uint32 kTextLag = 250;  // ms
+      while (!keypadText_.empty() && event.text.timestamp - keypadText_.front().second > kTextLag) {
+        keypadText_.pop_front();
+      }
+      // With Num Lock off a keypad press types nothing, so an earlier
+      // press's entry may stand in front of the one this text belongs to.
+      const auto typed = std::find_if(keypadText_.begin(), keypadText_.end(), [&](const auto& entry) {
+        return text == std::string_view(&entry.first, 1);
+      });
+      if (typed != keypadText_.end()) {
+        keypadText_.erase(keypadText_.begin(), typed + 1);
+        break;
+      }
       for (const char character : TextKeys(text)) {
         QueueKey(std::string(1, character), lastPressRepeated_);
       }

@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "hosts/machine/machine.h"
 #include "hosts/sdl/key_recording.h"
@@ -122,7 +123,11 @@ class SdlFrontend final : public Frontend {
   bool screenDirty_ = true;   // the machine may have changed the screen since the last present
   bool windowDirty_ = true;   // the window lost its picture (shown, resized, uncovered)
   bool textureStale_ = true;  // the texture holds nothing of the screen yet
-  char swallowText_ = 0;      // see KeyDown::swallowText
+  // Digits the keypad typed as arrows, whose text events are still to come
+  // (see KeyDown::swallowText), with the time of their key press. An input
+  // method may deliver the text after later key presses, so they wait here
+  // until their text arrives or a short time has passed.
+  std::deque<std::pair<char, std::uint32_t>> keypadText_;
   bool lastPressRepeated_ = false;  // the text event that follows belongs to a repeat
   std::uint64_t lastPresentMs_ = 0;
 

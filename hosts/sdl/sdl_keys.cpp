@@ -28,8 +28,10 @@ KeyDown MapKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) 
   for (const Arrow& arrow : kArrows) {
     if (scancode == arrow.arrowKey) return {Extended(arrow.scanCode), false, 0};
     if (scancode == arrow.keypadKey) {
-      const bool numLock = (modifiers & KMOD_NUM) != 0;
-      return {Extended(arrow.scanCode), false, numLock ? arrow.keypadDigit : '\0'};
+      // The digit's text may follow whatever Num Lock state SDL reports: the
+      // state it keeps can lag behind the one the text was typed with. A
+      // text that never comes is forgotten after a moment.
+      return {Extended(arrow.scanCode), false, arrow.keypadDigit};
     }
   }
   const bool alt = (modifiers & KMOD_ALT) != 0;

@@ -52,11 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"ShiftUp", SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT, kUp, false, 0},
         // With Num Lock off the layout may name the keypad keys as arrows or
         // as keypad digits; the physical key decides.
-        KeyDownCase{"Keypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, kUp, false, 0},
-        KeyDownCase{"Keypad8AsArrow", SDL_SCANCODE_KP_8, SDLK_UP, KMOD_NONE, kUp, false, 0},
-        KeyDownCase{"Keypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, kDown, false, 0},
-        KeyDownCase{"Keypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, kLeft, false, 0},
-        KeyDownCase{"Keypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, kRight, false, 0},
+        KeyDownCase{"Keypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, kUp, false, '8'},
+        KeyDownCase{"Keypad8AsArrow", SDL_SCANCODE_KP_8, SDLK_UP, KMOD_NONE, kUp, false, '8'},
+        KeyDownCase{"Keypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, kDown, false, '2'},
+        KeyDownCase{"Keypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, kLeft, false, '4'},
+        KeyDownCase{"Keypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, kRight, false, '6'},
         // With Num Lock on the digit also comes as text, which must not
         // reach the game as a second key.
         KeyDownCase{"NumLockKeypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, kUp, false, '8'},

@@ -92,6 +92,7 @@ XWindowDriver::XWindowDriver(const char* display) {
 XWindowDriver::~XWindowDriver() { XCloseDisplay(display_); }
 
 bool XWindowDriver::FindWindow(std::string_view title, std::chrono::milliseconds limit) {
+  title_ = title;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     Window root, parent;
@@ -159,11 +160,31 @@ void XWindowDriver::Type(std::string_view chord) {
 }
 
 RgbPicture XWindowDriver::Grab() {
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display_, window_, &attributes)) {
-    throw XDriverError("the window is gone");
+  // Right after it appears, or while it is being resized, the window may
+  // not be readable for a moment; only a window that stays so is a fault.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window_, &attributes) &&
+        attributes.map_state == IsViewable) {
+      try {
+        return Grab(0, 0, attributes.width, attributes.height);
+      } catch (const XDriverError&) {
+        if (std::chrono::steady_clock::now() >= deadline) throw;
+      }
+    } else if (std::chrono::steady_clock::now() >= deadline) {
+      throw XDriverError("the window is gone");
+    } else {
+      // A program may replace its window by a new one of the same title
+      // (SDL does when its renderer needs other window settings).
+      window_ = 0;
+      FindWindow(title_, std::chrono::duration_cast<std::chrono::milliseconds>(
+                             deadline - std::chrono::steady_clock::now()));
+      if (window_ == 0) throw XDriverError("the window is gone");
+      continue;
+    }
+    std::this_thread::sleep_for(kLookAgain);
   }
-  return Grab(0, 0, attributes.width, attributes.height);
 }
 
 RgbPicture XWindowDriver::Grab(int x, int y, int width, int height) {
