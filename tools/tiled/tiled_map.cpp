@@ -57,7 +57,9 @@ class MapReader {
     if (Text(map_, "type").value_or("map") != "map") {
       Refuse("a Tiled " + *Text(map_, "type") + ", not a map");
     }
-    if (const auto infinite = map_.find("infinite"); infinite != map_.end() && *infinite == true) {
+    const auto infinite = map_.find("infinite");
+    if (infinite != map_.end() && !infinite->is_boolean()) Refuse("\"infinite\" is not true or false");
+    if (infinite != map_.end() && infinite->get<bool>()) {
       Refuse("an infinite map; the game's maps are 20x12 (untick Infinite in the map properties)");
     }
     if (const auto orientation = Text(map_, "orientation");
