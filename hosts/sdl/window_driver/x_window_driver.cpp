@@ -94,6 +94,7 @@ XWindowDriver::~XWindowDriver() { XCloseDisplay(display_); }
 bool XWindowDriver::FindWindow(std::string_view title, std::chrono::milliseconds limit) {
   title_ = title;
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool settled = false;
   for (;;) {
     Window root, parent;
     Window* children = nullptr;
@@ -107,6 +108,14 @@ bool XWindowDriver::FindWindow(std::string_view title, std::chrono::milliseconds
         }
       }
       if (children != nullptr) XFree(children);
+    }
+    if (window_ != 0 && !settled) {
+      // SDL may replace a window it has just shown (for a renderer that needs
+      // other window settings): look once more after a moment.
+      settled = true;
+      window_ = 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      continue;
     }
     if (window_ != 0) {
       XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
@@ -127,7 +136,26 @@ unsigned XWindowDriver::KeyCode(std::string_view keysymName) {
 
 void XWindowDriver::Flush() { XSync(display_, False); }
 
+void XWindowDriver::KeepFocus() {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window_, &attributes) || attributes.map_state != IsViewable) {
+    window_ = 0;
+    if (!FindWindow(title_, std::chrono::seconds(5))) throw XDriverError("the window is gone");
+  }
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  if (focus != window_) {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+}
+
 void XWindowDriver::KeyEvent(std::string_view keysymName, bool press) {
+  // Keys go to the window that has the focus, which must be the program's
+  // window as it is now. A key that ends the program takes its window with
+  // it, so its release goes out whatever has the focus then.
+  if (press) KeepFocus();
   XTestFakeKeyEvent(display_, KeyCode(keysymName), press ? True : False, CurrentTime);
   Flush();
   std::this_thread::sleep_for(keyEventGap_);

@@ -71,6 +71,7 @@ class XWindowDriver {
   _XDisplay* display_ = nullptr;
   unsigned long window_ = 0;
   std::string title_;  // of the window FindWindow looks for
+  void KeepFocus();
   std::chrono::milliseconds keyEventGap_{5};
 };
 
