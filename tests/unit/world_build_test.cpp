@@ -2,11 +2,8 @@
 // velmor-grh2png, velmor-build-world on a small source world, and a check of
 // the bundled world the build made.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 
 #include "png/indexed_png.h"
 #include "tests/support/case_name.h"
+#include "tests/support/tool_run.h"
 
 namespace velmor::test {
 namespace {
@@ -32,37 +30,10 @@ namespace fs = std::filesystem;
 
 // --- Running a tool ---------------------------------------------------------
 
-struct ToolRun {
-  int exitStatus = -1;
-  std::string err;
-};
-
-// Runs tools/<tool> with `args`, standard error captured in a file.
-ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args,
-                const fs::path& scratch) {
-  const std::string program = (fs::path(VELMOR_TOOLS_DIR) / tool).string();
-  const fs::path errFile = scratch / (tool + ".err");
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t child = 0;
-  ToolRun run;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream in(errFile);
-  std::getline(in, run.err, '\0');
-  return run;
+// Runs tools/<tool> with `args`.
+ToolResult RunTool(const std::string& tool, const std::vector<std::string>& args,
+                   const fs::path& /*scratch*/) {
+  return RunWorldTool(tool, args);
 }
 
 // --- Files ------------------------------------------------------------------
@@ -159,7 +130,7 @@ TEST(ImageTools, PngToGrhAndBackKeepsEveryIndex) {
   original.pixels = {0, 1, 2, 3, 255, 15, 128, 254, 64, 7, 255, 255, 0, 200, 99};
   png::WriteIndexedPng(scratch.Path() / "in.png", original);
 
-  ToolRun toGrh =
+  ToolResult toGrh =
       RunTool("velmor-png2grh",
               {(scratch.Path() / "in.png").string(), (scratch.Path() / "out.grh").string()},
               scratch.Path());
@@ -175,7 +146,7 @@ TEST(ImageTools, PngToGrhAndBackKeepsEveryIndex) {
     colours += "\r\n";
   }
   WriteText(scratch.Path() / "colors.pal", colours);
-  ToolRun toPng =
+  ToolResult toPng =
       RunTool("velmor-grh2png",
               {(scratch.Path() / "out.grh").string(), (scratch.Path() / "back.png").string(),
                "--palette", (scratch.Path() / "colors.pal").string()},
@@ -210,7 +181,7 @@ TEST_P(Png2GrhRefuses, NamingTheFileAndWritingNothing) {
     WriteRgbPng(input, c.width, c.height);
   }
   const fs::path output = scratch.Path() / "picture.grh";
-  ToolRun run = RunTool("velmor-png2grh", {input.string(), output.string()}, scratch.Path());
+  ToolResult run = RunTool("velmor-png2grh", {input.string(), output.string()}, scratch.Path());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
@@ -230,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageTools, Png2GrhTakesTheLargestImageTheGameCanLoad) {
   ScratchFolder scratch;
   png::WriteIndexedPng(scratch.Path() / "big.png", Image(8, 7549, 9));  // 4 + 60392 bytes
-  ToolRun run =
+  ToolResult run =
       RunTool("velmor-png2grh",
               {(scratch.Path() / "big.png").string(), (scratch.Path() / "big.grh").string()},
               scratch.Path());
@@ -310,7 +281,7 @@ class WorldSources {
   std::vector<std::array<std::uint8_t, 3>> palette_;
 };
 
-ToolRun BuildWorld(const fs::path& sources, const fs::path& drive, const fs::path& scratch) {
+ToolResult BuildWorld(const fs::path& sources, const fs::path& drive, const fs::path& scratch) {
   return RunTool("velmor-build-world", {sources.string(), drive.string()}, scratch);
 }
 
@@ -318,7 +289,7 @@ TEST(BuildWorld, WritesTheGameDirectory) {
   ScratchFolder scratch;
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
-  ToolRun run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const fs::path game = drive / "velmor";
 
@@ -368,7 +339,7 @@ TEST(BuildWorld, RebuildLeavesNoTileOfAnEarlierBuild) {
   std::string rows;
   for (int r = 0; r < 12; ++r) rows += std::string(20, '.') + "\n";
   sources.Text("maps/frst1.txt", rows);
-  ToolRun run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   std::set<std::string> tiles;
   for (const auto& entry : fs::directory_iterator(drive / "velmor" / "tiles")) {
@@ -403,7 +374,7 @@ TEST_P(BuildWorldRefuses, NamingTheFileAndKeepingTheLastGoodBuild) {
   } else {
     sources.Text(c.file, c.text);
   }
-  ToolRun run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
