@@ -54,7 +54,7 @@ void FightEverySection(double pick) {
   const std::string header = EncounterHeader(state.currentMap);
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   while (!AtEnd(table)) {
-    if (UpperCase(ReadLine(table)) != header) continue;
+    if (!EqualsWhenUpperCased(ReadLine(table), header)) continue;
     ReadLine(table);  // the number of monster kinds
     ReadLine(table);  // the encounter rate
     ReadMonsters(table, pick);

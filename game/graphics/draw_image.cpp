@@ -21,8 +21,11 @@ std::string WithGrhExtension(std::string_view name) {
 
 void DrawImage(Number x, Number y, std::string_view name) {
   const std::string file = WithGrhExtension(name);
-  // Zero-filled for every call, so nothing of an earlier image can show.
-  std::array<std::uint8_t, kImageBufferBytes> buffer{};
+  // The image buffer of the call. It is not zero-filled: only the payload
+  // read into it below is ever handed on, so no byte that came from no file
+  // can show, and filling 60 KB for every 16x16 tile cost more than the
+  // tile's own open and read.
+  std::array<std::uint8_t, kImageBufferBytes> buffer;
   const FileNumber image = OpenFile(file, FileMode::Input);
   std::array<std::uint8_t, kHeaderBytes> header{};
   const std::size_t headerRead = ReadBytesAt(image, 0, header);

@@ -9,4 +9,13 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
+bool EqualsWhenUpperCased(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace velmor

@@ -11,7 +11,7 @@ namespace velmor {
 void CheckPassOverride() {
   const std::string map = UpperCase(state.currentMap);
   for (int s = 1; s <= 997; s += 3) {
-    if (UpperCase(state.passOverrides[s]) == map &&
+    if (EqualsWhenUpperCased(state.passOverrides[s], map) &&
         ParseNumber(state.passOverrides[s + 1]) == state.heroRow &&
         ParseNumber(state.passOverrides[s + 2]) == state.heroCol) {
       state.overrideFound = 1;

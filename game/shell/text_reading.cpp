@@ -28,20 +28,49 @@ void RequireMore(FileNumber file) {
   if (Peek(file) < 0) RaiseError(DosError::InputPastEnd);
 }
 
+// Gathers the characters of a line or field in a small buffer and hands
+// them to the string in pieces: appending one character at a time cost more
+// than the host call that read it. Flush before the text is used.
+class TextCollector {
+ public:
+  explicit TextCollector(std::string& text) : text_(text) {}
+  TextCollector(const TextCollector&) = delete;
+  TextCollector& operator=(const TextCollector&) = delete;
+
+  void Add(int c) {
+    if (used_ == sizeof pending_) Flush();
+    pending_[used_++] = static_cast<char>(c);
+  }
+  void Flush() {
+    text_.append(pending_, used_);
+    used_ = 0;
+  }
+
+ private:
+  std::string& text_;
+  char pending_[128];
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 bool AtEnd(FileNumber file) { return Peek(file) < 0; }
 
 std::string ReadLine(FileNumber file) {
-  RequireMore(file);
+  // Every byte costs a call into the host, so the end test shares the first
+  // peek of the line instead of making its own.
+  int c = Peek(file);
+  if (c < 0) RaiseError(DosError::InputPastEnd);
   std::string line;
-  for (int c = Peek(file); c >= 0; c = Peek(file)) {
+  TextCollector collected(line);
+  for (; c >= 0; c = Peek(file)) {
     if (c == kCr) {
       ConsumeLineEnd(file);
       break;
     }
-    line.push_back(static_cast<char>(ReadByte(file)));
+    collected.Add(ReadByte(file));
   }
+  collected.Flush();
   return line;
 }
 
@@ -49,12 +78,14 @@ std::string ReadField(FileNumber file) {
   RequireMore(file);
   SkipBlanks(file);
   std::string field;
+  TextCollector collected(field);
   if (Peek(file) == '"') {
     ReadByte(file);
     for (int c = Peek(file); c >= 0 && c != '"'; c = Peek(file)) {
       ReadByte(file);
-      if (c != kLf) field.push_back(static_cast<char>(c));
+      if (c != kLf) collected.Add(c);
     }
+    collected.Flush();
     if (Peek(file) == '"') ReadByte(file);
     SkipBlanks(file);
     // A comma or a line end closes the quoted field; anything else starts
@@ -76,8 +107,9 @@ std::string ReadField(FileNumber file) {
       break;
     }
     ReadByte(file);
-    if (c != kLf) field.push_back(static_cast<char>(c));
+    if (c != kLf) collected.Add(c);
   }
+  collected.Flush();
   return field;
 }
 

@@ -24,7 +24,7 @@ void ShowDialogue(const std::string& label) {
   const std::string labelLine = "//" + UpperCase(label);
   for (;;) {
     const std::string line = ReadLine(script);
-    if (UpperCase(line) == labelLine || AtEnd(script)) break;
+    if (EqualsWhenUpperCased(line, labelLine) || AtEnd(script)) break;
   }
 
   bool ended = false;

@@ -37,7 +37,7 @@ void LookUpMenu(const std::string& menuName) {
     if (item >= kMenuTable.size()) RaiseError(DosError::SubscriptOutOfRange);
     return std::string(kMenuTable[item++]);
   };
-  while (UpperCase(next()) != header) {
+  while (!EqualsWhenUpperCased(next(), header)) {
   }
   const double count = ParseNumber(next());
   for (int i = 1; i <= count; ++i) state.menuItems[i] = next();

@@ -14,7 +14,7 @@ void LoadEncounterSettings() {
   const std::string header = EncounterHeader(state.currentMap);
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   while (!AtEnd(table)) {
-    if (UpperCase(ReadLine(table)) != header) continue;
+    if (!EqualsWhenUpperCased(ReadLine(table), header)) continue;
     state.monsterKinds = static_cast<Number>(ParseNumber(ReadLine(table)));
     state.encounterRate = static_cast<Number>(ParseNumber(ReadLine(table)));
   }

@@ -53,7 +53,7 @@ void LoadPortals() {
   const std::string header = "//" + UpperCase(state.currentMap);
   // The search reads past the end of the file, and so stops the program,
   // when the map has no section.
-  while (UpperCase(ReadField(portals)) != header) {
+  while (!EqualsWhenUpperCased(ReadField(portals), header)) {
   }
   // A section longer than the table stops the program with "Subscript out
   // of range" at its 961st line.
