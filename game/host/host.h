@@ -94,6 +94,11 @@ void CloseFile(FileNumber file);
 int PeekByte(FileNumber file);
 // Input files: the next byte; "Input past end of file" at the end.
 int ReadByte(FileNumber file);
+// Input files: the bytes not read yet, so that a reader can look for the end
+// of a line or field in one go; valid until the next call on the file.
+std::string_view UnreadBytes(FileNumber file);
+// Input files: consumes `count` bytes; "Input past end of file" beyond the end.
+void SkipBytes(FileNumber file, std::size_t count);
 // Input and Binary files: copies up to out.size() bytes from `offset` and
 // returns how many there were.
 std::size_t ReadBytesAt(FileNumber file, std::size_t offset, std::span<std::uint8_t> out);

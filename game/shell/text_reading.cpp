@@ -5,130 +5,101 @@
 namespace velmor {
 namespace {
 
-constexpr int kCr = '\r';
-constexpr int kLf = '\n';
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEndOfText = static_cast<char>(kCtrlZ);
 
-// The next character of a text file, with Ctrl-Z standing for the end.
-int Peek(FileNumber file) {
-  const int c = PeekByte(file);
-  return c == kCtrlZ ? -1 : c;
+// The readers look at the bytes still unread, find where their line or
+// field ends, and consume it in one step: one host call per read rather
+// than two per character. A Ctrl-Z ends the file for every read, so each
+// search stops at one too.
+
+bool EndsText(std::string_view rest, std::size_t at) {
+  return at >= rest.size() || rest[at] == kEndOfText;
 }
 
-// Consumes a line end at the read position: CR LF, or a CR alone.
-void ConsumeLineEnd(FileNumber file) {
-  ReadByte(file);  // the CR
-  if (PeekByte(file) == kLf) ReadByte(file);
+std::string_view RequireMore(FileNumber file) {
+  const std::string_view rest = UnreadBytes(file);
+  if (EndsText(rest, 0)) RaiseError(DosError::InputPastEnd);
+  return rest;
 }
 
-void SkipBlanks(FileNumber file) {
-  while (Peek(file) == ' ') ReadByte(file);
+// The first of `stops` (or a Ctrl-Z) from `at` on, or the size of `rest`.
+std::size_t FindStop(std::string_view rest, std::size_t at, std::string_view stops) {
+  const std::size_t stop = rest.find_first_of(stops, at);
+  return stop == std::string_view::npos ? rest.size() : stop;
 }
 
-void RequireMore(FileNumber file) {
-  if (Peek(file) < 0) RaiseError(DosError::InputPastEnd);
+// The length of the line end at `at`: 2 for CR LF, 1 for a CR alone, 0 for
+// none.
+std::size_t LineEndAt(std::string_view rest, std::size_t at) {
+  if (at >= rest.size() || rest[at] != kCr) return 0;
+  return at + 1 < rest.size() && rest[at + 1] == kLf ? 2 : 1;
 }
 
-// Gathers the characters of a line or field in a small buffer and hands
-// them to the string in pieces: appending one character at a time cost more
-// than the host call that read it. Flush before the text is used.
-class TextCollector {
- public:
-  explicit TextCollector(std::string& text) : text_(text) {}
-  TextCollector(const TextCollector&) = delete;
-  TextCollector& operator=(const TextCollector&) = delete;
+std::size_t SkipBlanks(std::string_view rest, std::size_t at) {
+  while (at < rest.size() && rest[at] == ' ') ++at;
+  return at;
+}
 
-  void Add(int c) {
-    if (used_ == sizeof pending_) Flush();
-    pending_[used_++] = static_cast<char>(c);
+// Appends text[from, to) to `field` without its line feeds.
+void AppendWithoutLineFeeds(std::string& field, std::string_view text, std::size_t from,
+                            std::size_t to) {
+  const std::string_view part = text.substr(0, to);
+  while (from < to) {
+    const std::size_t lf = part.find(kLf, from);
+    const std::size_t stop = lf == std::string_view::npos ? to : lf;
+    field.append(part.substr(from, stop - from));
+    from = stop + 1;
   }
-  void Flush() {
-    text_.append(pending_, used_);
-    used_ = 0;
-  }
-
- private:
-  std::string& text_;
-  char pending_[128];
-  std::size_t used_ = 0;
-};
+}
 
 }  // namespace
 
-bool AtEnd(FileNumber file) { return Peek(file) < 0; }
+bool AtEnd(FileNumber file) { return EndsText(UnreadBytes(file), 0); }
 
 std::string ReadLine(FileNumber file) {
-  // Every byte costs a call into the host, so the end test shares the first
-  // peek of the line instead of making its own.
-  int c = Peek(file);
-  if (c < 0) RaiseError(DosError::InputPastEnd);
-  std::string line;
-  TextCollector collected(line);
-  for (; c >= 0; c = Peek(file)) {
-    if (c == kCr) {
-      ConsumeLineEnd(file);
-      break;
-    }
-    collected.Add(ReadByte(file));
-  }
-  collected.Flush();
+  const std::string_view rest = RequireMore(file);
+  const std::size_t end = FindStop(rest, 0, std::string_view("\r\x1a", 2));
+  std::string line(rest.substr(0, end));
+  SkipBytes(file, end + LineEndAt(rest, end));
   return line;
 }
 
 std::string ReadField(FileNumber file) {
-  RequireMore(file);
-  SkipBlanks(file);
+  const std::string_view rest = RequireMore(file);
+  std::size_t at = SkipBlanks(rest, 0);
   std::string field;
-  TextCollector collected(field);
-  if (Peek(file) == '"') {
-    ReadByte(file);
-    for (int c = Peek(file); c >= 0 && c != '"'; c = Peek(file)) {
-      ReadByte(file);
-      if (c != kLf) collected.Add(c);
-    }
-    collected.Flush();
-    if (Peek(file) == '"') ReadByte(file);
-    SkipBlanks(file);
+  if (at < rest.size() && rest[at] == '"') {
+    const std::size_t end = FindStop(rest, at + 1, std::string_view("\"\x1a", 2));
+    AppendWithoutLineFeeds(field, rest, at + 1, end);
+    at = SkipBlanks(rest, EndsText(rest, end) ? end : end + 1);
     // A comma or a line end closes the quoted field; anything else starts
     // the next one.
-    if (Peek(file) == ',') {
-      ReadByte(file);
-    } else if (Peek(file) == kCr) {
-      ConsumeLineEnd(file);
+    if (at < rest.size() && rest[at] == ',') {
+      ++at;
+    } else {
+      at += LineEndAt(rest, at);
     }
+    SkipBytes(file, at);
     return field;
   }
-  for (int c = Peek(file); c >= 0; c = Peek(file)) {
-    if (c == ',') {
-      ReadByte(file);
-      break;
-    }
-    if (c == kCr) {
-      ConsumeLineEnd(file);
-      break;
-    }
-    ReadByte(file);
-    if (c != kLf) collected.Add(c);
-  }
-  collected.Flush();
+  const std::size_t end = FindStop(rest, at, std::string_view(",\r\x1a", 3));
+  AppendWithoutLineFeeds(field, rest, at, end);
+  const std::size_t delimiter = end < rest.size() && rest[end] == ',' ? 1 : LineEndAt(rest, end);
+  SkipBytes(file, end + delimiter);
   return field;
 }
 
 double ReadFieldNumber(FileNumber file) {
-  RequireMore(file);
-  SkipBlanks(file);
+  const std::string_view rest = RequireMore(file);
+  const std::size_t at = SkipBlanks(rest, 0);
+  const std::size_t end = FindStop(rest, at, std::string_view(" ,\r\x1a", 4));
   std::string field;
-  for (int c = Peek(file); c >= 0; c = Peek(file)) {
-    if (c == ' ' || c == ',') {
-      ReadByte(file);
-      break;
-    }
-    if (c == kCr) {
-      ConsumeLineEnd(file);
-      break;
-    }
-    ReadByte(file);
-    if (c != kLf) field.push_back(static_cast<char>(c));
-  }
+  AppendWithoutLineFeeds(field, rest, at, end);
+  const std::size_t delimiter =
+      end < rest.size() && (rest[end] == ' ' || rest[end] == ',') ? 1 : LineEndAt(rest, end);
+  SkipBytes(file, end + delimiter);
   return ParseNumber(field);
 }
 

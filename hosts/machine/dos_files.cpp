@@ -132,6 +132,18 @@ int ReadByte(FileNumber file) {
   return record.bytes[record.position++];
 }
 
+std::string_view UnreadBytes(FileNumber file) {
+  const OpenFileRecord& record = OpenRecord(file, FileMode::Input);
+  return std::string_view(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size())
+      .substr(record.position);
+}
+
+void SkipBytes(FileNumber file, std::size_t count) {
+  OpenFileRecord& record = OpenRecord(file, FileMode::Input);
+  if (count > record.bytes.size() - record.position) RaiseError(DosError::InputPastEnd);
+  record.position += count;
+}
+
 std::size_t ReadBytesAt(FileNumber file, std::size_t offset, std::span<std::uint8_t> out) {
   const OpenFileRecord& record = OpenRecord(file);
   if (record.mode == FileMode::Output) RaiseError(DosError::BadFileMode);
