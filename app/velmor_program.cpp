@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/window_frontend.h"
+#include "app/window_program.h"
 #include "game/host/dos_error.h"
 #include "game/shell/game_state.h"
 #include "hosts/headless/headless_frontend.h"
@@ -114,6 +115,10 @@ int RunVelmor(int argc, char** argv) {
       run = PlayHeadless(options, config, std::move(script));
     } else {
       std::string why;
+#ifdef VELMOR_WINDOW_PROGRAM
+      why = BecomeWindowProgram(argv);
+      return Fail(kFailureStatus, "no window can be opened (" + why + ")");
+#endif
       std::unique_ptr<machine::Frontend> window = OpenWindowFrontend(options, why);
       if (!window) {
         return Fail(kFailureStatus,

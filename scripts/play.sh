@@ -5,5 +5,5 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" --target velmor bundled_world -- -j"$(nproc)"
+cmake --build "$top/build" --target velmor bundled_world bundled_battle -- -j"$(nproc)"
 exec "$top/build/velmor" "$@"
