@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <stdexcept>
 
 extern char** environ;
@@ -16,34 +18,47 @@ extern char** environ;
 namespace velmor::bench {
 
 ProcessFigures RunProcess(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {program};
+  std::vector<std::string> words = {VELMOR_PEAK_MEMORY_RUNNER, program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  // The program's own output is thrown away; the runner's figures come back
+  // through a pipe on its descriptor 3.
+  int figuresPipe[2];
+  if (pipe(figuresPipe) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, figuresPipe[1], 3);
+  posix_spawn_file_actions_addclose(&actions, figuresPipe[0]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  pid_t runner = 0;
+  const int spawned =
+      posix_spawn(&runner, words[0].c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
-  int status = 0;
-  rusage usage{};
-  while (wait4(child, &status, 0, &usage) < 0) {
-    if (errno != EINTR) throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
+  close(figuresPipe[1]);
+  if (spawned != 0) {
+    close(figuresPipe[0]);
+    throw std::runtime_error("cannot start " + words[0] + ": " + std::strerror(spawned));
   }
-  const auto end = std::chrono::steady_clock::now();
-
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = read(figuresPipe[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(figuresPipe[0]);
+  int status = 0;
+  while (waitpid(runner, &status, 0) < 0 && errno == EINTR) {
+  }
   ProcessFigures figures;
-  figures.seconds = std::chrono::duration<double>(end - start).count();
-  figures.peakKilobytes = usage.ru_maxrss;
-  figures.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (std::sscanf(text.c_str(), "%lf %ld %d", &figures.seconds, &figures.peakKilobytes,
+                  &figures.exitStatus) != 3) {
+    throw std::runtime_error("the peak-memory runner gave no figures");
+  }
   return figures;
 }
 

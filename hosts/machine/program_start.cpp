@@ -9,6 +9,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +95,7 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
     closeLink();
     return false;
   }
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     close(report[0]);
@@ -102,6 +105,11 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   }
   if (child == 0) {
     close(report[0]);
+    // A game that is ended while it waits (a signal from outside) takes the
+    // program with it instead of leaving it behind; the check covers a game
+    // that ended before the request was made.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     KeepLinkAcrossExec(link);
     if (chdir(folderPath.c_str()) == 0) execve(programPath.c_str(), argv.data(), envp.data());
     const int error = errno;

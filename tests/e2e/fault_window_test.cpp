@@ -1,0 +1,113 @@
+// The window closed while the game waits in a dialogue box and while the
+// battle program it started waits for a key (the game serving that wait):
+// the run ends at once with its status 0, and the battle's process is gone.
+// (The exploration wait, the menu and the error report are closed in
+// window_test.cpp.)
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/window_session.h"
+#include "tests/support/case_name.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scripted_battle.h"
+#include "tests/support/stand_in_battle.h"
+#include "tests/support/ui_fixture.h"
+
+namespace velmor::test {
+namespace {
+
+constexpr ExpectedPicture kScaleTwo{640, 480, 2, 0, 0};
+
+struct CloseCase {
+  const char* name;
+  std::string keys;                 // to the wait, as a key script
+  std::vector<std::string> steps;   // the same for the driver, after the first screen
+  bool battle;                      // the world has the real battle program
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowClosedWhileWaiting : public testing::TestWithParam<CloseCase> {
+ protected:
+  static void SetUpTestSuite() {
+    if (WindowTestsUnavailable().empty()) display_ = std::make_unique<VirtualDisplay>();
+  }
+  static void TearDownTestSuite() { display_.reset(); }
+  void SetUp() override {
+    const std::string why = WindowTestsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << "no window tests: " << why;
+  }
+  static std::unique_ptr<VirtualDisplay> display_;
+};
+std::unique_ptr<VirtualDisplay> WindowClosedWhileWaiting::display_;
+
+// The screen a headless run of `keys` ends on.
+png::IndexedImage HeadlessScreen(const FixtureWorld& world, const std::string& keys,
+                                 const std::string& name) {
+  const std::filesystem::path shot = world.Root() / name;
+  const RunResult run = RunProgram({"--headless", "--keys", "-", "--drive-c",
+                                    world.Drive().string(), "--screenshot", shot.string()},
+                                   keys, world.Root());
+  if (!std::filesystem::exists(shot)) throw std::runtime_error("no shot: " + run.Describe());
+  return png::ReadIndexedPng(shot);
+}
+
+TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
+  const CloseCase& c = GetParam();
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  AddMenuAndDialogueArt(world);
+  world.File("speech.dat", SpeechSection("NotProgrammed", "a notice\n"));
+  // A goblin whose second value can only be 1, so the fight screen is fixed.
+  if (c.battle) world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n");
+  world.Write();
+  std::optional<ScriptedBattle> battle;
+  if (c.battle) {
+    std::filesystem::copy_file(RealBattleProgram(), world.GameDir() / "fight.bin");
+    std::filesystem::permissions(world.GameDir() / "fight.bin", std::filesystem::perms::owner_all);
+    battle.emplace(world, "exec ./fight.bin");
+  }
+  const png::IndexedImage start = HeadlessScreen(world, "", "start.png");
+  const png::IndexedImage waiting = HeadlessScreen(world, c.keys, "waiting.png");
+  std::filesystem::remove(world.GameDir() / "battle.pid");
+
+  const std::filesystem::path startWant = world.Root() / "start-want.ppm";
+  const std::filesystem::path waitWant = world.Root() / "wait-want.ppm";
+  WriteExpectedPicture(start, kScaleTwo, startWant);
+  WriteExpectedPicture(waiting, kScaleTwo, waitWant);
+  const std::filesystem::path got = world.Root() / "got.ppm";
+
+  WindowRun run(*display_, {"--scale", "2", "--drive-c", world.Drive().string()});
+  std::vector<std::string> steps = {"match:" + startWant.string() + ":" + got.string()};
+  steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+  steps.push_back("match:" + waitWant.string() + ":" + got.string());
+  ASSERT_EQ(Drive(*display_, steps), "");
+  ASSERT_EQ(PictureDifference(got, waitWant), "") << "not waiting where it should";
+  ASSERT_EQ(Drive(*display_, {"close"}), "");
+  EXPECT_EQ(run.Wait(), 0) << run.Err();
+  if (battle) {
+    const std::optional<pid_t> pid = battle->Pid();
+    ASSERT_TRUE(pid) << "the battle never started";
+    EXPECT_TRUE(ProcessEnds(*pid)) << "battle process " << *pid << " outlived the game";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WindowClosedWhileWaiting,
+    testing::Values(
+        // The main menu's "Equip" shows a notice.
+        CloseCase{"InADialoguePage", "m down enter", {"key:m", "key:Down", "key:Return"}, false},
+        // The window's clock is the real one: the step comes after the three
+        // seconds that follow start-up.
+        CloseCase{"InTheBattlesKeyWait", "wait=3.1 right", {"sleep:3300", "key:Right"}, true}),
+    CaseName());
+
+}  // namespace
+}  // namespace velmor::test
