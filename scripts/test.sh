@@ -15,8 +15,9 @@ CXX=clang++ cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE
 cmake --build "$top/build-sanitize" -- -j"$(nproc)"
 # The X and GL libraries behind a real window leave memory to the end of
 # the process from code they have already unloaded, where no suppression can
-# name them; the window tests therefore run without the leak check.
-window_tests='^(Window\.|Stops/WindowStop\.|Endings/WindowErrorReport\.)'
+# name them; the window tests (suites named Window...) therefore run without
+# the leak check.
+window_tests='^([A-Za-z]+/)?Window'
 export UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$top/tests/sanitizer/lsan.supp"
 ASAN_OPTIONS=detect_leaks=1 \
