@@ -34,19 +34,8 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
-class WindowClosedWhileWaiting : public testing::TestWithParam<CloseCase> {
- protected:
-  static void SetUpTestSuite() {
-    if (WindowTestsUnavailable().empty()) display_ = std::make_unique<VirtualDisplay>();
-  }
-  static void TearDownTestSuite() { display_.reset(); }
-  void SetUp() override {
-    const std::string why = WindowTestsUnavailable();
-    if (!why.empty()) GTEST_SKIP() << "no window tests: " << why;
-  }
-  static std::unique_ptr<VirtualDisplay> display_;
-};
-std::unique_ptr<VirtualDisplay> WindowClosedWhileWaiting::display_;
+class WindowClosedWhileWaiting
+    : public WithVirtualDisplay<testing::TestWithParam<CloseCase>> {};
 
 // The screen a headless run of `keys` ends on.
 png::IndexedImage HeadlessScreen(const FixtureWorld& world, const std::string& keys,
@@ -84,13 +73,13 @@ TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
   WriteExpectedPicture(waiting, kScaleTwo, waitWant);
   const std::filesystem::path got = world.Root() / "got.ppm";
 
-  WindowRun run(*display_, {"--scale", "2", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
   std::vector<std::string> steps = {"match:" + startWant.string() + ":" + got.string()};
   steps.insert(steps.end(), c.steps.begin(), c.steps.end());
   steps.push_back("match:" + waitWant.string() + ":" + got.string());
-  ASSERT_EQ(Drive(*display_, steps), "");
+  ASSERT_EQ(Drive(Display(), steps), "");
   ASSERT_EQ(PictureDifference(got, waitWant), "") << "not waiting where it should";
-  ASSERT_EQ(Drive(*display_, {"close"}), "");
+  ASSERT_EQ(Drive(Display(), {"close"}), "");
   EXPECT_EQ(run.Wait(), 0) << run.Err();
   if (battle) {
     const std::optional<pid_t> pid = battle->Pid();

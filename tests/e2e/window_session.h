@@ -8,9 +8,11 @@
 //   Drive(display, {"key:Right", "match:want.ppm:got.ppm", "key:Escape"});
 //   run.Wait();
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,25 @@ class VirtualDisplay {
  private:
   pid_t pid_ = -1;
   std::string name_;
+};
+
+// A test whose suite shares one virtual display, skipped with the reason
+// where window tests cannot run. Base is ::testing::Test or TestWithParam.
+template <typename Base>
+class WithVirtualDisplay : public Base {
+ protected:
+  static void SetUpTestSuite() {
+    if (WindowTestsUnavailable().empty()) display_ = std::make_unique<VirtualDisplay>();
+  }
+  static void TearDownTestSuite() { display_.reset(); }
+  void SetUp() override {
+    const std::string why = WindowTestsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << "no window tests: " << why;
+  }
+  const VirtualDisplay& Display() const { return *display_; }
+
+ private:
+  static inline std::unique_ptr<VirtualDisplay> display_;
 };
 
 // velmor started in a window on `display`, in a fresh folder of its own,

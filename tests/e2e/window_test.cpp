@@ -55,18 +55,8 @@ std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
   return keys;
 }
 
-class Window : public testing::Test {
+class Window : public WithVirtualDisplay<testing::Test> {
  protected:
-  static void SetUpTestSuite() {
-    if (WindowTestsUnavailable().empty()) display_ = std::make_unique<VirtualDisplay>();
-  }
-  static void TearDownTestSuite() { display_.reset(); }
-  void SetUp() override {
-    const std::string why = WindowTestsUnavailable();
-    if (!why.empty()) GTEST_SKIP() << "no window tests: " << why;
-  }
-  const VirtualDisplay& Display() const { return *display_; }
-
   // The window must come to show `screen` (laid out as `where`); the
   // driver takes its picture until it does, or gives up after a while.
   ::testing::AssertionResult Shows(const png::IndexedImage& screen, const ExpectedPicture& where,
@@ -86,10 +76,8 @@ class Window : public testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  static std::unique_ptr<VirtualDisplay> display_;
 };
 
-std::unique_ptr<VirtualDisplay> Window::display_;
 
 TEST_F(Window, AfterAWalkShowsTheHeadlessScreenAndItsRecordingReplaysToTheSameState) {
   BundledWorldCopy world;
