@@ -3,9 +3,22 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" --test
+
+# Runs ctest and adds the number of tests it ran to `passed`; a failure ends
+# the script (pipefail).
+passed=0
+run_tests() {
+  local log
+  log=$(mktemp)
+  ctest "$@" 2>&1 | tee "$log"
+  local count
+  count=$(grep -oE 'tests failed out of [0-9]+' "$log" | grep -oE '[0-9]+$' | tail -n 1)
+  rm -f "$log"
+  passed=$((passed + ${count:-0}))
+}
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON
 cmake --build "$top/build" -- -j"$(nproc)"
-ctest --test-dir "$top/build" --output-on-failure -j"$(nproc)"
+run_tests --test-dir "$top/build" --output-on-failure -j"$(nproc)"
 
 # The same tests once more, built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer: a read or write outside a buffer, undefined
@@ -20,11 +33,14 @@ cmake --build "$top/build-sanitize" -- -j"$(nproc)"
 window_tests='^([A-Za-z]+/)?Window'
 export UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$top/tests/sanitizer/lsan.supp"
-ASAN_OPTIONS=detect_leaks=1 \
-  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" -E "$window_tests"
-ASAN_OPTIONS=detect_leaks=0 \
-  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" -R "$window_tests"
+export ASAN_OPTIONS=detect_leaks=1
+run_tests --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" -E "$window_tests"
+export ASAN_OPTIONS=detect_leaks=0
+run_tests --test-dir "$top/build-sanitize" --output-on-failure -j"$(nproc)" -R "$window_tests"
+unset ASAN_OPTIONS
 
 # Every fuzz target for a short, bounded time (scripts/fuzz.sh runs them
 # longer by hand); a finding fails the run.
 "$top/scripts/fuzz.sh" "${VELMOR_FUZZ_SECONDS:-20}"
+
+echo "tests: ${passed} passed, 0 failed"
