@@ -36,7 +36,9 @@
 #include "bench/large_world.h"
 #include "bench/process_run.h"
 #include "game/graphics/draw_text.h"
+#include "game/host/keys.h"
 #include "game/shell/exploration_loop.h"
+#include "game/shell/hero_sprites.h"
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/main_program.h"
@@ -44,6 +46,9 @@
 #include "game/story/story_overlays.h"
 #include "game/ui/dialogue_box.h"
 #include "game/ui/menus.h"
+#include "game/world/map_loading.h"
+#include "game/world/portals.h"
+#include "game/world/tile_catalogue.h"
 #include "hosts/machine/machine.h"
 
 namespace velmor::bench {
@@ -61,17 +66,10 @@ class BenchFrontend : public machine::Frontend {
   std::string key;
 };
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kRight("\0M", 2);
-const std::string kLeft("\0K", 2);
-
-const char* const kHeroSprites[] = {
-    "tiles\\chars\\ashup.grh",
-    "tiles\\chars\\ashrt.grh",
-    "tiles\\chars\\ashdn.grh",
-    "tiles\\chars\\ashlt.grh",
-};
+using keys::kDown;
+using keys::kLeft;
+using keys::kRight;
+using keys::kUp;
 
 struct World {
   std::string name;
@@ -90,8 +88,6 @@ void PowerOnAndStart(const World& world) {
 
 std::uint64_t FilesOpenedSoFar() { return machine::Stats().filesOpened; }
 
-int TileAt(int cell) { return SlotNumber(ParseNumber(state.mapCells[cell + 1])); }
-
 // --- The files each step must touch, from the state the step leaves -------
 
 void AddMapRedraw(FloorCalls& calls, const World& world) {
@@ -99,18 +95,14 @@ void AddMapRedraw(FloorCalls& calls, const World& world) {
   AddRead(calls, world.GameDir(),
           "maps\\" + (name.find('.') == std::string::npos ? name + ".map" : name));
   for (int cell = 0; cell < kMapRows * kMapColumns; ++cell) {
-    AddRead(calls, world.GameDir(), "tiles\\" + state.tileNames[TileAt(cell)]);
+    AddRead(calls, world.GameDir(), TileImageName(TileAtCell(static_cast<Number>(cell))));
   }
   AddRead(calls, world.GameDir(), "rndbattl.dat");
 }
 
 void AddPassEnd(FloorCalls& calls, const World& world) {
-  const std::string map = UpperCase(state.currentMap);
-  for (const StoryOverlay& overlay : kStoryOverlays) {
-    const std::string& flag = state.*overlay.flag;
-    if (map == overlay.map && (overlay.drawnWhileSet ? flag == "1" : flag.empty())) {
-      AddRead(calls, world.GameDir(), "tiles\\" + state.tileNames[overlay.tile]);
-    }
+  for (const StoryPlace& overlay : kOverlaidPlaces) {
+    if (OverlayShown(overlay)) AddRead(calls, world.GameDir(), TileImageName(overlay.tile));
   }
   const int facing = static_cast<int>(state.facing);
   if (facing >= 1 && facing <= 4) AddRead(calls, world.GameDir(), kHeroSprites[facing - 1]);
@@ -131,7 +123,7 @@ void MeasureFloor(benchmark::State& bench, const FloorCalls& floor) {
 }
 
 bool IsPortalCell(int row, int column) {
-  for (int s = 1; s <= 957 && !state.portalSlots[s].empty(); s += 4) {
+  for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty(); s += 4) {
     if (ParseNumber(state.portalSlots[s]) == row &&
         ParseNumber(state.portalSlots[s + 1]) == column) {
       return true;
@@ -164,10 +156,10 @@ ArrowSetup SetUpArrowStep(const World& world) {
     }
   }
   AddRead(setup.floor, world.GameDir(),
-          "tiles\\" + state.tileNames[TileAt(setup.row * kMapColumns + setup.column)]);
+          TileImageName(TileAtCell(static_cast<Number>(setup.row * kMapColumns + setup.column))));
   state.facing = 1;
   AddPassEnd(setup.floor, world);
-  frontend.key = kUp;
+  frontend.key = std::string(kUp);
   return setup;
 }
 
@@ -198,11 +190,11 @@ PortalSetup SetUpPortal(const World& world) {
   struct Approach {
     int rowStep;
     int columnStep;
-    const std::string* key;
+    std::string_view key;
   };
-  const Approach approaches[] = {{1, 0, &kUp}, {-1, 0, &kDown}, {0, 1, &kLeft}, {0, -1, &kRight}};
+  const Approach approaches[] = {{1, 0, kUp}, {-1, 0, kDown}, {0, 1, kLeft}, {0, -1, kRight}};
   bool found = false;
-  for (int s = 1; s <= 957 && !state.portalSlots[s].empty() && !found; s += 4) {
+  for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty() && !found; s += 4) {
     if (state.portalSlots[s + 2].empty()) continue;
     const int row = SlotNumber(ParseNumber(state.portalSlots[s]));
     const int column = SlotNumber(ParseNumber(state.portalSlots[s + 1]));
@@ -212,7 +204,7 @@ PortalSetup SetUpPortal(const World& world) {
       if (heroRow >= 0 && heroRow < kMapRows && heroCol >= 0 && heroCol < kMapColumns) {
         state.heroRow = static_cast<Number>(heroRow);
         state.heroCol = static_cast<Number>(heroCol);
-        frontend.key = *approach.key;
+        frontend.key = approach.key;
         found = true;
         break;
       }
@@ -222,8 +214,7 @@ PortalSetup SetUpPortal(const World& world) {
   PortalSetup setup;
   setup.before = state;
   AddRead(setup.floor, world.GameDir(),
-          "tiles\\" + state.tileNames[TileAt(static_cast<int>(state.heroRow) * kMapColumns +
-                                             static_cast<int>(state.heroCol))]);
+          TileImageName(TileAtCell(state.heroRow * kMapColumns + state.heroCol)));
   RunExplorationPass();
   AddMapRedraw(setup.floor, world);
   AddRead(setup.floor, world.GameDir(), "portal.dat");

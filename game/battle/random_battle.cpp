@@ -51,7 +51,7 @@ void ReadMonsters(FileNumber table, double pick) {
 // pick. The table stays open across the battle and its redraw, so the scan
 // goes on from the line after the last record read.
 void FightEverySection(double pick) {
-  const std::string header = EncounterHeader(state.currentMap);
+  const std::string header = SectionHeader(state.currentMap);
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   while (!AtEnd(table)) {
     if (!EqualsWhenUpperCased(ReadLine(table), header)) continue;

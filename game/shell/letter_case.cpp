@@ -18,4 +18,6 @@ bool EqualsWhenUpperCased(std::string_view text, std::string_view upper) {
   return true;
 }
 
+std::string SectionHeader(std::string_view name) { return "//" + UpperCase(std::string(name)); }
+
 }  // namespace velmor

@@ -13,4 +13,9 @@ std::string UpperCase(std::string text);
 // the section searches compare every line or field of a file this way.
 bool EqualsWhenUpperCased(std::string_view text, std::string_view upper);
 
+// The line that opens the section of `name` in portal.dat, rndbattl.dat and
+// speech.dat and in the menu table: "//" and the name, upper-cased, to be
+// compared with EqualsWhenUpperCased.
+std::string SectionHeader(std::string_view name);
+
 }  // namespace velmor

@@ -10,7 +10,7 @@ namespace velmor {
 
 void CheckPassOverride() {
   const std::string map = UpperCase(state.currentMap);
-  for (int s = 1; s <= 997; s += 3) {
+  for (int s = 1; s <= decltype(state.passOverrides)::kLast - 2; s += 3) {
     if (EqualsWhenUpperCased(state.passOverrides[s], map) &&
         ParseNumber(state.passOverrides[s + 1]) == state.heroRow &&
         ParseNumber(state.passOverrides[s + 2]) == state.heroCol) {

@@ -7,6 +7,8 @@
 #include "game/shell/number_text.h"
 #include "game/story/facing_cell.h"
 #include "game/story/inventory.h"
+#include "game/story/story_places.h"
+#include "game/shell/letter_case.h"
 #include "game/ui/dialogue_box.h"
 
 namespace velmor {
@@ -29,17 +31,18 @@ struct Event {
 constexpr Number kAnyCell = -1;
 
 const Event kEvents[] = {
-    {"frst2", 213, "CantPassYet", Action::None, Condition::None},
-    {"maze3", 38, "DeadGuysBook", Action::None, Condition::None},
+    {kFrst2Obstacle.map, CellOf(kFrst2Obstacle), "CantPassYet", Action::None, Condition::None},
+    {kDeadGuysBook.map, CellOf(kDeadGuysBook), "DeadGuysBook", Action::None, Condition::None},
     {"maze3", kAnyCell, nullptr, Action::OpenMazePassage, Condition::None},
-    {"mud1", 182, "AguaSign", Action::None, Condition::None},
-    {"mud2", 113, "CantPassYet", Action::None, Condition::MudObstacleStands},
-    {"mud3", 115, "UndergroundLake", Action::None, Condition::None},
-    {"ug3", 82, "GotAxe", Action::TakeAxe, Condition::AxeLies},
-    {"hdt1top", 84, "Scram1", Action::None, Condition::None},
-    {"hdt1top", 88, "Scram2", Action::None, Condition::None},
-    {"hdt1top", 92, "Scram3", Action::None, Condition::None},
-    {"hdt1top", 96, "Scram4", Action::None, Condition::None},
+    {kAguaSign.map, CellOf(kAguaSign), "AguaSign", Action::None, Condition::None},
+    {kMud2Obstacle.map, CellOf(kMud2Obstacle), "CantPassYet", Action::None,
+     Condition::MudObstacleStands},
+    {kLake.map, CellOf(kLake), "UndergroundLake", Action::None, Condition::None},
+    {kAxePlace.map, CellOf(kAxePlace), "GotAxe", Action::TakeAxe, Condition::AxeLies},
+    {kHermitSigns[0].map, CellOf(kHermitSigns[0]), "Scram1", Action::None, Condition::None},
+    {kHermitSigns[1].map, CellOf(kHermitSigns[1]), "Scram2", Action::None, Condition::None},
+    {kHermitSigns[2].map, CellOf(kHermitSigns[2]), "Scram3", Action::None, Condition::None},
+    {kHermitSigns[3].map, CellOf(kHermitSigns[3]), "Scram4", Action::None, Condition::None},
 };
 
 bool Holds(Condition condition) {
@@ -57,9 +60,10 @@ void Carry(Action action) {
       break;
     case Action::OpenMazePassage:
       // Visiting maze3 opens the passage in maze1.
-      state.passOverrides[4] = "MAZE1";
-      state.passOverrides[5] = "8";
-      state.passOverrides[6] = "9";
+      // The triple names the map in capitals.
+      state.passOverrides[kMazePassage.overrideSlot] = UpperCase(kMazePassage.map);
+      state.passOverrides[kMazePassage.overrideSlot + 1] = std::to_string(kMazePassage.row);
+      state.passOverrides[kMazePassage.overrideSlot + 2] = std::to_string(kMazePassage.column);
       break;
     case Action::TakeAxe:
       state.flagUg3 = "1";

@@ -3,6 +3,7 @@
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
 #include "game/story/facing_cell.h"
+#include "game/story/story_places.h"
 #include "game/ui/dialogue_box.h"
 #include "game/ui/menus.h"
 
@@ -12,25 +13,13 @@ namespace {
 constexpr int kListedPairs = 100;
 constexpr int kMostRows = 10;
 
-struct Cut {
-  const char* map;        // upper case; compared without regard to case
-  Number cell;            // the obstacle, in front of the hero
-  std::string GameState::*flag;
-  int firstSlot;          // of its triple in passOverrides
-  const char* mapName;    // as the triple spells it
-  const char* row;
-  const char* column;
-};
-
-const Cut kCuts[] = {
-    {"FRST2", 213, &GameState::flagFrst2, 7, "frst2", "10", "13"},
-    {"MUD2", 113, &GameState::flagMud2, 10, "mud2", "5", "13"},
-};
+// The last slot where an inventory pair can start.
+constexpr int kLastPairSlot = decltype(state.inventory)::kLast - 1;
 
 }  // namespace
 
 void AddItem(const std::string& key, const std::string& label) {
-  for (int s = 1; s <= 499; s += 2) {
+  for (int s = 1; s <= kLastPairSlot; s += 2) {
     if (state.inventory[s].empty()) {
       state.inventory[s] = key;
       state.inventory[s + 1] = label;
@@ -57,14 +46,14 @@ void UseItem() {
   const Number facingCell = FacingCell();
   const std::string item = UpperCase(state.menuItems[SlotNumber(state.menuChoice)]);
   const std::string map = UpperCase(state.currentMap);
-  for (const Cut& cut : kCuts) {
+  for (const StoryPlace& cut : kCuttablePlaces) {
     std::string& flag = state.*cut.flag;
-    if (map == cut.map && item == "AXE" && facingCell == cut.cell && flag.empty()) {
+    if (map == UpperCase(cut.map) && item == "AXE" && facingCell == CellOf(cut) && flag.empty()) {
       ShowDialogue("CHOP");
       flag = "1";
-      state.passOverrides[cut.firstSlot] = cut.mapName;
-      state.passOverrides[cut.firstSlot + 1] = cut.row;
-      state.passOverrides[cut.firstSlot + 2] = cut.column;
+      state.passOverrides[cut.overrideSlot] = cut.map;
+      state.passOverrides[cut.overrideSlot + 1] = std::to_string(cut.row);
+      state.passOverrides[cut.overrideSlot + 2] = std::to_string(cut.column);
     }
   }
 }

@@ -2,17 +2,19 @@
 
 #include "game/graphics/drawing.h"
 #include "game/shell/letter_case.h"
+#include "game/world/tile_catalogue.h"
 
 namespace velmor {
 
+bool OverlayShown(const StoryPlace& place) {
+  const std::string& flag = state.*place.flag;
+  const bool drawn = place.tileWhileSet ? flag == "1" : flag.empty();
+  return EqualsWhenUpperCased(state.currentMap, UpperCase(place.map)) && drawn;
+}
+
 void DrawStoryOverlays() {
-  const std::string map = UpperCase(state.currentMap);
-  for (const StoryOverlay& overlay : kStoryOverlays) {
-    const std::string& flag = state.*overlay.flag;
-    const bool drawn = overlay.drawnWhileSet ? flag == "1" : flag.empty();
-    if (map == overlay.map && drawn) {
-      DrawImage(overlay.x, overlay.y, "tiles\\" + state.tileNames[overlay.tile]);
-    }
+  for (const StoryPlace& place : kOverlaidPlaces) {
+    if (OverlayShown(place)) DrawImage(PixelXOf(place), PixelYOf(place), TileImageName(place.tile));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "game/graphics/draw_text.h"
 #include "game/graphics/drawing.h"
 #include "game/host/host.h"
+#include "game/host/keys.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 
@@ -23,15 +24,11 @@ constexpr Number kLineStep = 8;
 constexpr Number kLineIndent = 7;
 const char* const kScratchScreen = "tmpshot2.grh";
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kEnter("\r");
-
 // Copies the section's entries into menuItems from slot 1. Every lookup
 // starts at the first item; a name the table does not hold stops the
 // program, as reading past the table's end must.
 void LookUpMenu(const std::string& menuName) {
-  const std::string header = "//" + UpperCase(menuName);
+  const std::string header = SectionHeader(menuName);
   std::size_t item = 0;
   auto next = [&]() -> std::string {
     if (item >= kMenuTable.size()) RaiseError(DosError::SubscriptOutOfRange);
@@ -63,9 +60,9 @@ void ShowMenu(Number x, Number y, Number rowCount, Number entryCount, const std:
       DrawText(x + kLineIndent, LineY(y, state.menuChoice), ">");
       const std::string key = WaitKey();
       DrawText(x + kLineIndent, LineY(y, state.menuChoice), " ");
-      if (key == kUp && state.menuChoice > 1) state.menuChoice = state.menuChoice - 1;
-      if (key == kDown && rows > state.menuChoice) state.menuChoice = state.menuChoice + 1;
-      if (key == kEnter) break;
+      if (key == keys::kUp && state.menuChoice > 1) state.menuChoice = state.menuChoice - 1;
+      if (key == keys::kDown && rows > state.menuChoice) state.menuChoice = state.menuChoice + 1;
+      if (key == keys::kEnter) break;
     }
   }
   RestoreScreen(kScratchScreen);

@@ -8,10 +8,9 @@
 
 namespace velmor {
 
-std::string EncounterHeader(const std::string& mapName) { return "//" + UpperCase(mapName); }
 
 void LoadEncounterSettings() {
-  const std::string header = EncounterHeader(state.currentMap);
+  const std::string header = SectionHeader(state.currentMap);
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   while (!AtEnd(table)) {
     if (!EqualsWhenUpperCased(ReadLine(table), header)) continue;

@@ -6,9 +6,6 @@
 
 namespace velmor {
 
-// The header line, upper-cased, that starts the section of `mapName`.
-std::string EncounterHeader(const std::string& mapName);
-
 // Sets monsterKinds and encounterRate from every section of currentMap; a
 // later section wins. A map without a section keeps both as they are.
 void LoadEncounterSettings();

@@ -6,6 +6,7 @@
 #include "game/shell/number_text.h"
 #include "game/shell/text_reading.h"
 #include "game/world/encounter_table.h"
+#include "game/world/tile_catalogue.h"
 
 namespace velmor {
 namespace {
@@ -31,13 +32,17 @@ void LoadMap(const std::string& name) {
       const std::string line = ReadLine(map);
       const int tile = SlotNumber(ParseNumber(line));
       DrawImage(static_cast<Number>(kTileSide * c), static_cast<Number>(kTileSide * r),
-                "tiles\\" + state.tileNames[tile]);
+                TileImageName(tile));
       state.mapCells[kMapColumns * r + c + 1] = line;
     }
   }
   CloseFile(map);
 
   LoadEncounterSettings();
+}
+
+int TileAtCell(Number cell) {
+  return SlotNumber(ParseNumber(state.mapCells[SlotNumber(cell + 1)]));
 }
 
 }  // namespace velmor

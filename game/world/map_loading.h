@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/shell/game_state.h"
+
 namespace velmor {
 
 // Reads maps\<name>.map (240 lines, one tile number per cell), drawing each
@@ -9,5 +11,9 @@ namespace velmor {
 // currentMap, then takes the map's encounter settings from rndbattl.dat.
 // An empty name only sets encounterRate to -1.
 void LoadMap(const std::string& name);
+
+// The tile number of the cell with this position number (row * 20 + column),
+// as the map line kept in mapCells gives it.
+int TileAtCell(Number cell);
 
 }  // namespace velmor

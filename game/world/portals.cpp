@@ -12,45 +12,52 @@
 namespace velmor {
 namespace {
 
-constexpr int kLastRowSlot = 957;
-
 // Where the hero lands, by the directive and the way he faces.
 void ApplyDirective(const std::string& directive) {
+  const HeroPlace landing = LandingOf(directive, {state.heroRow, state.heroCol, state.facing});
+  state.heroRow = landing.row;
+  state.heroCol = landing.column;
+  state.facing = landing.facing;
+}
+
+}  // namespace
+
+HeroPlace LandingOf(const std::string& directive, HeroPlace arrival) {
+  HeroPlace hero = arrival;
   const std::string upper = UpperCase(directive);
-  const Number facing = state.facing;
+  const Number facing = arrival.facing;
   if (upper == "NOSTAY") {
-    if (facing == 1) state.heroRow = 11;
-    if (facing == 2) state.heroCol = 0;
-    if (facing == 3) state.heroRow = 0;
-    if (facing == 4) state.heroCol = 19;
+    if (facing == 1) hero.row = 11;
+    if (facing == 2) hero.column = 0;
+    if (facing == 3) hero.row = 0;
+    if (facing == 4) hero.column = 19;
   }
   if (upper.find("STAYX+") != std::string::npos) {
     const Number n = static_cast<Number>(ParseNumber(upper.substr(upper.find('+') + 1)));
-    if (facing == 1) state.heroRow = state.heroRow - n;
-    if (facing == 3) state.heroRow = state.heroRow + n;
+    if (facing == 1) hero.row = hero.row - n;
+    if (facing == 3) hero.row = hero.row + n;
   }
   if (upper.find("STAYX-") != std::string::npos) {
     const Number n = static_cast<Number>(ParseNumber(upper.substr(upper.find('-') + 1)));
-    if (facing == 1) state.heroRow = state.heroRow + n;
-    if (facing == 3) state.heroRow = state.heroRow - n;
+    if (facing == 1) hero.row = hero.row + n;
+    if (facing == 3) hero.row = hero.row - n;
   }
   if (upper.find("MOVETO") != std::string::npos) {
     // Fixed places, counted from 1: row at 7-8, column at 9-10, facing at 11.
     auto field = [&](std::size_t from, std::size_t length) {
       return from - 1 < directive.size() ? directive.substr(from - 1, length) : std::string();
     };
-    state.heroRow = static_cast<Number>(ParseNumber(field(7, 2)));
-    state.heroCol = static_cast<Number>(ParseNumber(field(9, 2)));
-    state.facing = static_cast<Number>(ParseNumber(field(11, 1)));
+    hero.row = static_cast<Number>(ParseNumber(field(7, 2)));
+    hero.column = static_cast<Number>(ParseNumber(field(9, 2)));
+    hero.facing = static_cast<Number>(ParseNumber(field(11, 1)));
   }
+  return hero;
 }
 
-}  // namespace
-
 void LoadPortals() {
-  for (int slot = 1; slot <= 960; ++slot) state.portalSlots[slot].clear();
+  for (int slot = decltype(state.portalSlots)::kFirst; slot <= decltype(state.portalSlots)::kLast; ++slot) state.portalSlots[slot].clear();
   const FileNumber portals = OpenFile("portal.dat", FileMode::Input);
-  const std::string header = "//" + UpperCase(state.currentMap);
+  const std::string header = SectionHeader(state.currentMap);
   // The search reads past the end of the file, and so stops the program,
   // when the map has no section.
   while (!EqualsWhenUpperCased(ReadField(portals), header)) {
@@ -68,7 +75,7 @@ void LoadPortals() {
 
 void CheckPortals() {
   int s = 1;
-  while (s <= kLastRowSlot && !state.portalSlots[s].empty()) {
+  while (s <= kLastPortalSlot && !state.portalSlots[s].empty()) {
     const Number row = static_cast<Number>(ParseNumber(state.portalSlots[s]));
     const Number column = static_cast<Number>(ParseNumber(state.portalSlots[s + 1]));
     const std::string target = state.portalSlots[s + 2];

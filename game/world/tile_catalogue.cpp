@@ -29,4 +29,6 @@ void LoadTileCatalogue() {
   CloseFile(marks);
 }
 
+std::string TileImageName(int tile) { return "tiles\\" + state.tileNames[tile]; }
+
 }  // namespace velmor

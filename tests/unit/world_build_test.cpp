@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "game/story/story_places.h"
+#include "game/world/portals.h"
 #include "png/indexed_png.h"
 #include "tests/support/case_name.h"
 #include "tests/support/tool_run.h"
@@ -475,6 +477,21 @@ TEST_F(BundledWorld, StartsOnAWalkableCellOfFrst1) {
   EXPECT_TRUE(Walkable("frst1", 6, 9));
 }
 
+// Where the hero stands on the target map once the portal has acted, by the
+// game's own rule. A portal over an edge is reached facing over that edge;
+// one inside the grid is taken as reached facing no way a directive uses.
+std::pair<int, int> Landing(const Portal& portal) {
+  const velmor::Number facing = portal.row == -1      ? 1
+                                : portal.row == 12    ? 3
+                                : portal.column == 20 ? 2
+                                : portal.column == -1 ? 4
+                                                      : 0;
+  const velmor::HeroPlace hero = velmor::LandingOf(
+      portal.directive, {static_cast<velmor::Number>(portal.row),
+                         static_cast<velmor::Number>(portal.column), facing});
+  return {velmor::SlotNumber(hero.row), velmor::SlotNumber(hero.column)};
+}
+
 TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
   const auto sections = PortalSections(game / "portal.dat");
   ASSERT_TRUE(sections.contains("FRST1"));
@@ -486,22 +503,8 @@ TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
                                 std::to_string(portal.column) + " -> " + portal.target;
       ASSERT_TRUE(fs::exists(game / "maps" / (portal.target + ".map"))) << where;
       ASSERT_TRUE(sections.contains(Upper(portal.target))) << where << ": no portal section";
-      int row = portal.row;
-      int column = portal.column;
-      if (portal.directive.starts_with("MOVETO")) {
-        row = std::stoi(portal.directive.substr(6, 2));
-        column = std::stoi(portal.directive.substr(8, 2));
-      } else if (Upper(portal.directive) == "NOSTAY") {
-        // Crossing an edge lands on the opposite edge of the target.
-        if (row == -1)
-          row = 11;
-        else if (row == 12)
-          row = 0;
-        else if (column == 20)
-          column = 0;
-        else if (column == -1)
-          column = 19;
-      } else if (portal.directive.empty()) {
+      auto [row, column] = Landing(portal);
+      if (portal.directive.empty()) {
         // Without a directive he keeps his place and is clamped onto the
         // target's same edge.
         row = std::clamp(row, 0, 11);
@@ -515,21 +518,6 @@ TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
   EXPECT_GT(portals, 0);
 }
 
-// Where the hero stands on the target map once the portal has acted.
-std::pair<int, int> Landing(const Portal& portal) {
-  int row = portal.row;
-  int column = portal.column;
-  if (portal.directive.starts_with("MOVETO")) {
-    return {std::stoi(portal.directive.substr(6, 2)), std::stoi(portal.directive.substr(8, 2))};
-  }
-  if (Upper(portal.directive) == "NOSTAY") {
-    if (row == -1) return {11, column};
-    if (row == 12) return {0, column};
-    if (column == 20) return {row, 0};
-    if (column == -1) return {row, 19};
-  }
-  return {row, column};  // clamped later, onto the same edge
-}
 
 TEST_F(BundledWorld, EveryPortalHasAWayBackAndNoneChainsIntoAnother) {
   const auto sections = PortalSections(game / "portal.dat");
@@ -573,9 +561,7 @@ TEST_F(BundledWorld, EveryMapIsReachableFromFrst1) {
 // The cells the story names: what stands there, and where the hero stands
 // to press Enter in front of it.
 struct StoryCell {
-  const char* map;
-  int row;
-  int column;
+  velmor::StoryPlace place;
   bool blocks;  // the cell's own tile
   int fromRow;  // a walkable neighbour
   int fromColumn;
@@ -583,24 +569,26 @@ struct StoryCell {
 
 TEST_F(BundledWorld, StoryCellsStandWhereTheEventsLookForThem) {
   const std::vector<StoryCell> cells = {
-      {"frst2", 10, 13, true, 9, 13}, {"mud2", 5, 13, true, 5, 12},
-      {"ug3", 4, 2, false, 4, 3},     {"maze3", 1, 18, true, 1, 17},
-      {"maze1", 8, 9, true, 8, 10},   {"mud1", 9, 2, true, 9, 3},
-      {"mud3", 5, 15, true, 5, 14},   {"hdt1top", 4, 4, true, 5, 4},
-      {"hdt1top", 4, 8, true, 5, 8},  {"hdt1top", 4, 12, true, 5, 12},
-      {"hdt1top", 4, 16, true, 5, 16}};
+      {kFrst2Obstacle, true, 9, 13},  {kMud2Obstacle, true, 5, 12},   {kAxePlace, false, 4, 3},
+      {kDeadGuysBook, true, 1, 17},   {kMazePassage, true, 8, 10},    {kAguaSign, true, 9, 3},
+      {kLake, true, 5, 14},           {kHermitSigns[0], true, 5, 4},  {kHermitSigns[1], true, 5, 8},
+      {kHermitSigns[2], true, 5, 12}, {kHermitSigns[3], true, 5, 16}};
+  ASSERT_EQ(cells.size(), kStoryPlaces.size());
   for (const StoryCell& cell : cells) {
-    const std::string where =
-        std::string(cell.map) + " " + std::to_string(cell.row) + "," + std::to_string(cell.column);
-    EXPECT_EQ(!Walkable(cell.map, cell.row, cell.column), cell.blocks) << where;
-    EXPECT_TRUE(Walkable(cell.map, cell.fromRow, cell.fromColumn)) << where;
+    const StoryPlace& place = cell.place;
+    const std::string where = std::string(place.what);
+    EXPECT_EQ(!Walkable(place.map, place.row, place.column), cell.blocks) << where;
+    EXPECT_TRUE(Walkable(place.map, cell.fromRow, cell.fromColumn)) << where;
   }
-  // The pictures drawn over them: tile 1 and tile 53 are what the cut
-  // obstacles become, so the hero walks on them; tile 68 is the axe.
+  // The pictures drawn over the cut obstacles are what they become, so the
+  // hero walks on them.
   const std::vector<std::string> marks = DosLines(game / "boundary.lst");
-  ASSERT_GE(marks.size(), 68u);
-  EXPECT_EQ(marks[0], "0");
-  EXPECT_EQ(marks[52], "0");
+  for (const StoryPlace& place : kOverlaidPlaces) {
+    ASSERT_GE(marks.size(), static_cast<std::size_t>(place.tile)) << place.what;
+    if (place.tileWhileSet) {
+      EXPECT_EQ(marks[place.tile - 1], "0") << place.what;
+    }
+  }
 }
 
 TEST_F(BundledWorld, SpeechHoldsEveryLabelTheProgramPasses) {

@@ -146,7 +146,7 @@ class MapWalk {
   // The line of the section's header, found the way the game finds it: the
   // first field of the file that, upper-cased, is "//" and the map's name.
   int HeaderLine(const std::string& map) const {
-    const std::string header = "//" + UpperCase(map);
+    const std::string header = SectionHeader(map);
     for (std::size_t i = 0; i < portalFields_.size(); ++i) {
       for (const std::string& field : portalFields_[i]) {
         if (UpperCase(field) == header) return static_cast<int>(i) + 1;
@@ -173,7 +173,7 @@ class MapWalk {
                                   "of the file");
       return;
     }
-    for (int s = 1; s <= 957 && !state.portalSlots[s].empty(); s += 4) {
+    for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty(); s += 4) {
       CheckPortal(map, header, s);
     }
   }

@@ -10,22 +10,21 @@
 #include "game/graphics/draw_text.h"
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
-#include "game/story/story_overlays.h"
+#include "game/story/story_places.h"
+#include "game/world/tile_catalogue.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
 
 namespace velmor::tools {
 namespace {
 
-const std::array<const char*, 9> kStoryMaps = {"frst1", "frst2", "mud1", "mud2",   "mud3",
-                                               "maze1", "maze3", "ug3",  "hdt1top"};
-
-// What each of the game's story overlays stands for, in the findings.
-std::string OverlayMeaning(const StoryOverlay& overlay) {
-  const std::string map = overlay.map;
-  if (map == "UG3") return "the axe lying in ug3";
-  if (map == "FRST2") return "the cut obstacle of frst2";
-  return "the cut obstacle of mud2";
+// The start map and every map the story's places lie on, each once.
+std::vector<std::string> StoryMaps() {
+  std::vector<std::string> maps = {kStartMap};
+  for (const StoryPlace& place : kStoryPlaces) {
+    if (std::find(maps.begin(), maps.end(), place.map) == maps.end()) maps.push_back(place.map);
+  }
+  return maps;
 }
 
 struct MenuPlace {
@@ -47,7 +46,7 @@ const std::array<MenuPlace, 3> kMenus = {{
 }  // namespace
 
 void CheckStoryMaps(CheckContext& context) {
-  for (const char* map : kStoryMaps) {
+  for (const std::string& map : StoryMaps()) {
     const std::string upper = UpperCase(map);
     if (!context.reachableUpper.count(upper)) {
       context.findings.Warning("portal.dat", 0,
@@ -65,7 +64,7 @@ void CheckStoryMaps(CheckContext& context) {
     }
   }
   if (!context.catalogueLoaded) return;
-  for (const StoryOverlay& overlay : kStoryOverlays) {
+  for (const StoryPlace& overlay : kOverlaidPlaces) {
     bool reached = false;
     for (const std::string& name : context.reachable) {
       reached = reached || UpperCase(name) == UpperCase(overlay.map);
@@ -75,12 +74,13 @@ void CheckStoryMaps(CheckContext& context) {
     if (name.empty()) {
       context.findings.Error("tiles", 0,
                              std::string("the game draws tile ") + std::to_string(overlay.tile) +
-                                 " for " + OverlayMeaning(overlay) + ", but tiles\\ holds only " +
+                                 " for " + overlay.what + ", but tiles\\ holds only " +
                                  std::to_string(static_cast<int>(state.tileCount)) + " tiles");
-    } else if (auto failure = DrawFailure(context, overlay.x, overlay.y, "tiles\\" + name)) {
-      context.findings.Error(
-          "tiles\\" + name, 0,
-          "tile " + std::to_string(overlay.tile) + ", drawn for " + OverlayMeaning(overlay) + ", " + *failure);
+    } else if (auto failure = DrawFailure(context, PixelXOf(overlay), PixelYOf(overlay),
+                                          TileImageName(overlay.tile))) {
+      context.findings.Error(TileImageName(overlay.tile), 0,
+                             "tile " + std::to_string(overlay.tile) + ", drawn for " +
+                                 overlay.what + ", " + *failure);
     }
   }
 }

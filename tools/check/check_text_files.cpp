@@ -61,7 +61,7 @@ void CheckSpeech(CheckContext& context) {
     return;
   }
   for (const Label& label : kLabels) {
-    const std::string wanted = "//" + UpperCase(label.name);
+    const std::string wanted = SectionHeader(label.name);
     std::size_t at = 0;
     while (at < lines->size() && UpperCase((*lines)[at]) != wanted) ++at;
     if (at == lines->size()) {

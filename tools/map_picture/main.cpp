@@ -111,7 +111,7 @@ World ReadWorld(GameSession& session) {
     world.maps.push_back(map);
     state.currentMap = map;
     if (session.Attempt([] { LoadPortals(); })) continue;
-    for (int s = 1; s <= 957 && !state.portalSlots[s].empty(); s += 4) {
+    for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty(); s += 4) {
       const std::string& target = state.portalSlots[s + 2];
       if (target.empty()) continue;
       world.portals.push_back({map, target, static_cast<int>(ParseNumber(state.portalSlots[s])),
