@@ -4,6 +4,7 @@
 
 #include "game/graphics/drawing.h"
 #include "game/host/host.h"
+#include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 
 namespace velmor {
@@ -14,10 +15,7 @@ constexpr std::size_t kFirstPixel = 11;
 constexpr int kTransparent = 255;
 
 std::string WithUpperGrhExtension(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = UpperCase(std::string(name));
   std::string file(name);
   if (upper.find(".GRH") == std::string::npos) file += ".GRH";
   return file;

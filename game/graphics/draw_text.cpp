@@ -1,14 +1,13 @@
 #include "game/graphics/draw_text.h"
 
 #include "game/graphics/drawing.h"
+#include "game/shell/letter_case.h"
 
 namespace velmor {
 namespace {
 
 constexpr int kAdvance = 8;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -18,8 +17,8 @@ std::string GlyphName(char c) {
   if (code > 64 && code < 123) {
     // Both tests are made, so the six characters between the capitals and
     // the small letters, which equal both their forms, end up bare.
-    if (c == Lower(c)) name = std::string(1, c) + "_";
-    if (c == Upper(c)) name = std::string(1, c);
+    if (c == LowerCaseLetter(c)) name = std::string(1, c) + "_";
+    if (c == UpperCaseLetter(c)) name = std::string(1, c);
   }
   if (code == 32) name = "space";
   if (c == '!') name = "!";

@@ -4,7 +4,7 @@ namespace velmor {
 
 std::string UpperCase(std::string text) {
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperCaseLetter(c);
   }
   return text;
 }
@@ -13,7 +13,7 @@ bool EqualsWhenUpperCased(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+    if (UpperCaseLetter(c) != upper[i]) return false;
   }
   return true;
 }

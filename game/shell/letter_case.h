@@ -5,8 +5,15 @@
 
 namespace velmor {
 
-// Letters a-z as A-Z; every other byte unchanged. Every case-blind
-// comparison of the game goes through this.
+// The letter case rule of the game and of DOS names: a-z as A-Z, every other
+// byte unchanged. Every case-blind comparison goes through these.
+constexpr char UpperCaseLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char LowerCaseLetter(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string UpperCase(std::string text);
 
 // `text` upper-cased equals `upper`, without making the upper-cased copy:

@@ -1,6 +1,7 @@
 #include "game/shell/number_text.h"
 
 #include "game/host/dos_error.h"
+#include "game/shell/letter_case.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,8 +17,6 @@ bool IsIgnorable(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The text with the characters a number may be written across removed, so
 // "1 2" reads as 12.
 std::string Compact(std::string_view text) {
@@ -31,7 +30,7 @@ std::string Compact(std::string_view text) {
 
 int DigitValue(char c) {
   if (IsDigit(c)) return c - '0';
-  const char u = Upper(c);
+  const char u = UpperCaseLetter(c);
   if (u >= 'A' && u <= 'F') return u - 'A' + 10;
   return 99;
 }
@@ -83,7 +82,7 @@ double ParseDecimal(std::string_view text) {
     }
   }
   if (!digits) return 0;
-  if (i < text.size() && (Upper(text[i]) == 'E' || Upper(text[i]) == 'D')) {
+  if (i < text.size() && (UpperCaseLetter(text[i]) == 'E' || UpperCaseLetter(text[i]) == 'D')) {
     std::size_t j = i + 1;
     std::string exponent = "e";
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent.push_back(text[j++]);
@@ -126,8 +125,8 @@ double ParseNumber(std::string_view text) {
   const std::string compact = Compact(text);
   std::string_view rest = compact;
   if (rest.size() >= 1 && rest[0] == '&') {
-    if (rest.size() >= 2 && Upper(rest[1]) == 'H') return ParseRadix(rest.substr(2), 16);
-    if (rest.size() >= 2 && Upper(rest[1]) == 'O') return ParseRadix(rest.substr(2), 8);
+    if (rest.size() >= 2 && UpperCaseLetter(rest[1]) == 'H') return ParseRadix(rest.substr(2), 16);
+    if (rest.size() >= 2 && UpperCaseLetter(rest[1]) == 'O') return ParseRadix(rest.substr(2), 8);
     return ParseRadix(rest.substr(1), 8);
   }
   return ParseDecimal(rest);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "game/host/dos_error.h"
+#include "game/shell/letter_case.h"
 #include "hosts/machine/host_errors.h"
 #include "hosts/machine/host_paths.h"
 #include "hosts/machine/machine_state.h"
@@ -72,10 +73,7 @@ void CheckLinkStaysOnDrive(const std::string& hostPath) {
 
 }  // namespace
 
-char DosUpper(char character) {
-  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                              : character;
-}
+char DosUpper(char character) { return UpperCaseLetter(character); }
 
 std::string DosUpper(std::string_view text) {
   std::string upper(text);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 
 namespace velmor::test {
@@ -29,10 +30,7 @@ int Word(const std::string& bytes, std::size_t at) {
 // A tile file found without regard to letter case, as the game finds it.
 fs::path FindFile(const fs::path& folder, const std::string& name) {
   for (const auto& entry : fs::directory_iterator(folder)) {
-    std::string a = entry.path().filename().string(), b = name;
-    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (a == b) return entry.path();
+    if (UpperCase(entry.path().filename().string()) == UpperCase(name)) return entry.path();
   }
   throw std::runtime_error("no file " + name + " in " + folder.string());
 }

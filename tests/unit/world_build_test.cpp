@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/letter_case.h"
 #include "game/story/story_places.h"
 #include "game/world/portals.h"
 #include "png/indexed_png.h"
@@ -420,11 +421,6 @@ struct Portal {
   std::string directive;
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Sections of portal.dat by upper-cased map name: the lines after the header
 // up to the first one holding "\\", four lines to a portal, the list ending
 // at an empty row line.
@@ -434,7 +430,7 @@ std::map<std::string, std::vector<Portal>> PortalSections(const fs::path& file) 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].starts_with("//")) continue;
     const std::string map = lines[i].substr(2);
-    std::vector<Portal>& portals = sections[Upper(map)];
+    std::vector<Portal>& portals = sections[UpperCase(map)];
     std::vector<std::string> body;
     for (++i; i < lines.size() && lines[i].find("\\\\") == std::string::npos; ++i) {
       body.push_back(lines[i]);
@@ -502,7 +498,7 @@ TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
       const std::string where = portal.map + " " + std::to_string(portal.row) + "," +
                                 std::to_string(portal.column) + " -> " + portal.target;
       ASSERT_TRUE(fs::exists(game / "maps" / (portal.target + ".map"))) << where;
-      ASSERT_TRUE(sections.contains(Upper(portal.target))) << where << ": no portal section";
+      ASSERT_TRUE(sections.contains(UpperCase(portal.target))) << where << ": no portal section";
       auto [row, column] = Landing(portal);
       if (portal.directive.empty()) {
         // Without a directive he keeps his place and is clamped onto the
@@ -526,7 +522,7 @@ TEST_F(BundledWorld, EveryPortalHasAWayBackAndNoneChainsIntoAnother) {
       const Portal& portal = list[q];
       const std::string where = portal.map + " " + std::to_string(portal.row) + "," +
                                 std::to_string(portal.column) + " -> " + portal.target;
-      const std::vector<Portal>& there = sections.at(Upper(portal.target));
+      const std::vector<Portal>& there = sections.at(UpperCase(portal.target));
       EXPECT_TRUE(std::any_of(there.begin(), there.end(),
                               [&](const Portal& back) { return back.target == portal.map; }))
           << where << ": no portal leads back";
@@ -549,11 +545,11 @@ TEST_F(BundledWorld, EveryMapIsReachableFromFrst1) {
     const std::string map = todo.back();
     todo.pop_back();
     for (const Portal& portal : sections.at(map)) {
-      if (seen.insert(Upper(portal.target)).second) todo.push_back(Upper(portal.target));
+      if (seen.insert(UpperCase(portal.target)).second) todo.push_back(UpperCase(portal.target));
     }
   }
   for (const auto& entry : fs::directory_iterator(game / "maps")) {
-    EXPECT_TRUE(seen.contains(Upper(entry.path().stem().string()))) << entry.path();
+    EXPECT_TRUE(seen.contains(UpperCase(entry.path().stem().string()))) << entry.path();
   }
   EXPECT_GE(seen.size(), 13u);
 }
@@ -597,7 +593,7 @@ TEST_F(BundledWorld, SpeechHoldsEveryLabelTheProgramPasses) {
        {"NotProgrammed", "ConfirmQuit", "CantPassYet", "DeadGuysBook", "AguaSign",
         "UndergroundLake", "GotAxe", "Scram1", "Scram2", "Scram3", "Scram4", "CHOP"}) {
     const auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      return Upper(line) == "//" + Upper(label);
+      return EqualsWhenUpperCased(line, SectionHeader(label));
     });
     ASSERT_NE(header, lines.end()) << label;
     EXPECT_NE(std::find(header, lines.end(), "///"), lines.end()) << label << " has no end";
