@@ -36,7 +36,7 @@ Dump StateFields(const GameState& s) {
   // A field added to GameState must be added to the dump too: this binding
   // stops compiling as soon as the number of fields changes.
   [[maybe_unused]] const auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15,
-                                f16, f17, f18, f19, f20, f21, f22, f23] = s;
+                                f16, f17, f18, f19, f20, f21, f22, f23, f24] = s;
   Dump fields = Dump::object();
   fields["heroRow"] = Value(s.heroRow);
   fields["heroCol"] = Value(s.heroCol);
@@ -61,6 +61,10 @@ Dump StateFields(const GameState& s) {
   fields["heroStats"] = Value(s.heroStats);
   fields["heroBaseStats"] = Value(s.heroBaseStats);
   fields["overrideFound"] = Value(s.overrideFound);
+  fields["lastMonster"] = Dump::object({{"name", Value(s.lastMonster.name)},
+                                        {"code", Value(s.lastMonster.code)},
+                                        {"stat1", Value(s.lastMonster.stat1)},
+                                        {"stat2", Value(s.lastMonster.stat2)}});
   return fields;
 }
 

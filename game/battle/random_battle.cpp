@@ -20,11 +20,6 @@ namespace {
 constexpr Number kSecondsBetweenChecks = 3;
 constexpr double kSecondsPerDay = 86400;
 
-// The record read last, kept from one encounter to the next: a pick below 1
-// reads none and hands over the previous monster again (or empty lines and
-// 0 before the first).
-MonsterRecord lastMonster;
-
 // Fewer than three seconds since the last evaluated check. The clock starts
 // again at 0 at midnight; the time that has passed is counted across it, so
 // that a check made late in the day does not hold off encounters until the
@@ -38,12 +33,12 @@ bool CheckedTooRecently(Number now) {
 
 void ReadMonsters(FileNumber table, double pick) {
   for (double n = 1; n <= pick; ++n) {
-    lastMonster.name = ReadLine(table);
-    lastMonster.code = ReadLine(table);
-    lastMonster.stat1 = ReadLine(table);
+    state.lastMonster.name = ReadLine(table);
+    state.lastMonster.code = ReadLine(table);
+    state.lastMonster.stat1 = ReadLine(table);
     Number stat2 = static_cast<Number>(ParseNumber(ReadLine(table)));
     stat2 = std::floor(stat2 + stat2 * Random());
-    lastMonster.stat2 = stat2;
+    state.lastMonster.stat2 = stat2;
   }
 }
 
@@ -58,7 +53,7 @@ void FightEverySection(double pick) {
     ReadLine(table);  // the number of monster kinds
     ReadLine(table);  // the encounter rate
     ReadMonsters(table, pick);
-    WriteHandOff(lastMonster);
+    WriteHandOff(state.lastMonster);
     RunCommand("battle.exe");
     ReadBattleResult();
     LoadPalette();

@@ -30,6 +30,15 @@ inline constexpr int kMapRows = 12;
 inline constexpr int kMapColumns = 20;
 inline constexpr int kTileSide = 16;  // pixels
 
+// One monster of rndbattl.dat as the encounter reads it: four lines, the
+// first value kept as the text it was written as.
+struct MonsterRecord {
+  std::string name;
+  std::string code;
+  std::string stat1;
+  Number stat2 = 0;
+};
+
 struct GameState {
   Table<std::string, 1, 100> menuItems;
   Table<std::string, 1, 500> inventory;
@@ -54,6 +63,10 @@ struct GameState {
   Number cellIndex = 0;
   Number lastEncounterCheck = 0;
   Number overrideFound = 0;
+  // The monster read last, kept from one encounter to the next: a pick below
+  // 1 reads none and hands over the previous monster again (or empty lines
+  // and 0 before the first).
+  MonsterRecord lastMonster;
 };
 
 extern GameState state;

@@ -60,6 +60,9 @@ TEST(Encounter, HandsOverTheHeroAndTheMonsterInNineteenDosLines) {
             "2\r\n"
             "DU\r\nDude\r\nL\r\n6\r\n288\r\n136\r\n 30\r\n 30\r\n 200\r\n"
             "GB\r\nGoblin\r\nR\r\n4\r\n20\r\n136\r\n20\r\n20\r\n 1\r\n");
+  // The monster stays in the record for the next encounter, and the dump shows it.
+  EXPECT_EQ(run.State()["lastMonster"],
+            nlohmann::json({{"name", "Goblin"}, {"code", "GB"}, {"stat1", "20"}, {"stat2", 1.0}}));
 }
 
 TEST(Encounter, MonsterFirstValueIsHandedOverExactlyAsWritten) {

@@ -124,7 +124,7 @@ TEST(StateDumpTest, ListsEveryFieldInTheDocumentedOrder) {
                         "tileCount",  "passOverrides", "portalSlots",  "inventory",
                         "menuItems",  "menuChoice",    "flagUg3",      "flagFrst2",
                         "flagMud2",   "encounterRate", "monsterKinds", "lastEncounterCheck",
-                        "heroStats",  "heroBaseStats", "overrideFound"}));
+                        "heroStats",  "heroBaseStats", "overrideFound", "lastMonster"}));
 }
 
 TEST(StateDumpTest, HowTheRunEnded) {
