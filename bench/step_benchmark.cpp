@@ -305,7 +305,7 @@ FloorCalls SetUpMenu(const World& world) {
 void Menu(benchmark::State& bench, const World* world) {
   const FloorCalls floor = SetUpMenu(*world);
   const std::uint64_t before = FilesOpenedSoFar();
-  for (auto _ : bench) ShowMenu(0, 0, 5, 5, "mainmenu");
+  for (auto _ : bench) ShowMenu(kMainMenu.x, kMainMenu.y, kMainMenu.rows, kMainMenu.rows, kMainMenu.name);
   RecordFiles(bench, before, floor);
 }
 

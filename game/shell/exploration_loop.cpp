@@ -49,8 +49,7 @@ void Walk(const Move& move) {
   CheckPortals();
   // The undo belongs to the key pressed, on whatever map is loaded now.
   if (InsideGrid() && state.tileBlocks[TileAtCell(state.heroRow * kMapColumns + state.heroCol)] == 1) {
-    CheckPassOverride();
-    if (state.overrideFound == 0) {
+    if (!CheckPassOverride()) {
       state.heroRow = state.heroRow - move.rowStep;
       state.heroCol = state.heroCol - move.columnStep;
     }

@@ -8,7 +8,7 @@
 
 namespace velmor {
 
-void CheckPassOverride() {
+bool CheckPassOverride() {
   const std::string map = UpperCase(state.currentMap);
   for (int s = 1; s <= decltype(state.passOverrides)::kLast - 2; s += 3) {
     if (EqualsWhenUpperCased(state.passOverrides[s], map) &&
@@ -17,6 +17,7 @@ void CheckPassOverride() {
       state.overrideFound = 1;
     }
   }
+  return state.overrideFound != 0;
 }
 
 void LoadPassOverrides() {

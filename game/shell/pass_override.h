@@ -3,8 +3,9 @@
 namespace velmor {
 
 // Sets overrideFound to 1 when a (map, row, column) triple of passOverrides
-// names the hero's cell on the current map; leaves it alone otherwise.
-void CheckPassOverride();
+// names the hero's cell on the current map, and leaves it alone otherwise;
+// returns whether overrideFound is set.
+bool CheckPassOverride();
 
 // Start-up: fills passOverrides from walk.dat, one field per slot.
 void LoadPassOverrides();

@@ -11,7 +11,6 @@ namespace velmor {
 namespace {
 
 constexpr int kListedPairs = 100;
-constexpr int kMostRows = 10;
 
 // The last slot where an inventory pair can start.
 constexpr int kLastPairSlot = decltype(state.inventory)::kLast - 1;
@@ -37,8 +36,9 @@ void ShowItemList() {
       break;
     }
   }
-  const int rows = n > kMostRows ? kMostRows : n;
-  ShowMenu(20, 20, static_cast<Number>(rows), static_cast<Number>(n), "NOLOAD");
+  const int rows = n > kItemListMenu.rows ? kItemListMenu.rows : n;
+  ShowMenu(kItemListMenu.x, kItemListMenu.y, static_cast<Number>(rows), static_cast<Number>(n),
+           kItemListMenu.name);
   UseItem();
 }
 

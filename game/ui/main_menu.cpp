@@ -9,18 +9,18 @@
 namespace velmor {
 
 void RunMainMenu() {
-  ShowMenu(0, 0, 5, 5, "mainmenu");
-  // Exactly one action, by the row the main menu left in menuChoice; the item
-  // list sets menuChoice again, which must not start a second action.
-  const Number choice = state.menuChoice;
+  // Exactly one action, by the row chosen in the main menu; the item list
+  // sets menuChoice again, which must not start a second action.
+  const Number choice = ShowMenu(kMainMenu.x, kMainMenu.y, kMainMenu.rows, kMainMenu.rows, kMainMenu.name);
   if (choice == 1) {
     ShowItemList();
   } else if (choice == 2 || choice == 3 || choice == 4) {
     ShowDialogue("NotProgrammed");
   } else if (choice == 5) {
     ShowDialogue("ConfirmQuit");
-    ShowMenu(30, 30, 2, 2, "YesNo");
-    if (state.menuChoice == 1) EndProgram();
+    if (ShowMenu(kYesNoMenu.x, kYesNoMenu.y, kYesNoMenu.rows, kYesNoMenu.rows, kYesNoMenu.name) == 1) {
+      EndProgram();
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
 #include "game/story/story_places.h"
+#include "game/ui/menus.h"
 #include "game/world/tile_catalogue.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
@@ -27,21 +28,19 @@ std::vector<std::string> StoryMaps() {
   return maps;
 }
 
-struct MenuPlace {
+struct ShownMenu {
   const char* what;
-  Number x;
-  Number y;
-  int rows;
+  MenuPlace place;
   std::vector<std::string> lines;
 };
 
-// The menus as the program opens them; the item list holds at most ten rows,
-// and the one item the story gives is the axe.
-const std::array<MenuPlace, 3> kMenus = {{
-    {"the main menu", 0, 0, 5, {"Items", "Equip", "Save", "Load", "Quit"}},
-    {"the yes/no question", 30, 30, 2, {"Yes", "No"}},
-    {"the item list", 20, 20, 10, {"Axe"}},
-}};
+// The menus as the program opens them; the one item the story gives is the
+// axe.
+std::vector<ShownMenu> ShownMenus() {
+  return {{"the main menu", kMainMenu, MenuTableEntries(kMainMenu.name)},
+          {"the yes/no question", kYesNoMenu, MenuTableEntries(kYesNoMenu.name)},
+          {"the item list", kItemListMenu, {"Axe"}}};
+}
 
 }  // namespace
 
@@ -104,27 +103,29 @@ void CheckScreenImages(CheckContext& context) {
       context.findings.Error(ImageFileName(name), 0, what + " " + *failure);
     }
   };
-  for (const MenuPlace& menu : kMenus) {
+  for (const ShownMenu& menu : ShownMenus()) {
     const std::string of = std::string(" in ") + menu.what;
-    check("menutop", menu.x, menu.y, "the frame's top" + of);
-    for (int rows = 1; rows <= menu.rows; ++rows) {
-      check("menumid", menu.x, menu.y + 7 * rows, "the frame's middle" + of);
+    const MenuPlace& at = menu.place;
+    check("menutop", at.x, at.y, "the frame's top" + of);
+    for (int rows = 1; rows <= at.rows; ++rows) {
+      check("menumid", at.x, FramePieceY(at.y, static_cast<Number>(rows)), "the frame's middle" + of);
     }
-    for (int rows = 1; rows <= menu.rows; ++rows) {
-      check("menubtm", menu.x, menu.y + 7 * rows + 7, "the frame's bottom" + of);
+    for (int rows = 1; rows <= at.rows; ++rows) {
+      check("menubtm", at.x, FramePieceY(at.y, static_cast<Number>(rows + 1)),
+            "the frame's bottom" + of);
     }
-    for (int row = 1; row <= menu.rows; ++row) {
-      const Number y = menu.y + 8 * row - 5;
+    for (int row = 1; row <= at.rows; ++row) {
+      const Number y = MenuLineY(at.y, static_cast<Number>(row));
       const std::string& entry = menu.lines[std::min<std::size_t>(row, menu.lines.size()) - 1];
       const std::string text = "  " + entry;
       for (std::size_t k = 0; k < text.size(); ++k) {
         const std::string glyph = "font00\\" + GlyphName(text[k]);
-        check(glyph, menu.x + 7 + 8 * static_cast<Number>(k), y,
+        check(glyph, MenuLineX(at.x, static_cast<Number>(k)), y,
               text[k] == ' '
                   ? "the blank" + of
                   : "the letter " + std::string(1, text[k]) + " of \"" + entry + "\"" + of);
       }
-      check("font00\\cursor", menu.x + 7, y, "the cursor" + of);
+      check("font00\\cursor", MenuLineX(at.x, 0), y, "the cursor" + of);
     }
   }
   ImageFacts cursor;
