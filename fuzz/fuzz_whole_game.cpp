@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_world.h"
+#include "game/host/keys.h"
 #include "game/shell/main_program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,11 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzFrontend frontend;
   frontend.clock = input.ConsumeFloatingPointInRange(0.0, 86399.0);
   frontend.secondsPerKey = input.ConsumeFloatingPointInRange(0.0, 5.0);
-  static const char* const kKeys[] = {"\0H", "\0P", "\0K", "\0M", "\r", "m", "\x1b", "x", " "};
+  static constexpr std::string_view kKeys[] = {keys::kUp,    keys::kDown,   keys::kLeft,
+                                               keys::kRight, keys::kEnter,  "m",
+                                               keys::kEscape, "x",          keys::kSpace};
   const int keys = input.ConsumeIntegralInRange(0, 200);
   for (int k = 0; k < keys; ++k) {
     const int key = input.ConsumeIntegralInRange(0, 8);
-    frontend.keys.push_back(std::string(kKeys[key], key < 4 ? 2 : 1));
+    frontend.keys.push_back(std::string(kKeys[key]));
   }
   fuzz::StartOnDrive(frontend);
   fuzz::RunGuarded([] { Main(); });
