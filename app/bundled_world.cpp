@@ -1,23 +1,54 @@
 #include "app/bundled_world.h"
 
-#include <array>
 #include <system_error>
 
-namespace velmor {
+#include "app/user_folders.h"
 
-std::optional<std::filesystem::path> FindBundledDrive() {
+namespace velmor {
+namespace {
+
+std::optional<std::filesystem::path> ProgramFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
-  const std::filesystem::path folder = program.parent_path();
-  const std::array<std::filesystem::path, 2> candidates{
-      folder / "drive_c", folder / ".." / "share" / "velmor" / "drive_c"};
-  for (const std::filesystem::path& candidate : candidates) {
-    if (std::filesystem::is_directory(candidate, error)) {
-      return candidate.lexically_normal();
-    }
-  }
+  return program.parent_path();
+}
+
+std::optional<std::filesystem::path> ExistingFolder(const std::filesystem::path& candidate) {
+  std::error_code error;
+  if (std::filesystem::is_directory(candidate, error)) return candidate.lexically_normal();
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindInstalledDrive() {
+  const std::optional<std::filesystem::path> folder = ProgramFolder();
+  if (!folder) return std::nullopt;
+  // bin/velmor, or libexec/velmor/velmor-window beside the game's other
+  // programs.
+  const std::filesystem::path prefix =
+      folder->filename() == "velmor" ? *folder / ".." / ".." : *folder / "..";
+  return ExistingFolder(prefix / "share" / "velmor" / "drive_c");
+}
+
+std::optional<std::filesystem::path> FindBundledDrive() {
+  const std::optional<std::filesystem::path> folder = ProgramFolder();
+  if (!folder) return std::nullopt;
+  if (std::optional<std::filesystem::path> built = ExistingFolder(*folder / "drive_c")) return built;
+  return FindInstalledDrive();
+}
+
+machine::OverlaySetup OverlayFor(const std::filesystem::path& driveC) {
+  machine::OverlaySetup setup;
+  if (std::optional<std::filesystem::path> data = UserDataHome()) {
+    setup.folder = *data / "velmor" / "overlay";
+  }
+  if (std::optional<std::filesystem::path> installed = FindInstalledDrive()) {
+    std::error_code error;
+    setup.everyFolder = std::filesystem::equivalent(driveC, *installed, error);
+  }
+  return setup;
 }
 
 }  // namespace velmor

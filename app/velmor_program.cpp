@@ -105,6 +105,7 @@ int RunVelmor(int argc, char** argv) {
     options = std::move(*parsed);
     if (options.headless) script = LoadKeyScript(options.keys);
     config.driveC = DriveC(options);
+    machine::SetDriveOverlay(OverlayFor(config.driveC));
   } catch (const UsageError& error) {
     return Fail(kUsageStatus, error.what());
   }

@@ -14,9 +14,17 @@ std::string BecomeWindowProgram(char** argv) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "cannot find where velmor is: " + error.message();
-  const std::filesystem::path window = self.parent_path() / VELMOR_WINDOW_PROGRAM;
-  execv(window.c_str(), argv);
-  return window.string() + ": " + std::strerror(errno);
+  // Beside velmor in the build tree; with the game's other programs once
+  // installed, where it is no command of its own.
+  const std::filesystem::path folder = self.parent_path();
+  const std::filesystem::path candidates[] = {
+      folder / VELMOR_WINDOW_PROGRAM,
+      folder / ".." / "libexec" / "velmor" / VELMOR_WINDOW_PROGRAM};
+  for (const std::filesystem::path& window : candidates) {
+    execv(window.c_str(), argv);
+    if (errno != ENOENT) return window.string() + ": " + std::strerror(errno);
+  }
+  return candidates[0].string() + ": " + std::strerror(ENOENT);
 #else
   (void)argv;
   return "this velmor was built without the window front end";

@@ -1,13 +1,14 @@
 // battle.exe: the fight between the hero and a monster, started by the game
 // when an encounter fires. It reads passtuff.tmp, plays the fight on the
 // game's own screen with the game's keyboard, and writes passback.tmp, all
-// in the folder it is started in.
+// in the folder it is started in (or the overlay the game names for it).
 
 #include <exception>
 #include <iostream>
 
 #include "battle/fight.h"
 #include "battle/hand_off.h"
+#include "battle/hand_off_folder.h"
 #include "hosts/machine/machine.h"
 #include "hosts/machine/machine_link.h"
 
@@ -23,7 +24,7 @@ int main() {
   using namespace velmor;
   battle::HandOff fight;
   try {
-    fight = battle::ReadHandOff("passtuff.tmp");
+    fight = battle::ReadHandOff(battle::HandOffFileToRead("passtuff.tmp"));
   } catch (const battle::HandOffError& error) {
     std::cerr << "battle: passtuff.tmp is not a hand-off file: " << error.what() << std::endl;
     return kBadHandOff;
@@ -36,7 +37,7 @@ int main() {
   try {
     const int health = battle::PlayFight(fight);
     machine::DetachFromParentMachine();
-    battle::WriteResult("passback.tmp", health);
+    battle::WriteResult(battle::HandOffFileToWrite("passback.tmp"), health);
   } catch (const machine::WindowClosed&) {
     // The game has gone, or stopped the fight: nothing to hand back.
     return kFailed;

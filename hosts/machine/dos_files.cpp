@@ -13,6 +13,7 @@
 
 #include "game/host/host.h"
 #include "hosts/machine/dos_names.h"
+#include "hosts/machine/drive_overlay.h"
 #include "hosts/machine/host_errors.h"
 #include "hosts/machine/host_file_io.h"
 #include "hosts/machine/machine_state.h"
@@ -60,6 +61,7 @@ constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 // fails are the folders listed to match letter case.
 std::optional<std::vector<std::uint8_t>> LoadExisting(std::string_view name) {
   const machine::DosPath path = machine::ParseFileName(name);
+  if (auto overlaid = machine::LoadFromOverlay(path)) return overlaid;
   if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) {
     return machine::ReadAndClose(fd);
   }
@@ -79,18 +81,25 @@ std::optional<std::vector<std::uint8_t>> LoadExisting(std::string_view name) {
 }
 
 OpenFileRecord OpenForOutput(std::string_view name) {
-  const machine::ResolvedFile resolved = machine::ResolveFile(machine::ParseFileName(name));
+  const machine::DosPath path = machine::ParseFileName(name);
+  const machine::ResolvedFile resolved = machine::ResolveFile(path);
+  OpenFileRecord record;
+  record.mode = FileMode::Output;
   if (resolved.found) {
     struct stat status {};
     if (stat(resolved.hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       RaiseError(DosError::PathFileAccessError);
     }
+  }
+  if (auto overlaid = machine::OverlayFileForWriting(resolved.folder, path.parts.back())) {
+    record.hostPath = std::move(*overlaid);
+    return record;
+  }
+  if (resolved.found) {
     if (access(resolved.hostPath.c_str(), W_OK) != 0) machine::RaiseErrno(errno);
   } else if (access(machine::HostFolderPath(resolved.folder).c_str(), W_OK) != 0) {
     machine::RaiseErrno(errno);
   }
-  OpenFileRecord record;
-  record.mode = FileMode::Output;
   record.hostPath = resolved.hostPath;
   return record;
 }

@@ -21,6 +21,7 @@
 #include "game/host/host.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
+#include "hosts/machine/drive_overlay.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 
@@ -80,6 +81,13 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   argv.push_back(nullptr);
   const ChildLink link = OpenChildLink();
   std::vector<std::string> environment = ChildEnvironment(link);
+  const std::string overlayPrefix = std::string(kOverlayFolderVariable) + "=";
+  std::erase_if(environment, [&](const std::string& entry) {
+    return entry.starts_with(overlayPrefix);
+  });
+  if (std::optional<std::string> overlay = OverlayFolderFor(Machine().currentFolder)) {
+    environment.push_back(overlayPrefix + *overlay);
+  }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -1,0 +1,121 @@
+#include "hosts/machine/drive_overlay.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "hosts/machine/host_errors.h"
+#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/machine_state.h"
+
+namespace velmor::machine {
+namespace {
+
+struct OverlayRecord {
+  OverlaySetup setup;
+  // Whether each drive folder (by host path) is overlaid; asked once.
+  std::map<std::string, bool> overlaid;
+  // The names (upper-cased) of every file the overlay holds for this drive,
+  // so that a read of any other name costs no look at the overlay at all.
+  std::optional<std::set<std::string>> names;
+  std::string namesForRoot;
+};
+
+OverlayRecord overlay;
+
+bool IsOverlaid(std::span<const std::string> folder) {
+  if (overlay.setup.folder.empty()) return false;
+  if (overlay.setup.everyFolder) return true;
+  const std::string hostPath = HostFolderPath(folder);
+  auto known = overlay.overlaid.find(hostPath);
+  if (known == overlay.overlaid.end()) {
+    const bool refused =
+        access(hostPath.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+    known = overlay.overlaid.emplace(hostPath, refused).first;
+  }
+  return known->second;
+}
+
+std::filesystem::path OverlayOfDriveRoot() {
+  return overlay.setup.folder / std::filesystem::path(DriveRoot()).relative_path();
+}
+
+std::filesystem::path OverlayPathOf(std::span<const std::string> folder) {
+  std::filesystem::path path = OverlayOfDriveRoot();
+  for (const std::string& part : folder) path /= part;
+  return path;
+}
+
+std::set<std::string>& OverlayNames() {
+  if (!overlay.names || overlay.namesForRoot != DriveRoot()) {
+    overlay.names.emplace();
+    overlay.namesForRoot = DriveRoot();
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(OverlayOfDriveRoot(), error);
+         !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+      overlay.names->insert(DosUpper(entry->path().filename().string()));
+    }
+  }
+  return *overlay.names;
+}
+
+}  // namespace
+
+void SetDriveOverlay(OverlaySetup setup) { overlay = OverlayRecord{std::move(setup), {}, {}, {}}; }
+
+std::string OverlayName(std::string_view dosName) {
+  std::string name(dosName);
+  for (char& character : name) {
+    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+  }
+  return name;
+}
+
+std::optional<std::string> OverlayFolderFor(std::span<const std::string> folder) {
+  if (!IsOverlaid(folder)) return std::nullopt;
+  // The program told of the overlay may add files to it: its names are
+  // listed again at the next read.
+  overlay.names.reset();
+  return OverlayPathOf(folder).string();
+}
+
+std::optional<std::string> OverlayFileForWriting(std::span<const std::string> folder,
+                                                 std::string_view leaf) {
+  if (!IsOverlaid(folder)) return std::nullopt;
+  const std::filesystem::path target = OverlayPathOf(folder);
+  std::error_code error;
+  std::filesystem::create_directories(target, error);
+  if (error) RaiseErrno(error.value());
+  OverlayNames().insert(DosUpper(leaf));
+  return (target / OverlayName(leaf)).string();
+}
+
+std::optional<std::vector<std::uint8_t>> LoadFromOverlay(const DosPath& path) {
+  if (overlay.setup.folder.empty()) return std::nullopt;
+  const std::string& leaf = path.parts.back();
+  if (leaf.empty() || leaf == "." || leaf == ".." || !OverlayNames().contains(DosUpper(leaf))) {
+    return std::nullopt;
+  }
+  std::vector<std::string> folder;
+  try {
+    folder = WalkFolders(path.absolute ? std::vector<std::string>{} : Machine().currentFolder,
+                         std::span<const std::string>(path.parts).first(path.parts.size() - 1));
+  } catch (const HostError&) {
+    return std::nullopt;  // the drive's own reading reports the name
+  }
+  if (!IsOverlaid(folder)) return std::nullopt;
+  const std::string file = (OverlayPathOf(folder) / OverlayName(leaf)).string();
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    RaiseErrno(errno);
+  }
+  return ReadAndClose(fd);
+}
+
+}  // namespace velmor::machine

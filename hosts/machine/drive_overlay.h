@@ -1,0 +1,56 @@
+#pragma once
+// A drive that may not be written to (an installed world, a world on a
+// read-only medium) gets an overlay folder of the player's own: the files
+// the game writes go there instead, and the game reads them back from there
+// before it looks at the drive, so it plays exactly as on a writable drive
+// while the drive stays untouched. Programs it starts are told the overlay
+// of their folder in VELMOR_OVERLAY_DIR and do the same with their files.
+//
+// The overlay mirrors the drive's host path below its own folder: with the
+// overlay ~/.local/share/velmor/overlay, the installed world's
+// C:\VELMOR\TILE.LST is ~/.local/share/velmor/overlay/usr/share/velmor/
+// drive_c/velmor/tile.lst. Names in it are kept in small letters, so that
+// any spelling of a DOS name finds the same file.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/machine/dos_names.h"
+
+namespace velmor::machine {
+
+inline constexpr const char* kOverlayFolderVariable = "VELMOR_OVERLAY_DIR";
+
+struct OverlaySetup {
+  // The overlay's folder; empty: no overlay, every write goes to the drive.
+  std::filesystem::path folder;
+  // Every folder of the drive is overlaid, even one this process could
+  // write to (the installed world, which not even its owner should change).
+  // Otherwise a folder is overlaid when it refuses writes.
+  bool everyFolder = false;
+};
+
+// Applies to every machine started afterwards in this process.
+void SetDriveOverlay(OverlaySetup setup);
+
+// The overlay folder that stands for the drive folder (host names below the
+// drive's root), when that folder is overlaid: for a program started there.
+std::optional<std::string> OverlayFolderFor(std::span<const std::string> folder);
+
+// Where a file named `leaf` in the drive folder is to be written, when that
+// folder is overlaid; the overlay's folders are made on the way.
+std::optional<std::string> OverlayFileForWriting(std::span<const std::string> folder,
+                                                 std::string_view leaf);
+
+// The overlay's copy of the file the DOS name names, when there is one.
+std::optional<std::vector<std::uint8_t>> LoadFromOverlay(const DosPath& path);
+
+// The small-letter form under which the overlay keeps a DOS name.
+std::string OverlayName(std::string_view dosName);
+
+}  // namespace velmor::machine
