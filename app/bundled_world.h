@@ -1,8 +1,8 @@
 #pragma once
 // The world that comes with the program: a folder drive_c that stands for
 // drive C:, beside the executable in the build tree, or in
-// ../share/velmor/drive_c relative to it once installed (../../share from
-// libexec/velmor, where the window program lives). Found from the
+// ../share/velmor/drive_c relative to it once installed (from games/ or
+// bin/; ../../share from libexec/velmor, where the window program lives). Found from the
 // executable's own path, so it does not matter where the program is started.
 
 #include <filesystem>

@@ -9,7 +9,10 @@ if [[ "${1:-}" == "--test" ]]; then
   # A real window under a virtual X server for the window tests, typed into
   # through the server's XTEST extension (velmor-window-driver); clang and
   # its sanitizer runtime for the second test build.
-  packages+=(xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev)
+  # The validators of the desktop entry and the AppStream data; lintian and
+  # dpkg-dev for the package that scripts/package.sh builds.
+  packages+=(xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
+             desktop-file-utils appstream lintian dpkg-dev)
 fi
 
 missing=()

@@ -43,4 +43,7 @@ unset ASAN_OPTIONS
 # longer by hand); a finding fails the run.
 "$top/scripts/fuzz.sh" "${VELMOR_FUZZ_SECONDS:-20}"
 
+# The Debian package, built in a tree of its own and checked by lintian.
+"$top/scripts/package.sh"
+
 echo "tests: ${passed} passed, 0 failed"
