@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "game/shell/letter_case.h"
 #include "hosts/machine/host_errors.h"
 #include "hosts/machine/host_file_io.h"
 #include "hosts/machine/machine_state.h"
@@ -70,9 +71,7 @@ void SetDriveOverlay(OverlaySetup setup) { overlay = OverlayRecord{std::move(set
 
 std::string OverlayName(std::string_view dosName) {
   std::string name(dosName);
-  for (char& character : name) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-  }
+  for (char& character : name) character = LowerCaseLetter(character);
   return name;
 }
 
