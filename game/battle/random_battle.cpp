@@ -20,25 +20,46 @@ namespace {
 constexpr Number kSecondsBetweenChecks = 3;
 constexpr double kSecondsPerDay = 86400;
 
+}  // namespace
+
 // Fewer than three seconds since the last evaluated check. The clock starts
-// again at 0 at midnight; the time that has passed is counted across it, so
-// that a check made late in the day does not hold off encounters until the
-// clock has climbed back past it.
-bool CheckedTooRecently(Number now) {
-  const Number last = state.lastEncounterCheck;
-  if (now >= last) return now < last + kSecondsBetweenChecks;
+// again at 0 at midnight, and the time that has passed is counted across it,
+// so that a check made late in the day does not hold off encounters until
+// the clock has climbed back past it. Only a step back of more than half a
+// day is such a wrap: a clock set back by less (by a key script, or by the
+// end of daylight saving time) has not passed midnight, and, as on a clock
+// that never wraps, no check is evaluated until it is three seconds past
+// the last one again.
+bool CheckedTooRecently(Number now, Number last) {
+  const bool wrapped = static_cast<double>(last) - static_cast<double>(now) > kSecondsPerDay / 2;
+  if (!wrapped) return now < last + kSecondsBetweenChecks;
   return static_cast<double>(now) + kSecondsPerDay <
          static_cast<double>(last) + kSecondsBetweenChecks;
 }
+
+// A monster's second value v, drawn between v and 2v: floor(v + v * r) for
+// the generator's 0 <= r < 1. Worked out in double precision, where v * r
+// is exact and v + v * r stays below 2v, and stored rounded towards zero, so
+// that a whole v >= 1 gives at most 2v - 1 (a sum rounded to single
+// precision would reach 2v on the generator's top draw).
+Number RandomisedSecondValue(Number v, float r) {
+  const double drawn = std::floor(static_cast<double>(v) + static_cast<double>(v) * r);
+  Number stored = ToNumber(drawn);
+  if (std::fabs(static_cast<double>(stored)) > std::fabs(drawn)) {
+    stored = std::nextafter(stored, static_cast<Number>(0));
+  }
+  return stored;
+}
+
+namespace {
 
 void ReadMonsters(FileNumber table, double pick) {
   for (double n = 1; n <= pick; ++n) {
     state.lastMonster.name = ReadLine(table);
     state.lastMonster.code = ReadLine(table);
     state.lastMonster.stat1 = ReadLine(table);
-    Number stat2 = static_cast<Number>(ParseNumber(ReadLine(table)));
-    stat2 = std::floor(stat2 + stat2 * Random());
-    state.lastMonster.stat2 = stat2;
+    const Number stat2 = ToNumber(ParseNumber(ReadLine(table)));
+    state.lastMonster.stat2 = RandomisedSecondValue(stat2, Random());
   }
 }
 
@@ -66,7 +87,7 @@ void FightEverySection(double pick) {
 }  // namespace
 
 void RandomBattle() {
-  if (CheckedTooRecently(ClockSeconds())) return;
+  if (CheckedTooRecently(ClockSeconds(), state.lastEncounterCheck)) return;
   Reseed(ClockSeconds());
   const double roll = std::floor(Random() * 100.0 + 1.0);
   if (state.encounterRate != -1 && roll <= state.encounterRate) {

@@ -35,9 +35,12 @@ int DigitValue(char c) {
   return 99;
 }
 
-// "&H..." and "&O..." (or "&..."): up to 16 bits read as a signed 16-bit
-// value and up to 32 bits as a signed 32-bit value, as the old interpreters
-// did, so "&HFFFF" is -1. Longer digit strings keep their plain value.
+// "&H..." and "&O..." (or "&..."): the width goes by the value, not by the
+// number of digits written (leading zeros do not count). A value up to
+// &HFFFF (&O177777) is read as a signed 16-bit value and one up to
+// &HFFFFFFFF (&O37777777777) as a signed 32-bit value, as the old
+// interpreters did, so "&HFFFF" is -1 and "&H10000" 65536. A larger value
+// keeps its plain, positive value; stored files rely on all three.
 double ParseRadix(std::string_view digits, int radix) {
   double value = 0;
   std::uint64_t bits = 0;
@@ -139,6 +142,15 @@ double RoundHalfEven(double value) {
   if (fraction > 0.5) return floor + 1;
   if (fraction < 0.5) return floor;
   return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+Number ToNumber(double value) {
+  // Half a unit in the last place above the largest single: from there on
+  // the nearest single would be an infinity.
+  constexpr double kFirstOverflow =
+      static_cast<double>(std::numeric_limits<Number>::max()) + 0x1p103;
+  if (!(std::fabs(value) < kFirstOverflow)) RaiseError(DosError::Overflow);
+  return static_cast<Number>(value);
 }
 
 Integer ToInteger(double value) {

@@ -10,8 +10,10 @@ namespace velmor {
 
 // The longest prefix of `text` that forms a number, ignoring blanks, tabs and
 // line feeds anywhere: optional sign, digits with an optional point, an
-// optional exponent (E or D); also "&H" hexadecimal and "&O" or "&" octal.
-// Text that starts with no number gives 0. Never fails.
+// optional exponent (E or D); also "&H" hexadecimal and "&O" or "&" octal
+// (see ParseRadix for their widths). Text that starts with no number gives
+// 0. Never fails: a decimal beyond the range of a double gives an infinity,
+// which ToNumber refuses when it is stored.
 double ParseNumber(std::string_view text);
 
 // The shortest form of a single-precision value: a leading blank for values
@@ -21,6 +23,11 @@ std::string FormatNumber(Number value);
 
 // Nearest integer, an exact half going to the even neighbour.
 double RoundHalfEven(double value);
+
+// A number stored into a single-precision value: rounded to the nearest
+// single; one beyond its range (about 3.4E+38), or an infinity, stops the
+// program with "Overflow" rather than becoming an infinity.
+Number ToNumber(double value);
 
 // A number stored into a 16-bit integer: rounded half to even; values that
 // do not fit stop the program with "Overflow".

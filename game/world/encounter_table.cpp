@@ -14,8 +14,8 @@ void LoadEncounterSettings() {
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   while (!AtEnd(table)) {
     if (!EqualsWhenUpperCased(ReadLine(table), header)) continue;
-    state.monsterKinds = static_cast<Number>(ParseNumber(ReadLine(table)));
-    state.encounterRate = static_cast<Number>(ParseNumber(ReadLine(table)));
+    state.monsterKinds = ToNumber(ParseNumber(ReadLine(table)));
+    state.encounterRate = ToNumber(ParseNumber(ReadLine(table)));
   }
   CloseFile(table);
 }

@@ -33,12 +33,12 @@ HeroPlace LandingOf(const std::string& directive, HeroPlace arrival) {
     if (facing == 4) hero.column = 19;
   }
   if (upper.find("STAYX+") != std::string::npos) {
-    const Number n = static_cast<Number>(ParseNumber(upper.substr(upper.find('+') + 1)));
+    const Number n = ToNumber(ParseNumber(upper.substr(upper.find('+') + 1)));
     if (facing == 1) hero.row = hero.row - n;
     if (facing == 3) hero.row = hero.row + n;
   }
   if (upper.find("STAYX-") != std::string::npos) {
-    const Number n = static_cast<Number>(ParseNumber(upper.substr(upper.find('-') + 1)));
+    const Number n = ToNumber(ParseNumber(upper.substr(upper.find('-') + 1)));
     if (facing == 1) hero.row = hero.row + n;
     if (facing == 3) hero.row = hero.row - n;
   }

@@ -2,6 +2,7 @@
 
 #include "game/host/host.h"
 #include "game/shell/game_state.h"
+#include "game/shell/number_text.h"
 #include "game/shell/text_reading.h"
 
 namespace velmor {
@@ -24,7 +25,7 @@ void LoadTileCatalogue() {
   while (!AtEnd(marks)) {
     tile += 1;
     const double mark = ReadFieldNumber(marks);
-    state.tileBlocks[tile] = static_cast<Number>(mark);
+    state.tileBlocks[tile] = ToNumber(mark);
   }
   CloseFile(marks);
 }

@@ -156,16 +156,43 @@ TEST(Encounter, TheValueHandedBackGoesToTheNextBattle) {
   EXPECT_EQ(run.State()["heroCol"], 11);
 }
 
-TEST(Encounter, TimeIsCountedAcrossMidnight) {
+struct ClockCase {
+  const char* name;
+  std::string keys;
+  int battles;
+  double lastCheck;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.name; }
+
+class EncounterClock : public ::testing::TestWithParam<ClockCase> {};
+
+// Time is counted across midnight where the clock wrapped, and only there:
+// a clock set back has passed no midnight and gives no second battle.
+TEST_P(EncounterClock, CountsAcrossMidnightOnlyWhereTheClockWrapped) {
+  const ClockCase& c = GetParam();
   EncounterWorld setup(OneMonster(100));
-  // Start-up at 86398; the clock passes midnight. At 0.5 only 2.5 s have
-  // passed; at 1.1, 3.1 s have.
-  RunResult run = RunHeadless(setup.world, "clock=86398 wait=2.5 right wait=0.6 right");
+  RunResult run = RunHeadless(setup.world, c.keys);
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
-  EXPECT_EQ(setup.battle.Count(), 1);
+  EXPECT_EQ(setup.battle.Count(), c.battles);
   EXPECT_DOUBLE_EQ(run.State()["lastEncounterCheck"].get<double>(),
-                   static_cast<float>(TickFloor(1.1)));
+                   static_cast<float>(TickFloor(c.lastCheck)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Encounters, EncounterClock,
+    ::testing::Values(
+        // Start-up at 86398; at 0.5 only 2.5 s have passed; at 1.1, 3.1 s have.
+        ClockCase{"AcrossMidnight", "clock=86398 wait=2.5 right wait=0.6 right", 1, 1.1},
+        // Idle from late evening to the next morning.
+        ClockCase{"AcrossMidnightAfterHours", "clock=80000 wait=3.1 right wait=30000 right", 2,
+                  23603.1},
+        // Set back by an hour, as at the end of daylight saving time, and to
+        // early morning: no check until 36006.1 comes round again.
+        ClockCase{"SetBackAnHour", "wait=3.1 right clock=32403.1 right wait=5 right", 1,
+                  36003.1},
+        ClockCase{"SetBackToEarlyMorning", "wait=3.1 right clock=100 right", 1, 36003.1}),
+    CaseName());
 
 struct AnswerCase {
   const char* name;

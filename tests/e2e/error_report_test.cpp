@@ -15,6 +15,29 @@
 namespace velmor::test {
 namespace {
 
+// `count` copies of `line`, each ended by a line end.
+std::string Lines(const std::string& line, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + "\n";
+  return text;
+}
+
+// One more tile file than the catalogue has room for, with a mark for each.
+void FourHundredEightyOneTiles(FixtureWorld& world) {
+  for (int n = 3; n <= 481; ++n) {
+    world.RawFile("tiles/t" + std::to_string(n) + ".grh", SolidTileFile(10));
+  }
+  world.File("boundary.lst", Lines("0", 481));
+  world.Map("frst1", FixtureWorld::FilledRows('.'));
+}
+
+// A map whose cell 100 names `tile`.
+void MapNaming(FixtureWorld& world, const std::string& tile) {
+  std::vector<std::string> lines(240, "1");
+  lines[100] = tile;
+  world.MapLines("frst1", lines);
+}
+
 struct BrokenWorld {
   const char* name;
   void (*build)(FixtureWorld&);  // on top of two tiles and the sprites
@@ -68,7 +91,42 @@ INSTANTIATE_TEST_SUITE_P(
                                     world.Map("frst1", FixtureWorld::FilledRows('.'));
                                     world.Portals("//frst1\n6\n10\ncave\n\n");
                                   },
-                                  "Input past end of file"}),
+                                  "Input past end of file"},
+                      // Where a table would overflow, the game stops instead of writing
+                      // outside it.
+                      BrokenWorld{"MoreThan480Tiles", FourHundredEightyOneTiles,
+                                  "Subscript out of range"},
+                      BrokenWorld{"MoreThan480BlockingMarks",
+                                  [](FixtureWorld& world) {
+                                    world.File("boundary.lst", Lines("0,0,0", 160) + "0\n");
+                                    world.Map("frst1", FixtureWorld::FilledRows('.'));
+                                  },
+                                  "Subscript out of range"},
+                      BrokenWorld{"MoreThan1000PassOverrideFields",
+                                  [](FixtureWorld& world) {
+                                    world.File("walk.dat", Lines("frst1,1,1", 333) + "frst1,2\n");
+                                    world.Map("frst1", FixtureWorld::FilledRows('.'));
+                                  },
+                                  "Subscript out of range"},
+                      BrokenWorld{"PortalSectionOfMoreThan960Lines",
+                                  [](FixtureWorld& world) {
+                                    world.Map("frst1", FixtureWorld::FilledRows('.'));
+                                    world.Portals("//frst1\n" + Lines("1", 961) + "\\\\\n");
+                                  },
+                                  "Subscript out of range"},
+                      BrokenWorld{"MapCellAbove480",
+                                  [](FixtureWorld& world) { MapNaming(world, "481"); },
+                                  "Subscript out of range"},
+                      BrokenWorld{"MapCellBelow0",
+                                  [](FixtureWorld& world) { MapNaming(world, "-1"); },
+                                  "Subscript out of range"},
+                      // A number beyond single precision is not stored as an infinity.
+                      BrokenWorld{"EncounterRateBeyondSinglePrecision",
+                                  [](FixtureWorld& world) {
+                                    world.Map("frst1", FixtureWorld::FilledRows('.'));
+                                    world.File("rndbattl.dat", "//frst1\n1\n1E39\n");
+                                  },
+                                  "Overflow"}),
     CaseName());
 
 }  // namespace

@@ -37,6 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"&H", 0}, ParseCase{"&O9", 0}, ParseCase{"&H1G", 1},
                     ParseCase{"\"5\"", 0}, ParseCase{"1,2", 1}));
 
+// The width of &H and &O values goes by their value: up to 16 bits a signed
+// 16-bit value, up to 32 bits a signed 32-bit one, beyond that the plain value.
+INSTANTIATE_TEST_SUITE_P(
+    RadixWidths, ParseNumberTest,
+    testing::Values(ParseCase{"&H7FFF", 32767}, ParseCase{"&H8000", -32768},
+                    ParseCase{"&HFFFF", -1}, ParseCase{"&H0000FFFF", -1},
+                    ParseCase{"&H7FFFFFFF", 2147483647.0}, ParseCase{"&H80000000", -2147483648.0},
+                    ParseCase{"&HFFFFFFFF", -1}, ParseCase{"&H100000000", 4294967296.0},
+                    ParseCase{"&O177777", -1}, ParseCase{"&O200000", 65536},
+                    ParseCase{"&37777777777", -1}, ParseCase{"&O40000000000", 4294967296.0}));
+
 TEST(ParseNumberTest, HugeExponentsDoNotFail) {
   EXPECT_TRUE(std::isinf(ParseNumber("1E999")));
   EXPECT_EQ(ParseNumber("1E-999"), 0);
@@ -80,6 +91,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundHalfEvenTest,
                                          RoundCase{-3.5, -4}, RoundCase{0.5, 0},
                                          RoundCase{1.4999, 1}, RoundCase{1.5001, 2},
                                          RoundCase{-0.7, -1}, RoundCase{7, 7}));
+
+struct StoreCase {
+  const char* name;
+  double value;
+  bool overflows;
+};
+
+class ToNumberTest : public testing::TestWithParam<StoreCase> {};
+
+// A value is stored as the nearest single; one whose nearest single would
+// be an infinity stops with "Overflow", so no infinity reaches the state.
+TEST_P(ToNumberTest, StoresTheNearestSingleOrStopsWithOverflow) {
+  const StoreCase& c = GetParam();
+  if (!c.overflows) {
+    EXPECT_EQ(ToNumber(c.value), static_cast<float>(c.value));
+    return;
+  }
+  try {
+    ToNumber(c.value);
+    FAIL() << c.value << " does not fit";
+  } catch (const HostError& error) {
+    EXPECT_EQ(error.error, DosError::Overflow);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ToNumberTest,
+    testing::Values(StoreCase{"Small", 12.25, false}, StoreCase{"Negative", -7, false},
+                    StoreCase{"LargestSingle", 3.4028234663852886e38, false},
+                    // Rounds down to the largest single.
+                    StoreCase{"JustAboveLargest", 3.4028235e38 + 1e30, false},
+                    StoreCase{"BeyondSingle", ParseNumber("3.5E+38"), true},
+                    StoreCase{"NegativeBeyondSingle", ParseNumber("-1D39"), true},
+                    StoreCase{"BeyondDouble", ParseNumber("1E999"), true},
+                    StoreCase{"TinyIsZero", 1e-50, false}),
+    [](const testing::TestParamInfo<StoreCase>& test) { return std::string(test.param.name); });
 
 TEST(ToIntegerTest, StoresWhatSixteenBitsHoldAndStopsBeyond) {
   EXPECT_EQ(ToInteger(32767), 32767);
