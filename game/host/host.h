@@ -51,7 +51,9 @@ void ClearScreen();
 void SetTextCursor(int row, int column);
 
 // Prints bytes of the DOS character set at the cursor in the host font, glyph
-// pixels in colour 15 and the rest of each cell in colour 0. With endLine the
+// pixels in colour 15 and the rest of each cell in colour 0. Carriage
+// return, line feed, backspace, tab and bell move the cursor as DOS text
+// output does (hosts/machine/text_print.cpp); other bytes are glyphs. With endLine the
 // cursor moves to column 1 of the next row afterwards; otherwise it stays
 // behind the last character. Printing past column 40 wraps, past row 25
 // scrolls the screen up one text row.

@@ -2,11 +2,18 @@
 // A character cell is painted whole (glyph pixels colour 15, the rest
 // colour 0), so printing blanks erases what was under them.
 //
-// Every byte is drawn as its glyph; the line end is the caller's endLine,
-// not a character in the text. When a character lands in column 40 the
-// cursor stays there with a wrap pending, and the wrap happens only when
-// another character follows, so a full 40-character line printed on row 25
-// does not scroll the screen until there is something to put on row 26.
+// Text goes out as a DOS program's text output goes through the BIOS
+// teletype: carriage return (13) moves the cursor to column 1, line feed
+// (10) one row down in the same column (scrolling on row 25), backspace (8)
+// one column left (not past column 1, erasing nothing), tab (9) is blanks
+// up to the next of the columns 1, 9, 17, 25, 33 (DOS expands it), and the
+// bell (7) sounds on a PC's speaker, which this machine has not: it draws
+// and moves nothing. Every other byte, control characters included, is
+// drawn as its glyph. When a character lands in column 40 the cursor stays
+// there with a wrap pending, and the wrap happens only when another
+// character follows, so a full 40-character line printed on row 25 does not
+// scroll the screen until there is something to put on row 26; the pending
+// cursor counts as column 41 for the control characters.
 
 #include <algorithm>
 #include <cstring>
@@ -31,15 +38,27 @@ void ScrollUpOneRow(machine::ScreenState& screen) {
   std::fill(screen.pixels.end() - kRowBytes, screen.pixels.end(), kPaper);
 }
 
-// Column 1 of the next row, scrolling when that row would be row 26.
-void NewLine(machine::ScreenState& screen) {
-  screen.textColumn = 1;
-  screen.wrapPending = false;
+constexpr char kBell = 7;
+constexpr char kBackspace = 8;
+constexpr char kTab = 9;
+constexpr char kLineFeed = 10;
+constexpr char kCarriageReturn = 13;
+constexpr int kTabWidth = 8;
+
+// The next row, scrolling when that row would be row 26; the column stays.
+void LineFeed(machine::ScreenState& screen) {
   if (screen.textRow == kTextRows) {
     ScrollUpOneRow(screen);
   } else {
     ++screen.textRow;
   }
+}
+
+// Column 1 of the next row.
+void NewLine(machine::ScreenState& screen) {
+  screen.textColumn = 1;
+  screen.wrapPending = false;
+  LineFeed(screen);
 }
 
 void DrawCell(machine::ScreenState& screen, unsigned char code) {
@@ -66,17 +85,57 @@ void SetTextCursor(int row, int column) {
   screen.wrapPending = false;
 }
 
+namespace {
+
+void DrawCharacter(machine::ScreenState& screen, char character) {
+  if (screen.wrapPending) NewLine(screen);
+  DrawCell(screen, static_cast<unsigned char>(character));
+  if (screen.textColumn == kTextColumns) {
+    screen.wrapPending = true;
+  } else {
+    ++screen.textColumn;
+  }
+}
+
+// The cursor's column counted from 0, the pending wrap as column 40.
+int ColumnFromZero(const machine::ScreenState& screen) {
+  return screen.wrapPending ? kTextColumns : screen.textColumn - 1;
+}
+
+void PrintCharacter(machine::ScreenState& screen, char character) {
+  switch (character) {
+    case kBell:
+      break;
+    case kBackspace:
+      if (screen.wrapPending) {
+        screen.wrapPending = false;
+      } else if (screen.textColumn > 1) {
+        --screen.textColumn;
+      }
+      break;
+    case kTab:
+      for (int blanks = kTabWidth - ColumnFromZero(screen) % kTabWidth; blanks > 0; --blanks) {
+        DrawCharacter(screen, ' ');
+      }
+      break;
+    case kLineFeed:
+      LineFeed(screen);
+      break;
+    case kCarriageReturn:
+      screen.textColumn = 1;
+      screen.wrapPending = false;
+      break;
+    default:
+      DrawCharacter(screen, character);
+      break;
+  }
+}
+
+}  // namespace
+
 void PrintText(std::string_view text, bool endLine) {
   machine::ScreenState& screen = machine::SharedScreen();
-  for (char character : text) {
-    if (screen.wrapPending) NewLine(screen);
-    DrawCell(screen, static_cast<unsigned char>(character));
-    if (screen.textColumn == kTextColumns) {
-      screen.wrapPending = true;
-    } else {
-      ++screen.textColumn;
-    }
-  }
+  for (char character : text) PrintCharacter(screen, character);
   if (endLine) NewLine(screen);
   machine::ScreenWasChanged();
 }
