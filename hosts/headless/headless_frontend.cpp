@@ -17,7 +17,19 @@ std::string HeadlessFrontend::WaitKey() { return NextKey(); }
 
 std::string HeadlessFrontend::PollKey() { return NextKey(); }
 
-double HeadlessFrontend::ClockNow() { return clock_; }
+double HeadlessFrontend::ClockNow() {
+  // The time the program spent between two readings, as a recorded window
+  // session saw it.
+  if (next_ < script_.steps.size() && script_.steps[next_].kind == ScriptStep::Kind::Busy) {
+    MoveClock(script_.steps[next_++].seconds);
+  }
+  return clock_;
+}
+
+void HeadlessFrontend::MoveClock(double seconds) {
+  // Past midnight the clock starts again at 0, as the PC's did.
+  clock_ = std::fmod(clock_ + seconds, kSecondsPerDay);
+}
 
 std::string HeadlessFrontend::NextKey() {
   while (next_ < script_.steps.size()) {
@@ -26,8 +38,8 @@ std::string HeadlessFrontend::NextKey() {
       case ScriptStep::Kind::Key:
         return step.key;
       case ScriptStep::Kind::Wait:
-        // Past midnight the clock starts again at 0, as the PC's did.
-        clock_ = std::fmod(clock_ + step.seconds, kSecondsPerDay);
+      case ScriptStep::Kind::Busy:
+        MoveClock(step.seconds);
         break;
       case ScriptStep::Kind::Clock:
         clock_ = step.seconds;

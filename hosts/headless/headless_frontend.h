@@ -11,7 +11,8 @@
 //     key at once; and since the program only ever asks for a key in order to
 //     wait for one, an empty script ends the run rather than letting a wait
 //     spin for ever.
-//   - ClockNow: the virtual clock, moved only by wait= and clock=.
+//   - ClockNow: the virtual clock, moved only by wait=, busy= and clock=;
+//     a reading carries out a busy= step that comes next in the script.
 // Does not implement: a picture (ScreenChanged does nothing), real time.
 
 #include <filesystem>
@@ -37,6 +38,7 @@ class HeadlessFrontend : public Frontend {
   // Carries out the steps up to the next key and returns it, or throws
   // KeysExhausted when the script has no key left.
   std::string NextKey();
+  void MoveClock(double seconds);
 
   KeyScript script_;
   std::size_t next_ = 0;

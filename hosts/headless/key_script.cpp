@@ -8,24 +8,6 @@
 namespace velmor::machine {
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  std::string_view key;
-};
-
-// Extended keys come as character 0 and then the scan-code character.
-constexpr std::array<NamedKey, 9> kNamedKeys{{
-    {"up", std::string_view("\0H", 2)},
-    {"down", std::string_view("\0P", 2)},
-    {"left", std::string_view("\0K", 2)},
-    {"right", std::string_view("\0M", 2)},
-    {"enter", "\r"},
-    {"esc", "\x1b"},
-    {"space", " "},
-    {"tab", "\t"},
-    {"backspace", "\b"},
-}};
-
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The token as an error message shows it: on one line, control bytes escaped.
@@ -57,11 +39,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 ScriptStep ParseToken(std::string_view token, int line) {
   ScriptStep step;
   step.line = line;
-  for (const NamedKey& named : kNamedKeys) {
-    if (token == named.name) {
-      step.key = std::string(named.key);
-      return step;
-    }
+  if (std::optional<std::string> key = KeyOfToken(token)) {
+    step.key = std::move(*key);
+    return step;
   }
   if (token.size() == 1) {
     step.key = std::string(token);
@@ -71,6 +51,13 @@ ScriptStep ParseToken(std::string_view token, int line) {
     const std::optional<double> seconds = ParseSeconds(token.substr(5));
     if (!seconds) Refuse(token, line, "wait= takes a decimal number of seconds >= 0:");
     step.kind = ScriptStep::Kind::Wait;
+    step.seconds = *seconds;
+    return step;
+  }
+  if (StartsWith(token, "busy=")) {
+    const std::optional<double> seconds = ParseSeconds(token.substr(5));
+    if (!seconds) Refuse(token, line, "busy= takes a decimal number of seconds >= 0:");
+    step.kind = ScriptStep::Kind::Busy;
     step.seconds = *seconds;
     return step;
   }
@@ -91,6 +78,42 @@ ScriptStep ParseToken(std::string_view token, int line) {
 }
 
 }  // namespace
+
+// Extended keys come as character 0 and then the key's scan code; Ctrl and
+// a letter as the control character 1 (A) to 26 (Z).
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    auto extended = [](char scanCode) { return std::string{'\0', scanCode}; };
+    std::vector<NamedKey> named = {
+        {"up", extended('H')},    {"down", extended('P')}, {"left", extended('K')},
+        {"right", extended('M')}, {"enter", "\r"},         {"esc", "\x1b"},
+        {"space", " "},           {"tab", "\t"},           {"backspace", "\b"},
+    };
+    // F1 to F10 have the scan codes 0x3B to 0x44.
+    for (int n = 1; n <= 10; ++n) {
+      named.push_back({"f" + std::to_string(n), extended(static_cast<char>(0x3A + n))});
+    }
+    named.insert(named.end(), {{"home", extended('G')},
+                               {"end", extended('O')},
+                               {"pgup", extended('I')},
+                               {"pgdn", extended('Q')},
+                               {"ins", extended('R')},
+                               {"del", extended('S')}});
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+      named.push_back(
+          {std::string("ctrl+") + letter, std::string(1, static_cast<char>(letter - 'a' + 1))});
+    }
+    return named;
+  }();
+  return keys;
+}
+
+std::optional<std::string> KeyOfToken(std::string_view token) {
+  for (const NamedKey& named : NamedKeys()) {
+    if (token == named.token) return named.key;
+  }
+  return std::nullopt;
+}
 
 KeyScriptError::KeyScriptError(const std::string& message, std::string badToken, int badLine)
     : std::runtime_error(message), token(std::move(badToken)), line(badLine) {}

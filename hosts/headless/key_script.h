@@ -6,8 +6,14 @@
 //
 //   up down left right                 the arrow keys
 //   enter esc space tab backspace      those keys
+//   f1 .. f10 home end pgup pgdn ins del
+//                                      those keys, as extended keys
+//   ctrl+a .. ctrl+z                   Ctrl and a letter: characters 1..26
 //   any single character               the key that types it: m, M, 7
 //   wait=S                             the virtual clock moves on S seconds
+//   busy=S                             the same, at the program's next
+//                                      reading of the clock (or request
+//                                      for a key, if that comes first)
 //   shot=FILE                          the screen as it is now, as a PNG
 //   clock=S                            the virtual clock is set to S
 //
@@ -26,10 +32,10 @@ namespace velmor::machine {
 inline constexpr double kSecondsPerDay = 86400.0;
 
 struct ScriptStep {
-  enum class Kind { Key, Wait, Shot, Clock };
+  enum class Kind { Key, Wait, Busy, Shot, Clock };
   Kind kind = Kind::Key;
   std::string key;     // Key: the key as ReadKey returns it ("\0H" for up)
-  double seconds = 0;  // Wait: how far the clock moves; Clock: where it is set
+  double seconds = 0;  // Wait, Busy: how far the clock moves; Clock: where it is set
   std::string file;    // Shot: the file name as written in the script
   int line = 0;        // where the token stands, counted from 1
 };
@@ -50,6 +56,19 @@ struct KeyScriptError : std::runtime_error {
   std::string token;
   int line;
 };
+
+// A key a token names, in ReadKey's form. Where two tokens name the same
+// key (ctrl+h and backspace), the first in this list is the one a recording
+// writes.
+struct NamedKey {
+  std::string token;
+  std::string key;
+};
+const std::vector<NamedKey>& NamedKeys();
+
+// The key a named token stands for ("up" -> "\0H"); nothing for any other
+// token, single characters included.
+std::optional<std::string> KeyOfToken(std::string_view token);
 
 // Throws KeyScriptError on the first bad token.
 KeyScript ParseKeyScript(std::string_view text);

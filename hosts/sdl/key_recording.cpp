@@ -8,30 +8,9 @@
 #include "hosts/headless/key_script.h"
 
 namespace velmor::machine {
-namespace {
-
-struct NamedKey {
-  std::string_view key;
-  std::string_view token;
-};
-
-const std::array<NamedKey, 9> kNamedKeys{{
-    {std::string_view("\0H", 2), "up"},
-    {std::string_view("\0P", 2), "down"},
-    {std::string_view("\0K", 2), "left"},
-    {std::string_view("\0M", 2), "right"},
-    {"\r", "enter"},
-    {"\x1b", "esc"},
-    {" ", "space"},
-    {"\t", "tab"},
-    {"\b", "backspace"},
-}};
-
-}  // namespace
-
 std::optional<std::string> KeyToken(std::string_view key) {
-  for (const NamedKey& named : kNamedKeys) {
-    if (key == named.key) return std::string(named.token);
+  for (const NamedKey& named : NamedKeys()) {
+    if (key == named.key) return named.token;
   }
   if (key.size() != 1) return std::nullopt;
   const auto code = static_cast<unsigned char>(key[0]);
@@ -68,13 +47,26 @@ void KeyRecorder::Key(std::string_view key, double clock) {
     Flush();
     return;
   }
-  // The clock passes midnight to 0, as wait= does in a replay.
-  double wait = clock - lastClock_;
-  if (wait < 0) wait += kSecondsPerDay;
+  const double wait = Moved(clock);
   if (wait > 0) file_ << "wait=" << SecondsText(wait) << ' ';
   file_ << *token << '\n';
   lastClock_ = clock;
   Flush();
+}
+
+void KeyRecorder::Reading(double clock) {
+  const double busy = Moved(clock);
+  if (busy == 0) return;
+  file_ << "busy=" << SecondsText(busy) << '\n';
+  lastClock_ = clock;
+  Flush();
+}
+
+double KeyRecorder::Moved(double clock) const {
+  // The clock passes midnight to 0, as wait= does in a replay.
+  double moved = clock - lastClock_;
+  if (moved < 0) moved += kSecondsPerDay;
+  return moved;
 }
 
 // Each key reaches the disk at once, so a session that ends by a crash or a

@@ -2,16 +2,20 @@
 // --record: the keys a window session gives the program, written as a key
 // script that a headless run replays to the same state. The file starts
 // with a clock= token for the clock at start-up; each key follows on a line
-// of its own after a wait= token for the clock time since the key before
-// (left out when no time passed):
+// of its own after a wait= token for the clock time since the clock was
+// last written down (left out when no time passed), and each reading of the
+// clock that found it moved is a busy= token on a line of its own:
 //
 //   clock=50412.3125
-//   wait=1.78125 up
+//   wait=1.78125 right
+//   busy=0.0009765625
+//   busy=4.0126953125
 //   wait=0.4375 m
 //
-// The window's clock stands still between keys (see WindowClock), so the
-// recorded waits are exactly the clock movements the program saw, and the
-// replayed run reads the same clock at every step.
+// The replayed run moves its clock by exactly these steps, a busy= one at
+// the very reading it stands for (a fight that took no keys shows as the
+// busy= time of the reading after it), so it reads the same clock at every
+// step of the program.
 //
 // A key with no token of its own is written as the character it types. '#'
 // cannot be: in a key script it starts a comment. It is left out, with a
@@ -41,9 +45,14 @@ class KeyRecorder {
 
   // One key the program was given, and the clock when it was.
   void Key(std::string_view key, double clock);
+  // One reading of the clock by the program.
+  void Reading(double clock);
 
  private:
   void Flush();
+  // The clock's move since it was last written down, past midnight counted
+  // as a replay's wait= counts it.
+  double Moved(double clock) const;
 
   std::filesystem::path path_;
   std::ofstream file_;

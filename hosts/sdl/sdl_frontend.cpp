@@ -97,9 +97,9 @@ void SdlFrontend::Destroy::operator()(SDL_Renderer* renderer) const {
 }
 void SdlFrontend::Destroy::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-SdlFrontend::SdlFrontend(const SdlOptions& options) : clock_(WindowTimeOfDay()) {
+SdlFrontend::SdlFrontend(const SdlOptions& options) {
   // The recording starts with the clock the program starts with.
-  if (options.record) recorder_.emplace(*options.record, clock_);
+  if (options.record) recorder_.emplace(*options.record, WindowTimeOfDay());
 
   const int scale = options.scale > 0 ? options.scale : DesktopScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -150,23 +150,22 @@ std::string SdlFrontend::PollKey() {
   if ((screenDirty_ || windowDirty_) && SDL_GetTicks64() - lastPresentMs_ >= kPollPresentMs) {
     Present();
   }
-  if (keys_.empty()) {
-    // A program that looks and finds nothing sees time go by.
-    clock_ = WindowTimeOfDay();
-    return "";
-  }
+  if (keys_.empty()) return "";
   return TakeKey();
 }
 
-double SdlFrontend::ClockNow() { return clock_; }
+double SdlFrontend::ClockNow() {
+  const double now = WindowTimeOfDay();
+  if (recorder_) recorder_->Reading(now);
+  return now;
+}
 
 void SdlFrontend::ScreenChanged() { screenDirty_ = true; }
 
 std::string SdlFrontend::TakeKey() {
   std::string key = std::move(keys_.front());
   keys_.pop_front();
-  clock_ = WindowTimeOfDay();
-  if (recorder_) recorder_->Key(key, clock_);
+  if (recorder_) recorder_->Key(key, WindowTimeOfDay());
   return key;
 }
 
@@ -207,8 +206,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       const KeyDown down = MapKeyDown(keysym.scancode, keysym.sym, keysym.mod);
       const bool repeat = event.key.repeat != 0;
       lastPressRepeated_ = repeat;
-      if (down.toggleFullscreen && !repeat) ToggleFullscreen();
-      if (down.screenshot && !repeat) SaveScreenshot();
+      if (!repeat) RunHostKey(down.host);
       if (!down.key.empty()) QueueKey(down.key, repeat);
       if (down.swallowText != 0) keypadText_.emplace_back(down.swallowText, event.key.timestamp);
       break;
@@ -242,6 +240,19 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       windowDirty_ = true;
       break;
     default:
+      break;
+  }
+}
+
+void SdlFrontend::RunHostKey(HostKey key) {
+  switch (key) {
+    case HostKey::None:
+      break;
+    case HostKey::ToggleFullscreen:
+      ToggleFullscreen();
+      break;
+    case HostKey::Screenshot:
+      SaveScreenshot();
       break;
   }
 }

@@ -10,8 +10,10 @@
 //    times as tall as wide, picture_layout.h), centred between black bars,
 //    with sharp pixels at every window size
 //  - arrows and keypad 8/2/4/6 (whatever Num Lock says) as the extended
-//    arrow keys; Enter, keypad Enter, Escape, Backspace and Tab; typed
-//    printable ASCII, so Shift and Caps Lock work as on any keyboard; a held
+//    arrow keys; F1 to F10, Home, End, Page Up/Down, Insert and Delete as
+//    extended keys; Enter, keypad Enter, Escape, Backspace and Tab; Ctrl
+//    and a letter as characters 1 to 26; typed printable ASCII, so Shift
+//    and Caps Lock work as on any keyboard (sdl_keys.h); a held
 //    key repeats at the desktop's rate, but a repeat is dropped while keys
 //    are still waiting, so the hero stops when the key is let go
 //  - WaitKey sleeps in the event queue; the window is drawn only when the
@@ -22,11 +24,13 @@
 //  - F12 saves a screen shot into the user's data folder and says where on
 //    standard error
 //  - --record: every key the program gets, as a key script (key_recording.h)
-//  - the clock: local time of day, read when the program gets a key and
-//    standing still in between, in steps of 1/1024 s (see ClockNow)
+//  - the clock: local time of day at every reading, in steps of 1/1024 s;
+//    a recording holds every reading (key_recording.h)
 // Not done:
-//  - other keys (function keys other than F11 and F12, Home/End, keypad
-//    digits other than the arrows) give nothing
+//  - the keys with Shift, Ctrl or Alt give what they give alone (a DOS
+//    keyboard gives other codes for Shift+F1 or Ctrl+Home); F11 and F12 are
+//    the window's own; keypad digits other than the arrows type digits with
+//    Num Lock on and give nothing with it off
 
 #include <array>
 #include <cstdint>
@@ -40,6 +44,7 @@
 #include "hosts/machine/machine.h"
 #include "hosts/sdl/key_recording.h"
 #include "hosts/sdl/picture_layout.h"
+#include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/stop_signals.h"
 
 struct SDL_Renderer;
@@ -76,9 +81,7 @@ class SdlFrontend final : public Frontend {
 
   std::string WaitKey() override;
   std::string PollKey() override;
-  // The time the program last got a key (or found none waiting), not the
-  // time now: between keys the program sees the clock stand still, exactly
-  // as in a headless run, where only wait= moves it.
+  // The time of day now; a recording writes down how far it moved.
   double ClockNow() override;
   void ScreenChanged() override;
 
@@ -103,6 +106,8 @@ class SdlFrontend final : public Frontend {
   void QueueKey(std::string key, bool repeat);
   // Hands the next waiting key to the program.
   std::string TakeKey();
+  // What the window's own keys do (sdl_keys.h).
+  void RunHostKey(HostKey key);
   void ToggleFullscreen();
   void SaveScreenshot();
   // A texture of 320 x the picture's height; rows are repeated into it here,
@@ -135,7 +140,6 @@ class SdlFrontend final : public Frontend {
   std::array<std::uint8_t, kPixels> shownPixels_{};
   std::array<std::array<std::uint8_t, 3>, 256> shownPalette_{};
 
-  double clock_;
   std::optional<KeyRecorder> recorder_;
 };
 

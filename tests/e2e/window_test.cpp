@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scripted_battle.h"
+#include "tests/support/ui_fixture.h"
 
 namespace velmor::test {
 namespace {
@@ -75,9 +78,7 @@ class Window : public WithVirtualDisplay<testing::Test> {
     if (!difference.empty()) return ::testing::AssertionFailure() << difference << " in " << got;
     return ::testing::AssertionSuccess();
   }
-
 };
-
 
 TEST_F(Window, AfterAWalkShowsTheHeadlessScreenAndItsRecordingReplaysToTheSameState) {
   BundledWorldCopy world;
@@ -114,16 +115,41 @@ TEST_F(Window, GivesTheGameTheKeysAsTheyAreTyped) {
   WindowRun run(Display(),
                 {"--scale", "1", "--drive-c", world.Drive().string(), "--record", "session.keys"});
   // The keypad walks whatever Num Lock says; Shift and Caps Lock make
-  // capitals; F1 is no key of the game's; '#' cannot be recorded.
+  // capitals; the function and editing keys are extended keys and Ctrl
+  // with a letter a control character, as on a DOS keyboard; F12 is the
+  // window's own; '#' cannot be recorded.
   ASSERT_EQ(
-      Drive(Display(), {"key:Up", "key:KP_8", "key:Num_Lock", "key:KP_2", "key:KP_8",
-                        "key:Num_Lock", "key:a", "key:shift+a", "key:Caps_Lock", "key:b",
-                        "key:Caps_Lock", "key:7", "key:F1", "key:shift+numbersign", "key:Escape"}),
+      Drive(Display(), {"key:Up",        "key:KP_8",     "key:Num_Lock",  "key:KP_2",
+                        "key:KP_8",      "key:Num_Lock", "key:a",         "key:shift+a",
+                        "key:Caps_Lock", "key:b",        "key:Caps_Lock", "key:7",
+                        "key:F1",        "key:F10",      "key:Home",      "key:End",
+                        "key:Prior",     "key:Next",     "key:Insert",    "key:Delete",
+                        "key:ctrl+a",    "key:ctrl+z",   "key:F12",       "key:shift+numbersign",
+                        "key:Escape"}),
       "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
-  const std::string up("\0H", 2);
-  const std::string down("\0P", 2);
-  const std::vector<std::string> expected = {up, up, down, up, "a", "A", "B", "7", "\x1b"};
+  auto extended = [](char scanCode) { return std::string{'\0', scanCode}; };
+  const std::string up = extended('H');
+  const std::string down = extended('P');
+  const std::vector<std::string> expected = {up,
+                                             up,
+                                             down,
+                                             up,
+                                             "a",
+                                             "A",
+                                             "B",
+                                             "7",
+                                             extended(';'),
+                                             extended('D'),
+                                             extended('G'),
+                                             extended('O'),
+                                             extended('I'),
+                                             extended('Q'),
+                                             extended('R'),
+                                             extended('S'),
+                                             "\x01",
+                                             "\x1a",
+                                             "\x1b"};
   EXPECT_EQ(RecordedKeys(run.Folder() / "session.keys"), expected)
       << ReadText(run.Folder() / "session.keys");
   EXPECT_NE(run.Err().find("'#'"), std::string::npos) << run.Err();
@@ -138,6 +164,67 @@ TEST_F(Window, AHeldArrowRepeatsAtTheDesktopsRate) {
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   const std::vector<std::string> keys = RecordedKeys(run.Folder() / "session.keys");
   EXPECT_GE(std::count(keys.begin(), keys.end(), std::string("\0K", 2)), 5)
+      << ReadText(run.Folder() / "session.keys");
+}
+
+// A fixture world with the menu's notice as its one dialogue page.
+void WriteNoticeWorld(FixtureWorld& world) {
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  AddMenuAndDialogueArt(world);
+  world.File("speech.dat", SpeechSection("NotProgrammed", "a notice\n"));
+  world.Write();
+}
+
+TEST_F(Window, F1EndsADialoguePageAsAnyKeyDoes) {
+  FixtureWorld world;
+  WriteNoticeWorld(world);
+  // The main menu's "Equip" shows the notice.
+  const png::IndexedImage notice = HeadlessScreen(world.Drive(), world.Root(), "m down enter");
+  const png::IndexedImage after = HeadlessScreen(world.Drive(), world.Root(), "m down enter f1");
+  ASSERT_NE(notice.pixels, after.pixels) << "f1 does not end the page headless";
+
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  EXPECT_TRUE(Shows(notice, kScaleTwo, world.Root(), {"key:m", "key:Down", "key:Return"}));
+  EXPECT_TRUE(Shows(after, kScaleTwo, world.Root(), {"key:F1"}));
+  ASSERT_EQ(Drive(Display(), {"close"}), "");
+  EXPECT_EQ(run.Wait(), 0) << run.Err();
+}
+
+// The window's clock is the real time at every reading. A fight that takes
+// no keys but four seconds ends its check four seconds after the key that
+// started it, so the step typed during the fight comes too soon for a
+// second one; the recording replays the readings to the same state.
+TEST_F(Window, AFightThatTakesNoKeysIsFollowedByNoSecondFightAndReplays) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n");
+  world.Write();
+  const ScriptedBattle battle(
+      world, "echo fought >> fights.txt\nsleep 4\nprintf ' 25\\r\\n' > passback.tmp");
+  auto fights = [&] {
+    const std::string text = ReadText(world.GameDir() / "fights.txt");
+    return std::count(text.begin(), text.end(), '\n');
+  };
+
+  WindowRun run(Display(), {"--scale", "1", "--drive-c", world.Drive().string(), "--record",
+                            "session.keys", "--dump-state", "window.json"});
+  // Past the three seconds after start-up; the second step is typed while
+  // the fight runs.
+  ASSERT_EQ(Drive(Display(), {"sleep:3300", "key:Right", "key:Right", "key:Escape"}), "");
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+  EXPECT_EQ(fights(), 1);
+  const nlohmann::json windowDump = nlohmann::json::parse(ReadText(run.Folder() / "window.json"));
+  EXPECT_EQ(windowDump["state"]["heroCol"], 11);
+  EXPECT_EQ(windowDump["state"]["heroStats"][0], 25);
+
+  const std::filesystem::path replayDump = world.Root() / "replay.json";
+  const RunResult replay =
+      RunProgram({"--headless", "--keys", (run.Folder() / "session.keys").string(), "--drive-c",
+                  world.Drive().string(), "--dump-state", replayDump.string()},
+                 {}, world.Root());
+  ASSERT_EQ(replay.exitStatus, 0) << replay.Describe();
+  EXPECT_EQ(fights(), 2);
+  EXPECT_EQ(windowDump, nlohmann::json::parse(ReadText(replayDump)))
       << ReadText(run.Folder() / "session.keys");
 }
 

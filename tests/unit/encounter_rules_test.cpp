@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawCase{"TopDrawOfTwoHundred", 200, kTopDraw, 399},
                     // 2v - 1 needs 25 bits here: stored as the single below it.
                     DrawCase{"TopDrawBeyondSingleDigits", 8388609, kTopDraw, 16777216},
-                    DrawCase{"Zero", 0, kTopDraw, 0},
-                    DrawCase{"NotWhole", 2.5f, 0.5f, 3}),
+                    DrawCase{"Zero", 0, kTopDraw, 0}, DrawCase{"NotWhole", 2.5f, 0.5f, 3}),
     [](const testing::TestParamInfo<DrawCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"WaitGoesPastMidnightToZero", "wait=2 x wait=86400 y", 86399, {"x", "y"}, {1, 1}},
         ClockCase{
             "ClockSetsTheTime", "a clock=50 b wait=1 c", 36000, {"a", "b", "c"}, {36000, 50, 51}},
-        ClockCase{"LeadingClockBeatsTheStartClock", "clock=10 x", 36000, {"x"}, {10}}),
+        ClockCase{"LeadingClockBeatsTheStartClock", "clock=10 x", 36000, {"x"}, {10}},
+        // A busy= step moves the clock at the next reading (here, the one
+        // after x); one that a key request meets first moves it there.
+        ClockCase{"BusyMovesTheClockAtTheNextReading", "x busy=2 busy=3 y", 0, {"x", "y"}, {2, 5}},
+        // A reading carries out no wait=: that is the typist's pause before
+        // the next key.
+        ClockCase{"AReadingLeavesWaitToTheKey", "x wait=4 busy=1 y", 0, {"x", "y"}, {0, 5}}),
     test::CaseName());
 
 TEST(HeadlessFrontendTest, StepsAfterTheLastKeyRunBeforeTheScriptEnds) {

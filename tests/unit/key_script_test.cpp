@@ -43,6 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"space", Kind::Key, " ", 0, ""}, TokenCase{"tab", Kind::Key, "\t", 0, ""},
         TokenCase{"backspace", Kind::Key, "\b", 0, ""}, TokenCase{"m", Kind::Key, "m", 0, ""},
         TokenCase{"M", Kind::Key, "M", 0, ""}, TokenCase{"7", Kind::Key, "7", 0, ""},
+        TokenCase{"f1", Kind::Key, std::string("\0;", 2), 0, ""},
+        TokenCase{"f10", Kind::Key, std::string("\0D", 2), 0, ""},
+        TokenCase{"home", Kind::Key, std::string("\0G", 2), 0, ""},
+        TokenCase{"end", Kind::Key, std::string("\0O", 2), 0, ""},
+        TokenCase{"pgup", Kind::Key, std::string("\0I", 2), 0, ""},
+        TokenCase{"pgdn", Kind::Key, std::string("\0Q", 2), 0, ""},
+        TokenCase{"ins", Kind::Key, std::string("\0R", 2), 0, ""},
+        TokenCase{"del", Kind::Key, std::string("\0S", 2), 0, ""},
+        TokenCase{"ctrl+a", Kind::Key, "\x01", 0, ""},
+        TokenCase{"ctrl+z", Kind::Key, "\x1a", 0, ""},
+        TokenCase{"busy=0.0009765625", Kind::Busy, "", 0.0009765625, ""},
         TokenCase{"=", Kind::Key, "=", 0, ""}, TokenCase{"wait=0", Kind::Wait, "", 0, ""},
         TokenCase{"wait=2.5", Kind::Wait, "", 2.5, ""},
         TokenCase{"wait=.5", Kind::Wait, "", 0.5, ""}, TokenCase{"wait=3.", Kind::Wait, "", 3, ""},
@@ -84,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"wait=1.2.3", "wait=1.2.3", 1}, ErrorCase{"wait=.", "wait=.", 1},
                     ErrorCase{"x clock=86400", "clock=86400", 1},
                     ErrorCase{"clock=-5", "clock=-5", 1}, ErrorCase{"shot=", "shot=", 1},
-                    ErrorCase{"x\n\xc3\xa9", "\xc3\xa9", 2}, ErrorCase{"wait 5", "wait", 1}));
+                    ErrorCase{"x\n\xc3\xa9", "\xc3\xa9", 2}, ErrorCase{"wait 5", "wait", 1},
+                    ErrorCase{"F1", "F1", 1}, ErrorCase{"f11", "f11", 1},
+                    ErrorCase{"ctrl+1", "ctrl+1", 1}, ErrorCase{"Ctrl+A", "Ctrl+A", 1},
+                    ErrorCase{"busy=-1", "busy=-1", 1}));
 
 TEST(KeyScriptTest, CommentsAndBlanksSeparateNothingButTokens) {
   const KeyScript script = ParseKeyScript(

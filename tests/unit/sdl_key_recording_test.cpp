@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless_frontend.h"
 #include "hosts/headless/key_script.h"
 #include "hosts/sdl/key_recording.h"
 
@@ -41,10 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"Backspace", "\b", "backspace"}, TokenCase{"Letter", "m", "m"},
                     TokenCase{"Capital", "M", "M"}, TokenCase{"Digit", "7", "7"},
                     TokenCase{"Mark", "=", "="}, TokenCase{"Tilde", "~", "~"},
-                    // '#' would start a comment; other extended keys have no name.
+                    TokenCase{"F1", std::string("\0;", 2), "f1"},
+                    TokenCase{"F10", std::string("\0D", 2), "f10"},
+                    TokenCase{"Home", std::string("\0G", 2), "home"},
+                    TokenCase{"Delete", std::string("\0S", 2), "del"},
+                    TokenCase{"CtrlA", "\x01", "ctrl+a"}, TokenCase{"CtrlZ", "\x1a", "ctrl+z"},
+                    // Ctrl+H is the backspace character, and written as such.
+                    TokenCase{"CtrlH", "\x08", "backspace"},
+                    // '#' would start a comment; other extended keys and
+                    // control characters have no name.
                     TokenCase{"CommentMark", "#", std::nullopt},
-                    TokenCase{"OtherExtended", std::string("\0G", 2), std::nullopt},
-                    TokenCase{"ControlCharacter", "\x01", std::nullopt}),
+                    TokenCase{"ShiftF1", std::string("\0T", 2), std::nullopt},
+                    TokenCase{"ControlCharacter", "\x1c", std::nullopt}),
     [](const testing::TestParamInfo<TokenCase>& test) { return std::string(test.param.name); });
 
 // The window's clock runs in steps of 1/1024 s, which these are.
@@ -106,6 +115,47 @@ TEST_F(KeyRecording, ReplaysToTheSameKeysAtTheSameClock) {
   const KeyScript script = ParseKeyScript(text);
   EXPECT_EQ(script.startClock, 86389.9990234375);
   EXPECT_EQ(ReplayedKeys(script), session) << text;
+}
+
+// A session's keys and clock readings, replayed by the headless front end:
+// every key arrives in its place and every reading gives the same clock.
+TEST_F(KeyRecording, ReplaysEveryReadingOfTheClock) {
+  struct Event {
+    std::string key;  // "" for a reading of the clock
+    double clock;
+  };
+  const std::string right("\0M", 2);
+  const std::vector<Event> session = {
+      {"", 86390.0},  // start-up reads the clock
+      {"", 86390.0},  // and again, in the same step of the clock
+      {right, 86394.5},
+      {"", 86394.5009765625},
+      // A fight that took no keys; the next key was typed during it.
+      {"", 2.25},
+      {right, 2.2509765625},
+      {"", 2.251953125},
+      {"\x1b", 5.0},
+      {"", 5.125},  // the end of the run, for the state dump
+  };
+  {
+    KeyRecorder recorder(Path(), 86389.5);
+    for (const Event& event : session) {
+      if (event.key.empty()) {
+        recorder.Reading(event.clock);
+      } else {
+        recorder.Key(event.key, event.clock);
+      }
+    }
+  }
+  const std::string text = Text();
+  HeadlessFrontend replay(ParseKeyScript(text), 0, folder_);
+  for (const Event& event : session) {
+    if (event.key.empty()) {
+      EXPECT_EQ(replay.ClockNow(), event.clock) << text;
+    } else {
+      EXPECT_EQ(replay.WaitKey(), event.key) << text;
+    }
+  }
 }
 
 TEST_F(KeyRecording, LeavesOutTheCommentMarkAndKeepsItsTimeOnTheClock) {

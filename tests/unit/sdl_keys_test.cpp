@@ -28,7 +28,7 @@ struct KeyDownCase {
   SDL_Keycode symbol;
   Uint16 modifiers;
   std::string key;
-  bool toggleFullscreen;
+  HostKey host;
   char swallowText;
 };
 
@@ -38,59 +38,95 @@ TEST_P(MapKeyDownTest, GivesTheGamesKey) {
   const KeyDownCase& c = GetParam();
   const KeyDown down = MapKeyDown(c.scancode, c.symbol, c.modifiers);
   EXPECT_EQ(down.key, c.key);
-  EXPECT_EQ(down.toggleFullscreen, c.toggleFullscreen);
+  EXPECT_EQ(down.host, c.host);
   EXPECT_EQ(down.swallowText, c.swallowText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MapKeyDownTest,
     testing::Values(
-        KeyDownCase{"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, kUp, false, 0},
-        KeyDownCase{"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, kDown, false, 0},
-        KeyDownCase{"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, kLeft, false, 0},
-        KeyDownCase{"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, kRight, false, 0},
-        KeyDownCase{"ShiftUp", SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT, kUp, false, 0},
+        KeyDownCase{"Up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, kUp, HostKey::None, 0},
+        KeyDownCase{"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, kDown, HostKey::None, 0},
+        KeyDownCase{"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, kLeft, HostKey::None, 0},
+        KeyDownCase{"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, kRight, HostKey::None, 0},
+        KeyDownCase{"ShiftUp", SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT, kUp, HostKey::None, 0},
         // With Num Lock off the layout may name the keypad keys as arrows or
         // as keypad digits; the physical key decides.
-        KeyDownCase{"Keypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, kUp, false, '8'},
-        KeyDownCase{"Keypad8AsArrow", SDL_SCANCODE_KP_8, SDLK_UP, KMOD_NONE, kUp, false, '8'},
-        KeyDownCase{"Keypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, kDown, false, '2'},
-        KeyDownCase{"Keypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, kLeft, false, '4'},
-        KeyDownCase{"Keypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, kRight, false, '6'},
+        KeyDownCase{"Keypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, kUp, HostKey::None, '8'},
+        KeyDownCase{"Keypad8AsArrow", SDL_SCANCODE_KP_8, SDLK_UP, KMOD_NONE, kUp, HostKey::None,
+                    '8'},
+        KeyDownCase{"Keypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NONE, kDown, HostKey::None, '2'},
+        KeyDownCase{"Keypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NONE, kLeft, HostKey::None, '4'},
+        KeyDownCase{"Keypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NONE, kRight, HostKey::None, '6'},
         // With Num Lock on the digit also comes as text, which must not
         // reach the game as a second key.
-        KeyDownCase{"NumLockKeypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, kUp, false, '8'},
-        KeyDownCase{"NumLockKeypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NUM, kDown, false, '2'},
-        KeyDownCase{"NumLockKeypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM, kLeft, false, '4'},
-        KeyDownCase{"NumLockKeypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NUM, kRight, false, '6'},
-        KeyDownCase{"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "\r", false, 0},
-        KeyDownCase{"KeypadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, "\r", false, 0},
-        KeyDownCase{"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "\x1b", false, 0},
-        KeyDownCase{"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, "\b", false, 0},
-        KeyDownCase{"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, "\t", false, 0},
+        KeyDownCase{"NumLockKeypad8", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, kUp, HostKey::None,
+                    '8'},
+        KeyDownCase{"NumLockKeypad2", SDL_SCANCODE_KP_2, SDLK_KP_2, KMOD_NUM, kDown, HostKey::None,
+                    '2'},
+        KeyDownCase{"NumLockKeypad4", SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM, kLeft, HostKey::None,
+                    '4'},
+        KeyDownCase{"NumLockKeypad6", SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_NUM, kRight, HostKey::None,
+                    '6'},
+        KeyDownCase{"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "\r", HostKey::None, 0},
+        KeyDownCase{"KeypadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, "\r",
+                    HostKey::None, 0},
+        KeyDownCase{"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, "\x1b", HostKey::None,
+                    0},
+        KeyDownCase{"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, "\b",
+                    HostKey::None, 0},
+        KeyDownCase{"Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, "\t", HostKey::None, 0},
         // Escape moved onto Caps Lock by the layout is still Escape.
         KeyDownCase{"EscapeOnCapsLock", SDL_SCANCODE_CAPSLOCK, SDLK_ESCAPE, KMOD_NONE, "\x1b",
-                    false, 0},
-        KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, "", true, 0},
-        KeyDownCase{"AltKeypadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, "", true, 0},
-        KeyDownCase{"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, "", true, 0},
-        KeyDownCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, "", false, 0},
-        KeyDownCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, "", false, 0},
+                    HostKey::None, 0},
+        KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, "",
+                    HostKey::ToggleFullscreen, 0},
+        KeyDownCase{"AltKeypadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, "",
+                    HostKey::ToggleFullscreen, 0},
+        KeyDownCase{"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, "", HostKey::ToggleFullscreen, 0},
+        // The other extended keys of a DOS keyboard: character 0, then the
+        // scan code, whatever modifier is held.
+        KeyDownCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, std::string("\0;", 2), HostKey::None,
+                    0},
+        KeyDownCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, std::string("\0D", 2),
+                    HostKey::None, 0},
+        KeyDownCase{"ShiftF5", SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT, std::string("\0?", 2),
+                    HostKey::None, 0},
+        KeyDownCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, std::string("\0G", 2),
+                    HostKey::None, 0},
+        KeyDownCase{"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, std::string("\0O", 2),
+                    HostKey::None, 0},
+        KeyDownCase{"PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, std::string("\0I", 2),
+                    HostKey::None, 0},
+        KeyDownCase{"PageDown", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE,
+                    std::string("\0Q", 2), HostKey::None, 0},
+        KeyDownCase{"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, std::string("\0R", 2),
+                    HostKey::None, 0},
+        KeyDownCase{"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, std::string("\0S", 2),
+                    HostKey::None, 0},
+        // Ctrl and a letter: the control characters 1 to 26, by the letter
+        // the layout gives the key.
+        KeyDownCase{"CtrlA", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, "\x01", HostKey::None, 0},
+        KeyDownCase{"CtrlZ", SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, "\x1a", HostKey::None, 0},
+        KeyDownCase{"CtrlShiftZOnAGermanLayout", SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL | KMOD_LSHIFT,
+                    "\x1a", HostKey::None, 0},
+        // Ctrl and Alt together type characters on some layouts (AltGr).
+        KeyDownCase{"CtrlAltQ", SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT, "", HostKey::None,
+                    0},
+        KeyDownCase{"CtrlDigit", SDL_SCANCODE_7, SDLK_7, KMOD_LCTRL, "", HostKey::None, 0},
         // Letters, digits and the space bar arrive as text, not as presses.
-        KeyDownCase{"Letter", SDL_SCANCODE_M, SDLK_m, KMOD_NONE, "", false, 0},
-        KeyDownCase{"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, "", false, 0},
-        KeyDownCase{"Keypad5", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM, "", false, 0}),
+        KeyDownCase{"Letter", SDL_SCANCODE_M, SDLK_m, KMOD_NONE, "", HostKey::None, 0},
+        KeyDownCase{"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, "", HostKey::None, 0},
+        KeyDownCase{"Keypad5", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM, "", HostKey::None, 0}),
     CaseName<KeyDownCase>);
 
 // F12 takes a screen shot and gives the game nothing, with or without Shift.
 TEST(MapKeyDown, F12TakesAScreenShotAndGivesNoKey) {
   for (const Uint16 modifiers : {Uint16{KMOD_NONE}, Uint16{KMOD_LSHIFT}}) {
     const KeyDown down = MapKeyDown(SDL_SCANCODE_F12, SDLK_F12, modifiers);
-    EXPECT_TRUE(down.screenshot);
+    EXPECT_EQ(down.host, HostKey::Screenshot);
     EXPECT_EQ(down.key, "");
-    EXPECT_FALSE(down.toggleFullscreen);
   }
-  EXPECT_FALSE(MapKeyDown(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE).screenshot);
 }
 
 struct TextCase {
