@@ -1,5 +1,5 @@
 // "dir PATTERN [/b] [/od] [> FILE]": the regular files of one folder whose
-// names match the pattern, one bare name per line as the disk spells it,
+// names match the pattern (and that a DOS name can name, see dos_names.h), one bare name per line as the disk spells it,
 // by name or (/od) by time of last change, oldest first. With or without /b
 // the lines are bare names. "> FILE" may stand anywhere on the line; the
 // file is written even when nothing matches, as a redirection creates it
@@ -120,6 +120,9 @@ std::vector<ListedFile> MatchingFiles(const std::vector<std::string>& folder,
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !MatchesWildcard(names, name)) continue;
+    // A name no DOS name can hold is no file of the drive's; a comma in it
+    // would also split the listing's line in two for the field reader.
+    if (CharacterNoDosNameHolds(name)) continue;
     struct stat status {};
     if (fstatat(dirfd(listing.get()), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
       continue;

@@ -36,17 +36,12 @@ bool IsAsciiLetter(char character) {
 
 bool IsWildcard(char character) { return character == '*' || character == '?'; }
 
-bool IsForbiddenInName(char character) {
-  const auto code = static_cast<unsigned char>(character);
-  if (code < 0x20 || code == 0x7F) return true;
-  return std::string_view("\"<>|:").find(character) != std::string_view::npos;
-}
-
 void CheckPart(std::string_view part, bool wildcardsAllowed) {
   if (part.size() > kMaxPartBytes) RaiseError(DosError::BadFileName);
   for (char character : part) {
-    if (IsForbiddenInName(character)) RaiseError(DosError::BadFileName);
-    if (IsWildcard(character) && !wildcardsAllowed) RaiseError(DosError::BadFileName);
+    if (IsWildcard(character) ? !wildcardsAllowed : NoDosNameHolds(character)) {
+      RaiseError(DosError::BadFileName);
+    }
   }
 }
 
@@ -72,6 +67,19 @@ void CheckLinkStaysOnDrive(const std::string& hostPath) {
 }
 
 }  // namespace
+
+bool NoDosNameHolds(char character) {
+  const auto code = static_cast<unsigned char>(character);
+  if (code < 0x20 || code == 0x7F) return true;
+  return std::string_view("\"*+,/:;<=>?[\\]|").find(character) != std::string_view::npos;
+}
+
+std::optional<char> CharacterNoDosNameHolds(std::string_view hostName) {
+  for (const char character : hostName) {
+    if (NoDosNameHolds(character)) return character;
+  }
+  return std::nullopt;
+}
 
 char DosUpper(char character) { return UpperCaseLetter(character); }
 

@@ -19,6 +19,16 @@ char DosUpper(char character);
 std::string DosUpper(std::string_view text);
 bool SameDosName(std::string_view a, std::string_view b);
 
+// The characters no DOS file name can hold: the control characters (0 to
+// 31 and 127), the separators and wildcards, and the marks DOS keeps for its
+// command lines: " * + , / : ; < = > ? [ \ ] |. A host file or folder whose
+// name holds one is no file of the drive's: listings leave it out, and no
+// DOS name reaches it (such a DOS name is "Bad file name").
+bool NoDosNameHolds(char character);
+// The first character of a host name that no DOS name can hold; nothing
+// when a DOS name can name it.
+std::optional<char> CharacterNoDosNameHolds(std::string_view hostName);
+
 // A DOS name with its drive prefix taken off and split at `\` and `/`.
 struct DosPath {
   bool absolute = false;           // began with a separator: from the root of C:
@@ -30,8 +40,9 @@ struct DosPath {
 enum class Wildcards { Refused, AllowedInLastPart };
 
 // Raises BadFileName for an invalid name (empty, over 1024 bytes, a part
-// over 255 bytes, control characters, any of " * ? < > |, a ':' that is not
-// a drive prefix) and PathNotFound for a drive other than C:.
+// over 255 bytes, a character NoDosNameHolds other than the separators and,
+// where allowed, the wildcards, a ':' that is not a drive prefix) and
+// PathNotFound for a drive other than C:.
 DosPath ParseDosPath(std::string_view name, Wildcards wildcards = Wildcards::Refused);
 
 // The host path of a folder given as host names below the drive's root.

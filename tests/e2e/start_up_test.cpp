@@ -92,6 +92,20 @@ TEST(StartUp, DumpHoldsTheStartValues) {
   }
 }
 
+// A tile file whose name no DOS name can hold (a comma here) is no tile:
+// the listing leaves it out, and the field reader does not split its line.
+TEST(StartUp, TileFilesNoDosNameCanHoldAreNoTiles) {
+  FixtureWorld world;
+  world.Tile("moss.grh", '.', 10).Tile("a,b.grh", ',', 11).Tile("rock.grh", '#', 12);
+  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+
+  RunResult run = RunHeadless(world, "");
+  ASSERT_TRUE(run.dump) << run.Describe();
+  EXPECT_EQ(run.State()["tileCount"], 2);
+  EXPECT_EQ(run.State()["tileNames"][2], "rock.grh");
+  EXPECT_EQ(ReadBytes(world.GameDir() / "tile.lst"), "moss.grh\r\nrock.grh\r\n");
+}
+
 TEST(StartUp, FirstKeyWaitShowsTheMapWithoutHeroOrStatusLine) {
   FixtureWorld world;
   world.Tile("moss.grh", '.', 10).Tile("sand.grh", ':', 11).Tile("rock.grh", '#', 12);

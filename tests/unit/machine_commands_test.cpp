@@ -68,6 +68,17 @@ TEST_F(Commands, DirSortsByNameWithoutOdAndByNameWhenTimesTie) {
   EXPECT_EQ(HostText("names.lst"), "a.GRH\r\nb.grh\r\nC.grh\r\n");
 }
 
+// A host name no DOS name can hold is no file of the drive's: a comma in a
+// tile's name would otherwise split its line of tile.lst in two.
+TEST_F(Commands, DirLeavesOutNamesNoDosNameCanHold) {
+  for (const char* name : {"a.grh", "b,c.grh", "d;e.grh", "f[1].grh", "g+h.grh", "i=j.grh",
+                           "k\\l.grh", "m\x01.grh", "n o.grh", "p\xe9.grh"}) {
+    HostFile(std::string("velmor/tiles/") + name, "");
+  }
+  RunCommand("dir velmor\\tiles\\*.grh > out.lst /b");
+  EXPECT_EQ(HostText("out.lst"), "a.grh\r\nn o.grh\r\np\xe9.grh\r\n");
+}
+
 TEST_F(Commands, DirWithoutRedirectionPrintsOnTheScreen) {
   MakeTiles();
   RunCommand("dir velmor\\tiles /b");

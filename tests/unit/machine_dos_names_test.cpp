@@ -36,6 +36,7 @@ class DosNames : public MachineTest, public ::testing::WithParamInterface<NameCa
     MachineTest::SetUp();
     HostFile("velmor/colors.pal", "palette");
     HostFile("velmor/Tiles/Grass.grh", "grass");
+    HostFile("velmor/a,b.pal", "comma");
     std::ofstream(outside_ / "secret.txt") << "secret";
     std::filesystem::create_symlink("colors.pal", drive_ / "velmor/alias.pal");
     std::filesystem::create_symlink(drive_ / "velmor/colors.pal", drive_ / "velmor/direct.pal");
@@ -91,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         Fails("DoubleQuote", "velmor\\\"a\"", DosError::BadFileName),
         Fails("ColonInside", "velmor\\a:b", DosError::BadFileName),
         Fails("ControlCharacter", "velmor\\a\tb", DosError::BadFileName),
+        // The marks DOS keeps for its command lines: no host file whose name
+        // holds one can be reached (velmor\a,b.pal exists).
+        Fails("Comma", "velmor\\a,b.pal", DosError::BadFileName),
+        Fails("Semicolon", "velmor\\a;b", DosError::BadFileName),
+        Fails("Plus", "velmor\\a+b", DosError::BadFileName),
+        Fails("Equals", "velmor\\a=b", DosError::BadFileName),
+        Fails("Brackets", "velmor\\a[1]", DosError::BadFileName),
+        Fails("FolderWithAComma", "a,b\\colors.pal", DosError::BadFileName),
         Fails("PartOver255Bytes", "velmor\\" + std::string(256, 'a'), DosError::BadFileName),
         Fails("NameOver1024Bytes", std::string(1025, 'a'), DosError::BadFileName)),
     CaseName());

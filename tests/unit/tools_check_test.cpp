@@ -260,6 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "warning", "tiles/chars/ashlt.grh", 0,
                   "the hero's sprite is 16x8 in 139 bytes; the game draws every sprite as 16x16 "
                   "from the first 267 bytes"},
+        FaultCase{"TileNameNoDosNameHolds",
+                  [](FixtureWorld& w) { w.RawFile("tiles/z,z.grh", SolidTileFile(3)); },
+                  "warning", "tiles/z,z.grh", 0,
+                  "no DOS name can hold the ',' in this name, so the game leaves the file out of "
+                  "its tile listing: it is no tile, and the tiles after it take its number"},
         FaultCase{"BoundaryListShort",
                   [](FixtureWorld& w) {
                     std::string text;

@@ -2,6 +2,7 @@
 // blocking marks of boundary.lst, the tiles' sizes, the hero's sprites, and
 // the order the world's sources give the tiles.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,14 +11,39 @@
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
 #include "game/world/tile_catalogue.h"
+#include "hosts/machine/dos_names.h"
 #include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
+namespace {
+
+// Tile files whose host names no DOS name can hold: the game's listing
+// leaves them out, so they are no tiles.
+void CheckTileFileNames(CheckContext& context) {
+  std::vector<std::string> names = context.session.FilesIn("velmor", "tiles");
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (name.size() < 4 || UpperCase(name.substr(name.size() - 4)) != ".GRH") continue;
+    const std::optional<char> bad = machine::CharacterNoDosNameHolds(name);
+    if (!bad) continue;
+    const auto code = static_cast<unsigned char>(*bad);
+    const std::string shown = code < 0x20 || code == 0x7F
+                                  ? "control character " + std::to_string(code)
+                                  : std::string("'") + *bad + "'";
+    context.findings.Warning("tiles\\" + name, 0,
+                             "no DOS name can hold the " + shown +
+                                 " in this name, so the game leaves the file out of its tile "
+                                 "listing: it is no tile, and the tiles after it take its number");
+  }
+}
+
+}  // namespace
 
 void CheckCatalogue(CheckContext& context) {
+  CheckTileFileNames(context);
   const std::optional<DosError> error = context.session.Attempt([] { LoadTileCatalogue(); });
   if (error == DosError::FileNotFound) {
     context.findings.Error("boundary.lst", 0,
