@@ -31,6 +31,18 @@ void FourHundredEightyOneTiles(FixtureWorld& world) {
   world.Map("frst1", FixtureWorld::FilledRows('.'));
 }
 
+// A third tile, newest of all, whose .grh header claims `claimed` payload
+// bytes and which holds `held` of them, and a map that shows it.
+void BadImageTile(FixtureWorld& world, int claimed, int held) {
+  std::string bytes = {'\xfd', 0, '\xa0', 0, 0, static_cast<char>(claimed & 0xFF),
+                       static_cast<char>(claimed >> 8)};
+  bytes += std::string(static_cast<std::size_t>(held), '\0');
+  world.RawFile("tiles/bad.grh", bytes);
+  std::vector<std::string> lines(240, "1");
+  lines[100] = "3";
+  world.MapLines("frst1", lines);
+}
+
 // A map whose cell 100 names `tile`.
 void MapNaming(FixtureWorld& world, const std::string& tile) {
   std::vector<std::string> lines(240, "1");
@@ -120,6 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenWorld{"MapCellBelow0",
                                   [](FixtureWorld& world) { MapNaming(world, "-1"); },
                                   "Subscript out of range"},
+                      // The image buffer holds 60,396 bytes: a header that claims more is
+                      // refused before anything is read, however small the file.
+                      BrokenWorld{"ImageClaimingMoreThanItsBuffer",
+                                  [](FixtureWorld& world) { BadImageTile(world, 60397, 4); },
+                                  "Out of memory"},
+                      BrokenWorld{"ImageShorterThanItsClaim",
+                                  [](FixtureWorld& world) { BadImageTile(world, 60396, 4); },
+                                  "Bad file mode"},
+                      // No room even for the width and the height.
+                      BrokenWorld{"ImagePayloadUnderFourBytes",
+                                  [](FixtureWorld& world) { BadImageTile(world, 3, 3); },
+                                  "Illegal function call"},
                       // A number beyond single precision is not stored as an infinity.
                       BrokenWorld{"EncounterRateBeyondSinglePrecision",
                                   [](FixtureWorld& world) {

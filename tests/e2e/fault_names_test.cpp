@@ -94,11 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Path not found"},
         EscapeCase{"PortalToAnOverLongName", Carrier::PortalTarget, std::string(300, 'a'),
                    "Bad file name"},
-        // tiles\ + three steps up. (A host file name holds at most 255 bytes, as
-        // a DOS name's part may, so no tile's name is over-long.)
+        // tiles\ + three steps up, and a drive letter: no DOS name can hold a
+        // '\' or a ':', so the tile listing leaves these files out, and the
+        // cell's tile has no file ("tiles\.grh"). (A host file name holds at
+        // most 255 bytes, as a DOS name's part may, so no tile's name is
+        // over-long.)
         EscapeCase{"TileAboveTheRoot", Carrier::TileFileName, "..\\..\\..\\secret.grh",
-                   "Path not found"},
-        EscapeCase{"TileOnAnotherDrive", Carrier::TileFileName, "d:secret.grh", "Bad file name"}),
+                   "File not found"},
+        EscapeCase{"TileOnAnotherDrive", Carrier::TileFileName, "d:secret.grh", "File not found"}),
     CaseName());
 
 }  // namespace
