@@ -67,7 +67,8 @@ bool SdlDisplayAvailable(std::string& why);
 
 // Seconds since midnight now, local time, rounded down to a step of 1/1024
 // s. Such numbers add up exactly and print as short exact decimals, so a
-// recorded session's wait= tokens give the replay the very same clock.
+// recorded session's wait= and busy= tokens give the replay the very same
+// clock.
 double WindowTimeOfDay();
 
 class SdlFrontend final : public Frontend {

@@ -206,10 +206,13 @@ TEST_F(Window, AFightThatTakesNoKeysIsFollowedByNoSecondFightAndReplays) {
     return std::count(text.begin(), text.end(), '\n');
   };
 
-  WindowRun run(Display(), {"--scale", "1", "--drive-c", world.Drive().string(), "--record",
+  const png::IndexedImage start = HeadlessScreen(world.Drive(), world.Root(), "");
+
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--record",
                             "session.keys", "--dump-state", "window.json"});
-  // Past the three seconds after start-up; the second step is typed while
-  // the fight runs.
+  // Once start-up has read the clock and drawn the map: past the three
+  // seconds after it, and the second step is typed while the fight runs.
+  ASSERT_TRUE(Shows(start, kScaleTwo, world.Root()));
   ASSERT_EQ(Drive(Display(), {"sleep:3300", "key:Right", "key:Right", "key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   EXPECT_EQ(fights(), 1);
