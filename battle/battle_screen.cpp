@@ -2,52 +2,139 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
+#include "game/graphics/draw_text.h"
 #include "game/host/host.h"
 #include "hosts/machine/machine.h"
 
 namespace velmor::battle {
 namespace {
 
-// Colour entries the fight uses. 0 and 15 are the paper and ink of the
-// host font.
+// --- The world's look ------------------------------------------------------
+
+// Where the game draws its menus and dialogue box, and how it steps them.
+constexpr int kFrameStep = 7;
+constexpr int kLineStep = 8;
+constexpr int kLineIndent = 7;
+constexpr int kBoxTop = 130;
+constexpr int kPanelColumns = 10;  // glyphs that fit inside a 96-pixel frame
+constexpr int kMenuX = 0;
+constexpr int kHeroPanelX = 112;
+constexpr int kMonsterPanelX = 224;
+constexpr int kGround = 118;
+constexpr int kHeroX = 56;
+constexpr int kMonsterCentre = 240;
+constexpr int kMessageX = 8;
+constexpr int kMessageY = kBoxTop + 6;
+constexpr std::array<const char*, kActionCount> kActionNames = {"Attack", "Defend", "Run"};
+
+struct Pieces {
+  Picture top, middle, bottom, box;
+  std::map<char, Picture> glyphs;
+  int paper = -1;  // the glyphs' background colour, left out inside the dialogue box
+};
+std::optional<Pieces> pieces;
+
+std::string Characters() {
+  std::string all = " !?,.>/";
+  for (char c = 'A'; c <= 'Z'; ++c) all += c;
+  for (char c = 'a'; c <= 'z'; ++c) all += c;
+  for (char c = '0'; c <= '9'; ++c) all += c;
+  return all;
+}
+
+std::string GlyphFile(char c) {
+  if (c >= '0' && c <= '9') return std::string("battle\\d") + c + ".grh";
+  if (c == '/') return "battle\\slash.grh";
+  return "font00\\" + GlyphName(c) + ".grh";
+}
+
+std::optional<Pieces> LoadPieces() {
+  Pieces found;
+  const std::array<std::pair<Picture*, const char*>, 4> frame = {{{&found.top, "menutop.grh"},
+                                                                  {&found.middle, "menumid.grh"},
+                                                                  {&found.bottom, "menubtm.grh"},
+                                                                  {&found.box, "diagbox.grh"}}};
+  for (const auto& [picture, name] : frame) {
+    std::optional<Picture> loaded = LoadPicture(name);
+    if (!loaded) return std::nullopt;
+    *picture = std::move(*loaded);
+  }
+  for (const char c : Characters()) {
+    std::optional<Picture> glyph = LoadPicture(GlyphFile(c));
+    if (!glyph) return std::nullopt;
+    found.glyphs[c] = std::move(*glyph);
+  }
+  found.paper = found.glyphs[' '].pixels[0];
+  return found;
+}
+
+void DrawGlyphs(int x, int y, const std::string& text, bool withPaper) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto glyph = pieces->glyphs.find(text[i]);
+    const Picture& picture = glyph == pieces->glyphs.end() ? pieces->glyphs[' '] : glyph->second;
+    DrawPicture(picture, x + static_cast<int>(i) * kLineStep, y, 1,
+                withPaper ? -1 : pieces->paper);
+  }
+}
+
+// A frame of `rows` rows at (x, y), stepped as the game steps its menus.
+void DrawFrame(int x, int rows) {
+  DrawPicture(pieces->top, x, 0, 1, -1);
+  for (int i = 1; i <= rows; ++i) DrawPicture(pieces->middle, x, kFrameStep * i, 1, -1);
+  DrawPicture(pieces->bottom, x, kFrameStep * (rows + 1), 1, -1);
+}
+
+int LineY(int row) { return kLineStep * row - 5; }
+
+void DrawPanelLines(int x, const std::string& first, const std::string& second) {
+  auto cell = [](std::string text) {
+    text.resize(kPanelColumns, ' ');
+    return text;
+  };
+  DrawGlyphs(x + kLineIndent, LineY(1), cell(first), true);
+  DrawGlyphs(x + kLineIndent, LineY(2), cell(second), true);
+}
+
+std::string HealthText(const Side& side) {
+  return "HP " + std::to_string(std::max(side.health, 0)) + "/" + std::to_string(side.fullHealth);
+}
+
+// --- The plain look --------------------------------------------------------
+
 constexpr int kPaper = 0;
 constexpr int kFrame = 1;
-constexpr int kHealthy = 2;
-constexpr int kHurt = 4;
 constexpr int kInk = 15;
 
 struct ColourEntry {
   int index;
   std::array<int, 3> rgb;
 };
-constexpr std::array<ColourEntry, 5> kColours = {{
+constexpr std::array<ColourEntry, 3> kColours = {{
     {kPaper, {0, 0, 0}},
     {kFrame, {12, 24, 52}},
-    {kHealthy, {10, 48, 14}},
-    {kHurt, {52, 12, 10}},
     {kInk, {63, 63, 63}},
 }};
 
 struct Box {
   int left, top, right, bottom;
 };
-constexpr Box kHeroPanel{8, 32, 155, 111};
-constexpr Box kMonsterPanel{164, 32, 311, 111};
-constexpr Box kMenuBox{8, 128, 135, 183};
-constexpr Box kMessageBox{144, 128, 311, 183};
+constexpr Box kHeroBox{8, 24, 155, 71};
+constexpr Box kMonsterBox{164, 24, 311, 71};
+constexpr Box kMenuBox{8, 84, 111, 119};
+constexpr Box kMessageBox{0, 130, 319, 189};
 
-// Text columns inside the boxes (1-based text cells of 8x8 pixels).
-constexpr int kHeroColumn = 3;
-constexpr int kMonsterColumn = 23;
-constexpr int kMessageColumn = 20;
-constexpr int kPanelWidth = 16;
-constexpr int kMessageWidth = 19;
-constexpr std::array<const char*, kActionCount> kActionNames = {"Attack", "Defend", "Run"};
-
-void FillBox(const Box& box, int colour) {
-  for (int y = box.top; y <= box.bottom; ++y) {
-    for (int x = box.left; x <= box.right; ++x) PlotPixel(x, y, colour);
+// Gives the plain look's colours to a few entries of the colour table,
+// keeping the others; the whole table is written, so the write index ends
+// where it started.
+void LoadPlainColours() {
+  auto table = machine::Screen().palette;
+  for (const ColourEntry& colour : kColours) {
+    for (int c = 0; c < 3; ++c) table[colour.index][c] = static_cast<std::uint8_t>(colour.rgb[c]);
+  }
+  for (const auto& entry : table) {
+    for (std::uint8_t component : entry) DacWrite(component);
   }
 }
 
@@ -73,59 +160,145 @@ void PrintAt(int row, int column, const std::string& text, int width) {
   PrintText(cell, false);
 }
 
-void DrawHealthBar(const Box& panel, const Fighter& fighter) {
-  const Box bar{panel.left + 8, panel.bottom - 13, panel.right - 8, panel.bottom - 8};
-  const int full = std::max({fighter.fullHealth, fighter.health, 1});
-  const int width = bar.right - bar.left + 1;
-  const int filled = std::clamp(fighter.health, 0, full) * width / full;
-  FillBox(bar, kHurt);
-  if (filled > 0) FillBox(Box{bar.left, bar.top, bar.left + filled - 1, bar.bottom}, kHealthy);
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return text;
 }
 
-void DrawPanel(const Box& panel, int column, const Fighter& fighter) {
-  PrintAt(8, column,
-          "HP " + std::to_string(fighter.health) + "/" + std::to_string(fighter.fullHealth),
-          kPanelWidth);
-  PrintAt(10, column, "ST " + std::to_string(fighter.strength), kPanelWidth);
-  DrawHealthBar(panel, fighter);
+std::string Header(std::string_view line) {
+  if (line.size() < 2 || line.substr(0, 2) != "//") return "";
+  return std::string(line.substr(2));
+}
+
+std::optional<Picture> Backdrop(const std::string& map) {
+  if (map.empty()) return std::nullopt;
+  std::optional<Picture> backdrop = LoadPicture("battle\\" + map + ".grh");
+  if (backdrop) return backdrop;
+  std::string region = map;
+  while (!region.empty() && region.back() >= '0' && region.back() <= '9') region.pop_back();
+  if (region.empty() || region == map) return std::nullopt;
+  return LoadPicture("battle\\" + region + ".grh");
+}
+
+std::string ReadEncounterTable() {
+  std::vector<std::uint8_t> bytes(1 << 20);
+  try {
+    const FileNumber file = OpenFile("rndbattl.dat", FileMode::Binary);
+    bytes.resize(ReadBytesAt(file, 0, bytes));
+    CloseFile(file);
+  } catch (const HostError&) {
+    return "";
+  }
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
-void LoadBattleColours() {
-  auto table = machine::Screen().palette;
-  for (const ColourEntry& colour : kColours) {
-    for (int c = 0; c < 3; ++c) table[colour.index][c] = static_cast<std::uint8_t>(colour.rgb[c]);
+std::string EncounterMap(std::string_view table, std::string_view name, std::string_view code) {
+  std::vector<std::string_view> lines;
+  while (!table.empty()) {
+    const std::size_t end = table.find('\n');
+    std::string_view line = table.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    table.remove_prefix(end + 1);
   }
-  for (const auto& entry : table) {
-    for (std::uint8_t component : entry) DacWrite(component);
+  std::string section;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string header = Header(lines[i]);
+    if (!header.empty()) section = header;
+    if (!section.empty() && lines[i] == name && lines[i + 1] == code) return section;
   }
+  return "";
 }
 
-void DrawArena(const HandOff& fight) {
-  ClearScreen();
-  for (const Box& box : {kHeroPanel, kMonsterPanel, kMenuBox, kMessageBox}) FrameBox(box);
-  PrintAt(2, 2, fight.monster.name + " attacks!", 38);
-  PrintAt(6, kHeroColumn, fight.hero.name, kPanelWidth);
-  PrintAt(6, kMonsterColumn, fight.monster.name, kPanelWidth);
+BattleLook LoadLook(const HandOff& handOff) {
+  BattleLook look;
+  look.monsterName = handOff.monster.name;
+  pieces = LoadPieces();
+  look.styled = pieces.has_value();
+  if (!look.styled) return look;
+  look.backdrop = Backdrop(Lower(EncounterMap(ReadEncounterTable(), handOff.monster.name,
+                                              handOff.monster.code)));
+  look.monster = LoadPicture("battle\\" + Lower(handOff.monster.code) + ".grh");
+  look.hero = LoadPicture("tiles\\chars\\ashrt.grh");
+  return look;
 }
 
-void DrawFighters(const HandOff& fight) {
-  DrawPanel(kHeroPanel, kHeroColumn, fight.hero);
-  DrawPanel(kMonsterPanel, kMonsterColumn, fight.monster);
+void DrawArena(const BattleLook& look, const FightState& fight) {
+  if (!look.styled) {
+    LoadPlainColours();
+    ClearScreen();
+    for (const Box& box : {kHeroBox, kMonsterBox, kMenuBox, kMessageBox}) FrameBox(box);
+    PrintAt(2, 2, look.monsterName, 38);
+    PrintAt(5, 3, "You", 16);
+    PrintAt(5, 23, look.monsterName, 16);
+  } else {
+    ClearScreen();
+    if (look.backdrop) DrawPicture(*look.backdrop, 0, 0, 1, -1);
+    if (look.hero) {
+      DrawPicture(*look.hero, kHeroX, kGround - 2 * look.hero->height, 2, kSeeThrough);
+    }
+    if (look.monster) {
+      const int scale = look.monster->width <= 48 && look.monster->height <= 40 ? 2 : 1;
+      DrawPicture(*look.monster, kMonsterCentre - look.monster->width * scale / 2,
+                  kGround - look.monster->height * scale, scale, kSeeThrough);
+    }
+    DrawPicture(pieces->box, 0, kBoxTop, 1, -1);
+  }
+  DrawPanels(look, fight);
 }
 
-void DrawMenu(int cursor) {
+void DrawPanels(const BattleLook& look, const FightState& fight) {
+  const std::string level = "You, Lv " + std::to_string(fight.heroLevel);
+  if (!look.styled) {
+    PrintAt(5, 3, level, 16);
+    PrintAt(7, 3, HealthText(fight.hero), 16);
+    PrintAt(7, 23, HealthText(fight.monster), 16);
+    return;
+  }
+  DrawFrame(kHeroPanelX, 2);
+  DrawPanelLines(kHeroPanelX, level, HealthText(fight.hero));
+  DrawFrame(kMonsterPanelX, 2);
+  DrawPanelLines(kMonsterPanelX, look.monsterName.substr(0, kPanelColumns),
+                 HealthText(fight.monster));
+}
+
+void DrawMenu(const BattleLook& look, int cursor) {
+  if (!look.styled) {
+    for (int action = 0; action < kActionCount; ++action) {
+      const std::string marker = action == cursor ? ">" : " ";
+      PrintAt(12 + action, 3, marker + " " + kActionNames[static_cast<std::size_t>(action)], 11);
+    }
+    return;
+  }
+  DrawFrame(kMenuX, kActionCount);
   for (int action = 0; action < kActionCount; ++action) {
-    const std::string marker = action == cursor ? ">" : " ";
-    PrintAt(18 + 2 * action, 3, marker + " " + kActionNames[static_cast<std::size_t>(action)], 12);
+    DrawGlyphs(kMenuX + kLineIndent, LineY(action + 1),
+               std::string(action == cursor ? ">" : " ") + " " +
+                   kActionNames[static_cast<std::size_t>(action)],
+               true);
   }
 }
 
-void DrawMessage(const std::string& first, const std::string& second, const std::string& hint) {
-  PrintAt(18, kMessageColumn, first, kMessageWidth);
-  PrintAt(20, kMessageColumn, second, kMessageWidth);
-  PrintAt(25, 1, hint, 39);
+void DrawMessages(const BattleLook& look, const std::vector<std::string>& lines, bool over) {
+  const std::size_t first = lines.size() > kMessageLines ? lines.size() - kMessageLines : 0;
+  if (!look.styled) {
+    for (int i = 0; i < kMessageLines; ++i) {
+      const std::size_t line = first + static_cast<std::size_t>(i);
+      PrintAt(18 + i, 2, line < lines.size() ? lines[line] : "", 38);
+    }
+    PrintAt(25, 1, over ? "Press any key" : "Up/Down: choose   Enter: act", 39);
+    return;
+  }
+  DrawPicture(pieces->box, 0, kBoxTop, 1, -1);
+  for (std::size_t line = first; line < lines.size(); ++line) {
+    DrawGlyphs(kMessageX, kMessageY + kLineStep * static_cast<int>(line - first), lines[line],
+               false);
+  }
 }
 
 }  // namespace velmor::battle

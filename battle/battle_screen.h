@@ -1,32 +1,55 @@
 #pragma once
-// The fight on the 320x200 screen: two panels with the fighters' names,
-// health and strength, the menu of actions with its cursor, and a message
-// box, drawn in the host font with plain framed boxes.
+// The fight on the 320x200 screen, in the world's own look when the world
+// has it:
+//
+//   the backdrop battle\MAP.grh (or battle\REGION.grh, the map's name
+//   without its trailing digits) for the first map of rndbattl.dat that
+//   lists the monster, at (0, 0); the monster's picture battle\CODE.grh
+//   (its code in small letters) and the hero's side view
+//   tiles\chars\ashrt.grh, both drawn twice their size with colour 255
+//   left out; the menu of actions and two panels in the world's menu
+//   frame (menutop, menumid, menubtm) and glyph lettering (font00, with
+//   the digits battle\d0.grh .. d9.grh), where the game puts its menus;
+//   and the messages in the dialogue box (diagbox) at (0, 130).
+//
+// Without the frame pieces, the dialogue box or a glyph the fight needs,
+// it is drawn plainly: framed boxes and the host font in a few colours of
+// its own. A missing backdrop or picture just leaves its place empty.
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "battle/battle_art.h"
 #include "battle/battle_rules.h"
 #include "battle/hand_off.h"
 
 namespace velmor::battle {
 
 inline constexpr int kActionCount = 3;
+inline constexpr int kMessageLines = 6;
 
-// Gives the colours the fight is drawn in to a few entries of the colour
-// table, keeping the others; the whole table is written, so the write
-// index ends where it started.
-void LoadBattleColours();
+struct BattleLook {
+  bool styled = false;
+  std::optional<Picture> backdrop;
+  std::optional<Picture> monster;
+  std::optional<Picture> hero;
+  std::string monsterName;
+};
 
-// Clears the screen and draws the frames and the fighters' names.
-void DrawArena(const HandOff& fight);
+// The map whose section of the encounter table first lists the monster
+// (its name followed by its code), or "".
+std::string EncounterMap(std::string_view table, std::string_view name, std::string_view code);
 
-// Redraws both panels' numbers and health bars.
-void DrawFighters(const HandOff& fight);
+// What the world gives for this fight.
+BattleLook LoadLook(const HandOff& handOff);
 
+// The whole screen: backdrop, fighters, panels, menu and messages.
+void DrawArena(const BattleLook& look, const FightState& fight);
+void DrawPanels(const BattleLook& look, const FightState& fight);
 // The menu with the cursor on action `cursor` (0 Attack, 1 Defend, 2 Run).
-void DrawMenu(int cursor);
-
-// Two lines in the message box and a hint on the bottom row.
-void DrawMessage(const std::string& first, const std::string& second, const std::string& hint);
+void DrawMenu(const BattleLook& look, int cursor);
+// The last kMessageLines lines of `lines`, and a hint below them when plain.
+void DrawMessages(const BattleLook& look, const std::vector<std::string>& lines, bool over);
 
 }  // namespace velmor::battle

@@ -1,10 +1,20 @@
 #include "battle/fight.h"
 
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "battle/battle_rules.h"
 #include "battle/battle_screen.h"
+#include "battle/fight_text.h"
+#include "battle/hand_off_folder.h"
+#include "battle/hero_record.h"
 #include "game/host/host.h"
+#include "hosts/machine/machine.h"
 
 namespace velmor::battle {
 namespace {
@@ -13,16 +23,43 @@ const std::string kUpArrow("\0H", 2);
 const std::string kDownArrow("\0P", 2);
 const std::string kEnter = "\r";
 
-constexpr const char* kChooseHint = "Up/Down: choose   Enter: act";
-constexpr const char* kEndHint = "Press any key";
+// The game writes tile.lst anew at every start, so its date tells one game
+// from the next.
+std::int64_t GameMark() {
+  std::error_code error;
+  const auto date = std::filesystem::last_write_time(HandOffFileToRead("tile.lst"), error);
+  if (error) return 0;
+  return static_cast<std::int64_t>(date.time_since_epoch().count());
+}
 
-// Short enough for the message box.
-std::string Short(const std::string& text) { return text.substr(0, 8); }
+std::optional<HeroRecord> ReadRecord() {
+  std::ifstream in(HandOffFileToRead(kRecordFile), std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ParseRecord(text);
+}
+
+// The same hand-off, record and clock give the same dice.
+std::uint64_t Seed(const HandOff& handOff, const HeroRecord& record, double now) {
+  std::uint64_t seed = 1469598103934665603ULL;
+  auto mix = [&](std::uint64_t value) { seed = (seed ^ value) * 1099511628211ULL; };
+  std::uint64_t clockBits = 0;
+  std::memcpy(&clockBits, &now, sizeof clockBits);
+  mix(clockBits);
+  for (const char c : handOff.monster.code + handOff.monster.name) {
+    mix(static_cast<unsigned char>(c));
+  }
+  mix(static_cast<std::uint64_t>(handOff.monster.health));
+  mix(static_cast<std::uint64_t>(handOff.monster.strength));
+  mix(static_cast<std::uint64_t>(handOff.hero.health));
+  mix(static_cast<std::uint64_t>(record.experience));
+  return seed;
+}
 
 // The cursor stays on the action chosen last.
-Action ChooseAction(int& cursor) {
+Action ChooseAction(const BattleLook& look, int& cursor) {
   for (;;) {
-    DrawMenu(cursor);
+    DrawMenu(look, cursor);
     const std::string key = WaitKey();
     if (key == kUpArrow) cursor = (cursor + kActionCount - 1) % kActionCount;
     if (key == kDownArrow) cursor = (cursor + 1) % kActionCount;
@@ -30,63 +67,51 @@ Action ChooseAction(int& cursor) {
   }
 }
 
-void ShowRound(const HandOff& fight, Action action, const RoundReport& report) {
-  std::string first;
-  switch (action) {
-    case Action::Attack:
-      first = "You hit: -" + std::to_string(report.heroDealt);
-      break;
-    case Action::Defend:
-      first = "You defend.";
-      break;
-    case Action::Run:
-      first = "You run.";
-      break;
-  }
-  std::string second;
-  if (report.outcome == Outcome::Going || report.outcome == Outcome::Lost) {
-    second = Short(fight.monster.code) + " hits: -" + std::to_string(report.monsterDealt);
-  }
-  DrawMessage(first, second, kChooseHint);
-}
-
-void ShowEnd(Outcome outcome) {
-  std::string line;
-  switch (outcome) {
-    case Outcome::Won:
-      line = "You won!";
-      break;
-    case Outcome::Lost:
-      line = "You fell.";
-      break;
-    case Outcome::Fled:
-      line = "You got away.";
-      break;
-    case Outcome::Going:
-      break;
-  }
-  DrawMessage(line, "", kEndHint);
+void Append(std::vector<std::string>& log, const std::vector<std::string>& lines) {
+  log.insert(log.end(), lines.begin(), lines.end());
 }
 
 }  // namespace
 
-int PlayFight(HandOff fight) {
-  LoadBattleColours();
-  DrawArena(fight);
-  DrawFighters(fight);
-  DrawMessage("", "", kChooseHint);
+int PlayFight(HandOff handOff) {
+  machine::DiscardTypedKeys();
+  const double opened = ClockSeconds();
+  HeroRecord record = RecordForFight(ReadRecord(), GameMark(), handOff.hero, opened);
+  FightState fight = OpenFight(handOff, record, opened);
+  Dice dice(Seed(handOff, record, opened));
+
+  const BattleLook look = LoadLook(handOff);
+  std::vector<std::string> log =
+      OpeningLines(handOff.monster.name, std::max(0, fight.hero.health - handOff.hero.health));
+  DrawArena(look, fight);
+  DrawMessages(look, log, false);
+
   Outcome outcome = OutcomeBeforeFirstRound(fight);
   int cursor = 0;
   while (outcome == Outcome::Going) {
-    const Action action = ChooseAction(cursor);
-    const RoundReport report = PlayRound(fight, action);
-    DrawFighters(fight);
-    ShowRound(fight, action, report);
+    const Action action = ChooseAction(look, cursor);
+    const RoundReport report = PlayRound(fight, action, dice);
+    Append(log, RoundLines(handOff.monster.name, report));
     outcome = report.outcome;
+    DrawPanels(look, fight);
+    DrawMessages(look, log, false);
   }
-  ShowEnd(outcome);
+  const Aftermath after = CloseFight(record, handOff, fight, outcome, ClockSeconds());
+  Append(log, EndLines(handOff.monster.name, after));
+  fight.hero.health = after.health;
+  fight.hero.fullHealth = HeroFullHealth(handOff.hero.fullHealth, record.level);
+  fight.heroLevel = record.level;
+  DrawPanels(look, fight);
+  DrawMessages(look, log, true);
   WaitKey();
-  return fight.hero.health;
+  record.clock = ClockSeconds();
+  try {
+    WriteWhole(HandOffFileToWrite(kRecordFile), FormatRecord(record));
+  } catch (const std::exception&) {
+    // A full disk costs the hero his gains, never the game its answer: the
+    // next fight finds the old record, whose health differs, and starts afresh.
+  }
+  return after.health;
 }
 
 }  // namespace velmor::battle

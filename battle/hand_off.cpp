@@ -86,13 +86,12 @@ std::string ResultLine(int health) {
   return (health >= 0 ? " " : "") + std::to_string(health) + "\r\n";
 }
 
-void WriteResult(const std::filesystem::path& file, int health) {
+void WriteWhole(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::path temporary = file;
   temporary += ".new";
-  const std::string line = ResultLine(health);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << line;
+    out << text;
     out.close();
     if (!out) {
       std::error_code ignored;
@@ -101,6 +100,10 @@ void WriteResult(const std::filesystem::path& file, int health) {
     }
   }
   std::filesystem::rename(temporary, file);
+}
+
+void WriteResult(const std::filesystem::path& file, int health) {
+  WriteWhole(file, ResultLine(health));
 }
 
 }  // namespace velmor::battle

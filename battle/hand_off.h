@@ -50,8 +50,11 @@ HandOff ReadHandOff(const std::filesystem::path& file);
 // blank before a value that is not negative, then CR LF.
 std::string ResultLine(int health);
 
-// Writes ResultLine(health) to `file` through a temporary file beside it
-// that is then renamed over it, so the game never sees half a file.
+// Writes `text` to `file` through a temporary file beside it that is then
+// renamed over it, so nobody ever reads half a file.
+void WriteWhole(const std::filesystem::path& file, std::string_view text);
+
+// WriteWhole of ResultLine(health).
 void WriteResult(const std::filesystem::path& file, int health);
 
 }  // namespace velmor::battle

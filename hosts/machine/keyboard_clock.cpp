@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/host/host.h"
+#include "hosts/machine/machine.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor {
@@ -19,6 +20,10 @@ constexpr double kTickTolerance = 1e-6;
 std::string ReadKey() { return machine::TheFrontend().PollKey(); }
 
 std::string WaitKey() { return machine::TheFrontend().WaitKey(); }
+
+namespace machine {
+void DiscardTypedKeys() { TheFrontend().DiscardTypedKeys(); }
+}  // namespace machine
 
 float ClockSeconds() {
   const double ticks =

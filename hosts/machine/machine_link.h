@@ -24,6 +24,8 @@
 //       'P' PollKey   -> the same ("" when no key is waiting: n = 0)
 //       'C' ClockNow  -> eight bytes: the parent's clock, a native double
 //       'S' ScreenChanged -> no answer; the parent tells its front end
+//       'F' DiscardTypedKeys -> no answer; the parent's front end drops the
+//                     keys typed ahead (a key script has none)
 //   The child gathers its screen changes and sends one 'S' before its next
 //   other request and when it detaches, so a window presents the child's
 //   drawing at its next wait without one message per pixel.

@@ -51,6 +51,8 @@ class ParentFrontend : public Frontend {
 
   void ScreenChanged() override { screenChanged_ = true; }
 
+  void DiscardTypedKeys() override { Ask('F'); }
+
   void Close() {
     if (socket_ < 0) return;
     try {

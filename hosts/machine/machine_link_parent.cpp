@@ -71,6 +71,9 @@ bool Serve(int socket, int request) {
     case 'S':
       frontend.ScreenChanged();
       return true;
+    case 'F':
+      frontend.DiscardTypedKeys();
+      return true;
     default:
       return false;
   }

@@ -162,6 +162,11 @@ double SdlFrontend::ClockNow() {
 
 void SdlFrontend::ScreenChanged() { screenDirty_ = true; }
 
+void SdlFrontend::DiscardTypedKeys() {
+  DrainEvents();
+  keys_.clear();
+}
+
 std::string SdlFrontend::TakeKey() {
   std::string key = std::move(keys_.front());
   keys_.pop_front();

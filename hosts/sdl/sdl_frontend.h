@@ -85,6 +85,9 @@ class SdlFrontend final : public Frontend {
   // The time of day now; a recording writes down how far it moved.
   double ClockNow() override;
   void ScreenChanged() override;
+  // Keys queued before now are dropped unrecorded, so a replay of the
+  // recording, which never holds them, plays the same.
+  void DiscardTypedKeys() override;
 
  private:
   // Holds SDL's video subsystem for as long as the window lives.

@@ -39,32 +39,54 @@ int ProcessesIn(const std::filesystem::path& folder) {
   return found;
 }
 
-// A goblin with 50 of health and a strength of 1 (a blow of 1, none when
-// the hero defends) against the hero's 30 and 200 (a blow of 20).
+// A goblin with a strength of 1 (a blow of 1, 3 when it gathers itself,
+// nothing when the hero defends) against the hero's 30 and 200 (a blow of 5
+// to 7 at level 1).
+constexpr const char* kGoblinOf10 = "//frst1\n1\n100\nGoblin\nGB\n10\n1\n";
+constexpr const char* kGoblinOf50 = "//frst1\n1\n100\nGoblin\nGB\n50\n1\n";
+
 struct FightWorld {
   FixtureWorld world;
-  FightWorld() {
+  explicit FightWorld(const char* encounters = kGoblinOf10, std::string record = "") {
     world.Tile("grass.grh", '.', kGrass);
     world.Map("frst1", FixtureWorld::FilledRows('.'));
-    world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Sprites().Write();
+    world.File("rndbattl.dat", encounters).Sprites();
+    if (!record.empty()) world.RawFile("hero.rec", record);
+    world.Write();
     PlaceRealBattle(world);
   }
+  std::string Record() const { return ReadWhole(world.GameDir() / "hero.rec"); }
 };
+
+// The value of "key N" in a hero record.
+int RecordField(const std::string& record, const std::string& key) {
+  const std::size_t at = record.find("\n" + key + " ");
+  if (at == std::string::npos) return -1;
+  return std::stoi(record.substr(at + key.size() + 2));
+}
+
+// One fight against the goblin of 10: Attack twice wins it, a key returns.
+constexpr const char* kOneFight = "wait=3.1 right enter enter x ";
 
 TEST(BattleProgram, FightsWithTheScriptsKeysAndHandsBackTheHerosHealth) {
   FightWorld setup;
-  // Attack (50 -> 30, hero 29), down to Defend (no blow), up to Attack
-  // (30 -> 10, hero 28), Attack again, where the cursor stayed (10 -> 0:
-  // won), a key to return, then one more step, too soon for a check.
+  // Attack (10 -> 5 at most), down to Defend (no blow gets through), up to
+  // Attack, where the hero's second blow ends it; a key to return, then one
+  // more step, too soon for a check.
   RunResult run = RunHeadless(setup.world,
-                              "wait=3.1 right enter down enter shot=fight.png up enter enter "
-                              "x right");
+                              "wait=3.1 right enter down enter shot=fight.png up enter x right");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
-  EXPECT_EQ(ReadWhole(setup.world.GameDir() / "passback.tmp"), " 28\r\n");
+  const std::string passback = ReadWhole(setup.world.GameDir() / "passback.tmp");
+  // The goblin's one blow back took 1, or 3 if it had gathered itself.
+  EXPECT_TRUE(passback == " 29\r\n" || passback == " 27\r\n") << passback;
   EXPECT_FALSE(std::filesystem::exists(setup.world.GameDir() / "passback.tmp.new"));
-  EXPECT_EQ(run.State()["heroStats"][0], 28);
+  EXPECT_EQ(run.State()["heroStats"][0], std::stoi(passback));
+  // The record knows the health handed back and the goblin's experience.
+  EXPECT_EQ(RecordField(setup.Record(), "health"), std::stoi(passback));
+  EXPECT_EQ(RecordField(setup.Record(), "experience"), 5 + 2);
 
-  // The fight was drawn on the game's screen: the bottom row's hint.
+  // A world without the look of its own is fought plainly: host font, hint
+  // on the bottom row.
   const png::IndexedImage fight = run.Shot("fight.png");
   EXPECT_TRUE(ShowsTextLine(fight, 25, "Up/Down: choose   Enter: act"));
   // Afterwards the game's palette and its map are back.
@@ -75,8 +97,47 @@ TEST(BattleProgram, FightsWithTheScriptsKeysAndHandsBackTheHerosHealth) {
   EXPECT_TRUE(ShowsMapAroundHero(run.Screen(), setup.world, "frst1", 6, 11));
 }
 
-TEST(BattleProgram, EndsWithTheRunWhenTheKeysRunOutMidFight) {
+TEST(BattleProgram, TheSameKeysAndClockGiveTheSameFight) {
+  // Long enough for the dice to matter: the goblin of 50 takes eight blows or so.
+  const std::string keys = "wait=3.1 right " + RepeatKey("enter", 12) + "shot=fight.png";
+  FightWorld first(kGoblinOf50), second(kGoblinOf50);
+  RunResult one = RunHeadless(first.world, keys);
+  RunResult two = RunHeadless(second.world, keys);
+  ASSERT_EQ(one.exitStatus, 0) << one.Describe();
+  ASSERT_EQ(two.exitStatus, 0) << two.Describe();
+  EXPECT_EQ(one.Shot("fight.png").pixels, two.Shot("fight.png").pixels);
+  EXPECT_EQ(ReadWhole(first.world.GameDir() / "passback.tmp"),
+            ReadWhole(second.world.GameDir() / "passback.tmp"));
+}
+
+TEST(BattleProgram, TheRecordCarriesTheHeroOnAndANewGameStartsItAfresh) {
   FightWorld setup;
+  RunResult run = RunHeadless(setup.world, std::string(kOneFight) + kOneFight);
+  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
+  // Two goblins of 7 experience each.
+  EXPECT_EQ(RecordField(setup.Record(), "experience"), 14);
+  EXPECT_EQ(RecordField(setup.Record(), "health"), run.State()["heroStats"][0].get<int>());
+
+  // The next game starts with the hero's first values again: so does the record.
+  RunResult again = RunHeadless(setup.world, kOneFight);
+  ASSERT_EQ(again.exitStatus, 0) << again.Describe();
+  EXPECT_EQ(RecordField(setup.Record(), "experience"), 7);
+  EXPECT_EQ(RecordField(setup.Record(), "level"), 1);
+}
+
+TEST(BattleProgram, ARecordCutShortIsStartedAfreshAndWrittenWhole) {
+  FightWorld setup(kGoblinOf10, "velmor hero record\r\ngame 1\r\nhealth 30\r\nlevel 9\r\nexper");
+  RunResult run = RunHeadless(setup.world, kOneFight);
+  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
+  const std::string record = setup.Record();
+  EXPECT_EQ(RecordField(record, "level"), 1);
+  EXPECT_EQ(RecordField(record, "experience"), 7);
+  EXPECT_EQ(record.substr(record.size() - 5), "end\r\n");
+  EXPECT_FALSE(std::filesystem::exists(setup.world.GameDir() / "hero.rec.new"));
+}
+
+TEST(BattleProgram, EndsWithTheRunWhenTheKeysRunOutMidFight) {
+  FightWorld setup(kGoblinOf50);
   RunResult run = RunHeadless(setup.world, "wait=3.1 right enter");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   EXPECT_FALSE(run.timedOut);
@@ -94,23 +155,83 @@ TEST(BattleProgram, RefusesAMalformedHandOffAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(world.GameDir() / "passback.tmp"));
 }
 
-TEST(BattleProgram, OnTheBundledWorldAFightHandsBackToTheMap) {
+// The bundled world's fight, in its own look, and the same world without
+// its battle pictures, which fights plainly.
+struct BundledFight {
   BundledWorldCopy world;
-  ASSERT_TRUE(std::filesystem::exists(world.GameDir() / "battle.exe"));
-  {
-    std::ofstream encounters(world.GameDir() / "rndbattl.dat", std::ios::binary);
-    encounters << "//frst1\r\n1\r\n100\r\nWolf\r\nWF\r\n40\r\n1\r\n";
+  RunResult run;
+  explicit BundledFight(bool withBattleArt) {
+    {
+      std::ofstream encounters(world.GameDir() / "rndbattl.dat", std::ios::binary);
+      encounters << "//frst1\r\n1\r\n100\r\nGrey Wolf\r\nGW\r\n10\r\n1\r\n";
+    }
+    if (!withBattleArt) std::filesystem::remove_all(world.GameDir() / "battle");
+    const std::filesystem::path dump = world.Root() / "dump.json";
+    run = RunProgram({"--headless", "--keys", "-", "--drive-c", world.Drive().string(),
+                      "--dump-state", dump.string()},
+                     "wait=3.1 right shot=fight.png enter enter x", world.Root());
+    run.dump = nlohmann::json::parse(std::ifstream(dump));
   }
-  // Two attacks win (40 -> 20 -> 0); the wolf's one blow leaves 29.
-  const std::filesystem::path dump = world.Root() / "dump.json";
-  RunResult run = RunProgram({"--headless", "--keys", "-", "--drive-c", world.Drive().string(),
-                              "--dump-state", dump.string()},
-                             "wait=3.1 right enter enter x", world.Root());
-  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
-  const nlohmann::json state = nlohmann::json::parse(std::ifstream(dump));
-  EXPECT_EQ(state["end"], "keys");
-  EXPECT_EQ(state["state"]["heroStats"][0], 29);
-  EXPECT_EQ(state["state"]["currentMap"], "frst1");
+  png::IndexedImage Fight() const {
+    return png::ReadIndexedPng(world.Root() / "fight.png");
+  }
+};
+
+// A .grh file of the game directory as an image.
+png::IndexedImage Grh(const std::filesystem::path& file) {
+  const std::string bytes = ReadWhole(file);
+  png::IndexedImage image;
+  if (bytes.size() < 11) return image;
+  auto word = [&](std::size_t at) {
+    return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
+  };
+  image.width = word(7) / 8;
+  image.height = word(9);
+  image.pixels.assign(bytes.begin() + 11, bytes.end());
+  return image;
+}
+
+// Whether row `row` of `image` stands on the screen at (x, y).
+bool ShowsRow(const png::IndexedImage& screen, const png::IndexedImage& image, int x, int y,
+              int row) {
+  for (int column = 0; column < image.width; ++column) {
+    if (screen.pixels[static_cast<std::size_t>((y + row) * 320 + x + column)] !=
+        image.pixels[static_cast<std::size_t>(row * image.width + column)]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(BattleProgram, OnTheBundledWorldAFightIsDrawnInTheWorldsLookAndHandsBack) {
+  BundledFight fight(true);
+  ASSERT_EQ(fight.run.exitStatus, 0) << fight.run.Describe();
+  const nlohmann::json& state = fight.run.dump->at("state");
+  EXPECT_EQ(fight.run.dump->at("end"), "keys");
+  EXPECT_TRUE(state["heroStats"][0] == 29 || state["heroStats"][0] == 27) << state["heroStats"];
+  EXPECT_EQ(state["currentMap"], "frst1");
+
+  const png::IndexedImage screen = fight.Fight();
+  const std::filesystem::path game = fight.world.GameDir();
+  // The wood's backdrop, the menu frame where the game's main menu stands,
+  // and the dialogue box under the fighters.
+  EXPECT_TRUE(ShowsRow(screen, Grh(game / "battle" / "frst.grh"), 0, 0, 124));
+  EXPECT_TRUE(ShowsRow(screen, Grh(game / "menutop.grh"), 0, 0, 0));
+  EXPECT_TRUE(ShowsRow(screen, Grh(game / "diagbox.grh"), 0, 130, 0));
+  EXPECT_TRUE(ShowsRow(screen, Grh(game / "diagbox.grh"), 0, 130, 61));
+  // Menu lines in the world's lettering: the A of Attack at the third cell.
+  const png::IndexedImage a = Grh(game / "font00" / "A.grh");
+  for (int row = 0; row < a.height; ++row) EXPECT_TRUE(ShowsRow(screen, a, 7 + 16, 3, row));
+  // The palette is the world's own throughout.
+  EXPECT_FALSE(ShowsTextLine(screen, 25, "Up/Down: choose   Enter: act"));
+}
+
+TEST(BattleProgram, ABundledWorldWithoutItsBattlePicturesStillFightsPlainly) {
+  BundledFight fight(false);
+  ASSERT_EQ(fight.run.exitStatus, 0) << fight.run.Describe();
+  const nlohmann::json& state = fight.run.dump->at("state");
+  EXPECT_TRUE(state["heroStats"][0] == 29 || state["heroStats"][0] == 27) << state["heroStats"];
+  EXPECT_TRUE(ShowsTextLine(fight.Fight(), 25, "Up/Down: choose   Enter: act"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "hosts/machine/machine.h"
 
@@ -20,11 +21,20 @@ class TestFrontend : public machine::Frontend {
   std::string PollKey() override;
   double ClockNow() override { return clock; }
   void ScreenChanged() override { ++screenChanges; }
+  // Every key still queued counts as typed ahead; the keys of `later` are
+  // those pressed after it, which take their place.
+  void DiscardTypedKeys() override {
+    keys = std::move(later);
+    later.clear();
+    ++discards;
+  }
 
   std::deque<std::string> keys;
+  std::deque<std::string> later;
   double clock = 36000.0;
   int screenChanges = 0;
-  int waits = 0;  // WaitKey calls, including the one that found no key
+  int waits = 0;
+  int discards = 0;  // WaitKey calls, including the one that found no key
 };
 
 }  // namespace velmor::test

@@ -124,6 +124,12 @@ void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
   }
 }
 
+void MakeFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw ToolError(folder.string() + ": " + error.message());
+}
+
 std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& extension) {
   std::vector<fs::path> files;
   if (!fs::is_directory(folder)) return files;
@@ -188,6 +194,25 @@ void WriteScreenPieces(const fs::path& sourceDir, const fs::path& gameDir,
   }
 }
 
+// The battle program's pictures: art/battle/NAME.png becomes battle\NAME.grh,
+// any size that fits the screen.
+void WriteBattlePictures(const fs::path& sourceDir, const fs::path& gameDir,
+                         const std::vector<Rgb8>& palette) {
+  const fs::path folder = sourceDir / "art" / "battle";
+  const std::vector<fs::path> pictures = FilesEndingIn(folder, ".png");
+  if (pictures.empty()) return;
+  MakeFolder(gameDir / "battle");
+  for (const fs::path& art : pictures) {
+    const std::string name = art.stem().string() + ".grh";
+    if (!IsDosName(name)) throw ToolError(art.string() + ": not a lower-case DOS name");
+    const png::IndexedImage image = ReadPicture(art, palette);
+    if (image.width > kScreenWidth || image.height > kScreenHeight) {
+      throw ToolError(art.string() + ": larger than the screen");
+    }
+    WriteFileWhole(gameDir / "battle" / name, EncodeGrh(image));
+  }
+}
+
 // Lines wider than the box run over its frame and off the screen.
 void CheckDialogueLines(const fs::path& script, const std::string& text) {
   const std::vector<std::string> lines = SplitLines(text);
@@ -234,11 +259,6 @@ void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
   }
 }
 
-void MakeFolder(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) throw ToolError(folder.string() + ": " + error.message());
-}
 
 }  // namespace
 
@@ -259,6 +279,7 @@ void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir) {
     WriteSprites(sourceDir, staging, palette);
     WriteGlyphs(sourceDir, staging, palette);
     WriteScreenPieces(sourceDir, staging, palette);
+    WriteBattlePictures(sourceDir, staging, palette);
     WriteMaps(sourceDir, staging, tiles);
     WriteTextFiles(sourceDir, staging);
     WriteFileWhole(staging / "colors.pal", ColorsPalText(palette));

@@ -7,6 +7,7 @@
 //   SOURCE_DIR/art/chars/*.png    sprites, 16x16, colour 255 transparent
 //   SOURCE_DIR/art/font00/*.png   menu glyphs (A, a_, space, comma, ...)
 //   SOURCE_DIR/art/ui/*.png       menutop, menumid, menubtm, diagbox
+//   SOURCE_DIR/art/battle/*.png   the battle program's pictures (battle\NAME.grh)
 //   SOURCE_DIR/maps/NAME.txt      12 lines of 20 tile symbols
 //   SOURCE_DIR/portal.dat, rndbattl.dat, walk.dat, [speech.dat]
 //

@@ -1,0 +1,34 @@
+#pragma once
+// The world's pictures for a fight, read from the game directory through
+// the machine's drive C: (so a name cannot leave the drive). A picture that
+// is missing or is no .grh image is simply absent: the fight is drawn
+// without it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor::battle {
+
+inline constexpr std::uint8_t kSeeThrough = 255;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row
+};
+
+// A .grh file: 0xFD, segment, offset, payload length (16-bit little-endian
+// each), then the width in bits, the height and the pixels.
+std::optional<Picture> ParseGrh(const std::vector<std::uint8_t>& bytes);
+
+// Reads `name` (a DOS name relative to the game directory).
+std::optional<Picture> LoadPicture(std::string_view name);
+
+// Draws `picture` with its top-left corner at (x, y), each pixel as a
+// square of `scale`; pixels of colour `seeThrough` (-1: none) are left out.
+void DrawPicture(const Picture& picture, int x, int y, int scale, int seeThrough);
+
+}  // namespace velmor::battle
