@@ -555,7 +555,8 @@ TEST_F(BundledWorld, EveryMapIsReachableFromFrst1) {
 }
 
 // The cells the story names: what stands there, and where the hero stands
-// to press Enter in front of it.
+// to press Enter in front of it. The axe lies on a heap of stones the hero
+// cannot step on, so his sprite never hides it.
 struct StoryCell {
   velmor::StoryPlace place;
   bool blocks;  // the cell's own tile
@@ -565,7 +566,7 @@ struct StoryCell {
 
 TEST_F(BundledWorld, StoryCellsStandWhereTheEventsLookForThem) {
   const std::vector<StoryCell> cells = {
-      {kFrst2Obstacle, true, 9, 13},  {kMud2Obstacle, true, 5, 12},   {kAxePlace, false, 4, 3},
+      {kFrst2Obstacle, true, 9, 13},  {kMud2Obstacle, true, 5, 12},   {kAxePlace, true, 4, 3},
       {kDeadGuysBook, true, 1, 17},   {kMazePassage, true, 8, 10},    {kAguaSign, true, 9, 3},
       {kLake, true, 5, 14},           {kHermitSigns[0], true, 5, 4},  {kHermitSigns[1], true, 5, 8},
       {kHermitSigns[2], true, 5, 12}, {kHermitSigns[3], true, 5, 16}};
