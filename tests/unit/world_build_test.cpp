@@ -601,6 +601,28 @@ TEST_F(BundledWorld, SpeechHoldsEveryLabelTheProgramPasses) {
   }
 }
 
+// Every page of every section fits the box: lines within its 38 columns,
+// and no section of whole pages, which would show one more, empty, page.
+TEST_F(BundledWorld, SpeechPagesFitTheBox) {
+  const std::vector<std::string> lines = DosLines(game / "speech.dat");
+  std::string label;
+  int count = 0;
+  for (const std::string& line : lines) {
+    if (label.empty()) {
+      if (line.starts_with("//")) label = line.substr(2);
+      count = 0;
+      continue;
+    }
+    if (line == "///") {
+      EXPECT_NE(count % 6, 0) << label << " ends on an empty page";
+      label.clear();
+      continue;
+    }
+    ++count;
+    EXPECT_LE(line.size(), 38u) << label << ": " << line;
+  }
+}
+
 TEST_F(BundledWorld, EncountersOnlyInTheWild) {
   const std::vector<std::string> lines = DosLines(game / "rndbattl.dat");
   std::set<std::string> wild;
@@ -618,7 +640,18 @@ TEST_F(BundledWorld, EncountersOnlyInTheWild) {
       EXPECT_EQ(lines[record + 1].size(), 2u) << map << ": code " << lines[record + 1];
       EXPECT_GT(std::stoi(lines[record + 2]), 0) << map;
       EXPECT_GT(std::stoi(lines[record + 3]), 0) << map;
+      // The fight shows the name in a panel of ten glyphs, and the
+      // monster's picture by its code.
+      EXPECT_LE(lines[record].size(), 10u) << map << ": " << lines[record];
+      std::string picture = lines[record + 1] + ".grh";
+      for (char& c : picture) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(fs::exists(game / "battle" / picture)) << map << ": " << picture;
     }
+    std::string region = map;
+    while (!region.empty() && std::isdigit(static_cast<unsigned char>(region.back()))) {
+      region.pop_back();
+    }
+    EXPECT_TRUE(fs::exists(game / "battle" / (region + ".grh"))) << map << ": no backdrop";
     i += 2 + 4 * static_cast<std::size_t>(kinds);
   }
   EXPECT_FALSE(wild.contains("cottage"));
