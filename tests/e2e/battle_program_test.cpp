@@ -77,8 +77,9 @@ TEST(BattleProgram, FightsWithTheScriptsKeysAndHandsBackTheHerosHealth) {
                               "wait=3.1 right enter down enter shot=fight.png up enter x right");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   const std::string passback = ReadWhole(setup.world.GameDir() / "passback.tmp");
-  // The goblin's one blow back took 1, or 3 if it had gathered itself.
-  EXPECT_TRUE(passback == " 29\r\n" || passback == " 27\r\n") << passback;
+  // Only the goblin's first blow got through: a gathered one would have met
+  // the hero's guard.
+  EXPECT_EQ(passback, " 29\r\n");
   EXPECT_FALSE(std::filesystem::exists(setup.world.GameDir() / "passback.tmp.new"));
   EXPECT_EQ(run.State()["heroStats"][0], std::stoi(passback));
   // The record knows the health handed back and the goblin's experience.
@@ -208,7 +209,8 @@ TEST(BattleProgram, OnTheBundledWorldAFightIsDrawnInTheWorldsLookAndHandsBack) {
   ASSERT_EQ(fight.run.exitStatus, 0) << fight.run.Describe();
   const nlohmann::json& state = fight.run.dump->at("state");
   EXPECT_EQ(fight.run.dump->at("end"), "keys");
-  EXPECT_TRUE(state["heroStats"][0] == 29 || state["heroStats"][0] == 27) << state["heroStats"];
+  // The wolf's first blow of 1; the hero's second blow ends the fight.
+  EXPECT_EQ(state["heroStats"][0], 29);
   EXPECT_EQ(state["currentMap"], "frst1");
 
   const png::IndexedImage screen = fight.Fight();
@@ -230,7 +232,7 @@ TEST(BattleProgram, ABundledWorldWithoutItsBattlePicturesStillFightsPlainly) {
   BundledFight fight(false);
   ASSERT_EQ(fight.run.exitStatus, 0) << fight.run.Describe();
   const nlohmann::json& state = fight.run.dump->at("state");
-  EXPECT_TRUE(state["heroStats"][0] == 29 || state["heroStats"][0] == 27) << state["heroStats"];
+  EXPECT_EQ(state["heroStats"][0], 29);
   EXPECT_TRUE(ShowsTextLine(fight.Fight(), 25, "Up/Down: choose   Enter: act"));
 }
 

@@ -25,9 +25,9 @@
 namespace velmor::test {
 namespace {
 
-// An encounter at the first check (a goblin of 50 and strength 1, won in
-// three blows: the hero ends with 28), then the menu, which saves the
-// screen under it.
+// An encounter at the first check (a goblin of 10 and strength 1: Attack,
+// Defend, Attack win it, and only its first blow, of 1, gets through: the
+// hero ends with 29), then the menu, which saves the screen under it.
 constexpr const char* kKeys =
     "wait=3.1 right enter down enter up enter enter x right m";
 
@@ -37,7 +37,7 @@ struct FightAndMenuWorld {
     world.Tile("grass.grh", '.', 10);
     world.Map("frst1", FixtureWorld::FilledRows('.'));
     AddMenuAndDialogueArt(world);
-    world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Sprites().Write();
+    world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n10\n1\n").Sprites().Write();
     PlaceRealBattle(world);
   }
 };
@@ -87,7 +87,7 @@ TEST(ReadOnlyWorld, PlaysAsOnAWritableDriveWithItsFilesInTheOverlay) {
 
   const RunResult expected = RunHeadless(writable.world, kKeys);
   ASSERT_EQ(expected.exitStatus, 0) << expected.Describe();
-  ASSERT_EQ(expected.State()["heroStats"][0], 28) << "the fight did not run as planned";
+  ASSERT_EQ(expected.State()["heroStats"][0], 29) << "the fight did not run as planned";
   // A drive that may be written to leaves the overlay alone.
   EXPECT_FALSE(std::filesystem::exists(data / "velmor" / "overlay"));
 
@@ -114,6 +114,9 @@ TEST(ReadOnlyWorld, PlaysAsOnAWritableDriveWithItsFilesInTheOverlay) {
     ASSERT_TRUE(std::filesystem::exists(overlay / name));
     EXPECT_EQ(ReadWhole(overlay / name), ReadWhole(writable.world.GameDir() / name));
   }
+  // The battle program's own record lies beside them (it names the date of
+  // this run's tile.lst, so it is not the writable run's byte for byte).
+  EXPECT_TRUE(std::filesystem::exists(overlay / "hero.rec"));
 }
 
 TEST(ReadOnlyWorld, ReadsTheOverlaysCopyBeforeTheDrives) {
