@@ -234,7 +234,6 @@ void DrawArena(const BattleLook& look, const FightState& fight) {
     ClearScreen();
     for (const Box& box : {kHeroBox, kMonsterBox, kMenuBox, kMessageBox}) FrameBox(box);
     PrintAt(2, 2, look.monsterName, 38);
-    PrintAt(5, 3, "You", 16);
     PrintAt(5, 23, look.monsterName, 16);
   } else {
     ClearScreen();

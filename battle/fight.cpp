@@ -1,5 +1,6 @@
 #include "battle/fight.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
