@@ -95,11 +95,6 @@ bool ReadPngPixels(png_structp png, png_bytep* rows) {
 
 }  // namespace
 
-std::uint8_t SixBitTo8(std::uint8_t component) {
-  const unsigned c = component & 63u;
-  return static_cast<std::uint8_t>((c * 255u + 31u) / 63u);
-}
-
 void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages velmor needs to build, run and test, when any
-# is missing. Usage: scripts/install-deps.sh [--test]
+# is missing. Usage: scripts/install-deps.sh [--test | --web]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
@@ -13,6 +13,12 @@ if [[ "${1:-}" == "--test" ]]; then
   # dpkg-dev for the package that scripts/package.sh builds.
   packages+=(xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
              desktop-file-utils appstream lintian dpkg-dev)
+fi
+if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
+  # The web page: emscripten compiles it, zip packs its bundled world; the
+  # test command plays it in a headless chromium driven from node.
+  packages+=(emscripten zip)
+  if [[ "${1:-}" == "--test" ]]; then packages+=(chromium nodejs npm); fi
 fi
 
 missing=()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The bundled world as the page loads it: DRIVE/velmor zipped with its files'
+# dates (the tiles are numbered by them), with battle.exe standing for the
+# battle program linked into the page instead of the desktop's executable.
+# Usage: pack_world.sh DRIVE OUT.zip
+set -euo pipefail
+drive=$1
+out=$(realpath -m "$2")
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cp -a "$drive/velmor" "$stage/velmor"
+rm -f "$stage/velmor/battle.exe" "$stage/velmor/passtuff.tmp" "$stage/velmor/passback.tmp"
+printf 'The battle program: on the web page its code is part of the page.\r\n' \
+  > "$stage/velmor/battle.exe"
+mkdir -p "$(dirname "$out")"
+rm -f "$out"
+(cd "$stage" && zip -q -r -9 "$out" velmor)

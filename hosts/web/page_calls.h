@@ -1,0 +1,35 @@
+#pragma once
+// What the module asks of the page: the JavaScript side, in page_library.js
+// (linked with --js-library), which talks to page.js.
+
+extern "C" {
+
+// Copies the next queued key (ReadKey's form) into `out` and returns its
+// length; 0 when none is queued; kPageWorldReplaced once the player has
+// chosen another world, until the game has ended.
+int velmor_page_take_key(char* out, int capacity);
+
+// Suspends the module until a key is queued or another world is chosen
+// (an Asyncify import: the page runs freely meanwhile).
+void velmor_page_wait_for_key();
+
+// The canvas's size in device pixels.
+void velmor_page_canvas_size(int* width, int* height);
+
+// Puts RGBA pixels onto the canvas at (x, y); the rest of the canvas is
+// black.
+void velmor_page_put_picture(const unsigned char* rgba, int x, int y, int width, int height);
+
+// Local time of day in seconds.
+double velmor_page_time_of_day();
+
+// The game directory's drive for the next run (a folder of the module's
+// file system), written into `out`; returns its length.
+int velmor_page_drive(char* out, int capacity);
+
+// The game has ended (status 0: by itself, 1: with an error report).
+void velmor_page_game_ended(int status);
+
+}
+
+inline constexpr int kPageWorldReplaced = -2;

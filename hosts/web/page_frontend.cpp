@@ -1,0 +1,86 @@
+#include "hosts/web/page_frontend.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "hosts/sdl/picture_layout.h"
+#include "png/indexed_png.h"
+#include "hosts/web/page_calls.h"
+
+namespace velmor::machine {
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// Room for one key in ReadKey's form and the marks page.js may send.
+constexpr int kKeyBufferBytes = 8;
+
+}  // namespace
+
+double PageTimeOfDay() {
+  // A leap second or a clock read at the last instant must not reach
+  // midnight.
+  return std::clamp(velmor_page_time_of_day(), 0.0, std::nextafter(kSecondsPerDay, 0.0));
+}
+
+std::string PageFrontend::TakeKey() {
+  std::array<char, kKeyBufferBytes> key{};
+  const int length = velmor_page_take_key(key.data(), kKeyBufferBytes);
+  if (length == kPageWorldReplaced) throw WindowClosed{};
+  if (length <= 0) return "";
+  clock_ = PageTimeOfDay();
+  return std::string(key.data(), static_cast<std::size_t>(length));
+}
+
+std::string PageFrontend::WaitKey() {
+  for (;;) {
+    // Shown even when a key typed ahead is already waiting, so that every
+    // screen the program stops at is seen.
+    if (screenDirty_) Present();
+    std::string key = TakeKey();
+    if (!key.empty()) return key;
+    velmor_page_wait_for_key();
+  }
+}
+
+std::string PageFrontend::PollKey() {
+  std::string key = TakeKey();
+  // A program that looks and finds nothing sees time go by.
+  if (key.empty()) clock_ = PageTimeOfDay();
+  return key;
+}
+
+void PageFrontend::Present() {
+  screenDirty_ = false;
+  int canvasWidth = 0;
+  int canvasHeight = 0;
+  velmor_page_canvas_size(&canvasWidth, &canvasHeight);
+  const PictureLayout layout = LayOutPicture(canvasWidth, canvasHeight);
+  const PictureRect& rect = layout.rect;
+  if (rect.width <= 0 || rect.height <= 0) return;
+
+  const ScreenState& screen = Screen();
+  std::array<std::array<std::uint8_t, 4>, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      colours[i][c] = png::SixBitTo8(screen.palette[i][c]);
+    }
+    colours[i][3] = 255;
+  }
+  picture_.resize(static_cast<std::size_t>(rect.width) * rect.height * 4);
+  std::uint8_t* out = picture_.data();
+  for (int row = 0; row < rect.height; ++row) {
+    const std::uint8_t* source =
+        screen.pixels.data() + static_cast<std::ptrdiff_t>(RowOfPicture(row, rect.height)) * kScreenColumns;
+    for (int column = 0; column < rect.width; ++column) {
+      // Columns: scale output pixels each, or shrunk alike when the page is
+      // smaller than one whole scale.
+      const int x = static_cast<int>(static_cast<long long>(column) * kScreenColumns / rect.width);
+      const auto& colour = colours[source[x]];
+      out = std::copy(colour.begin(), colour.end(), out);
+    }
+  }
+  velmor_page_put_picture(picture_.data(), rect.x, rect.y, rect.width, rect.height);
+}
+
+}  // namespace velmor::machine

@@ -1,0 +1,50 @@
+// The module's calls to the page (declared in page_calls.h). The page's side
+// of each lives in page.js, as Module.velmorPage.
+
+mergeInto(LibraryManager.library, {
+  velmor_page_take_key: function (out, capacity) {
+    var page = Module['velmorPage'];
+    if (page.worldReplaced) return -2;
+    var key = page.keys.shift();
+    if (key === undefined) return 0;
+    page.keyTaken(key);
+    var length = Math.min(key.length, capacity);
+    for (var i = 0; i < length; ++i) HEAPU8[out + i] = key.charCodeAt(i);
+    return length;
+  },
+
+  velmor_page_wait_for_key__deps: ['$Asyncify'],
+  velmor_page_wait_for_key: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['velmorPage'].sleep(wakeUp);
+    });
+  },
+
+  velmor_page_canvas_size: function (width, height) {
+    var canvas = Module['velmorPage'].canvas;
+    HEAP32[width >> 2] = canvas.width;
+    HEAP32[height >> 2] = canvas.height;
+  },
+
+  velmor_page_put_picture: function (rgba, x, y, width, height) {
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    Module['velmorPage'].show(new ImageData(new Uint8ClampedArray(pixels), width, height), x, y);
+  },
+
+  velmor_page_time_of_day: function () {
+    var now = new Date();
+    return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
+           now.getMilliseconds() / 1000;
+  },
+
+  velmor_page_drive: function (out, capacity) {
+    return stringToUTF8(Module['velmorPage'].drive, out, capacity);
+  },
+
+  velmor_page_game_ended__deps: ['$Asyncify'],
+  velmor_page_game_ended: function (status) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['velmorPage'].gameEnded(status, wakeUp);
+    });
+  },
+});

@@ -1,0 +1,76 @@
+// The web page's program: the game on the page's machine, run again and
+// again, each time on the world page.js has placed on the module's drive
+// (the bundled one, or one the player chose). The battle program is linked
+// in (linked_programs.h).
+
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "app/game_run.h"
+#include "hosts/headless/screenshot.h"
+#include "hosts/web/linked_programs.h"
+#include "hosts/web/page_calls.h"
+#include "hosts/web/page_frontend.h"
+
+// battle.exe's main, compiled under this name for the page (hosts/web/CMakeLists.txt).
+int VelmorBattleMain();
+
+namespace velmor::machine {
+
+std::span<const LinkedProgram> LinkedPrograms() {
+  static constexpr std::array<LinkedProgram, 1> kPrograms{{{"battle.exe", &VelmorBattleMain}}};
+  return kPrograms;
+}
+
+}  // namespace velmor::machine
+
+namespace {
+
+velmor::machine::PageFrontend* frontend = nullptr;
+
+constexpr int kDriveBytes = 1024;
+
+std::string NextDrive() {
+  std::array<char, kDriveBytes> drive{};
+  const int length = velmor_page_drive(drive.data(), kDriveBytes);
+  return std::string(drive.data(), static_cast<std::size_t>(std::max(length, 0)));
+}
+
+}  // namespace
+
+extern "C" {
+
+// The screen as it is now as an indexed PNG at `path` of the module's file
+// system, for page.js to hand to the player; 0 when it was written.
+EMSCRIPTEN_KEEPALIVE int velmor_screenshot(const char* path) {
+  try {
+    velmor::machine::WriteScreenshot(path);
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << std::endl;
+    return 1;
+  }
+}
+
+// The canvas changed size: the screen again at its new scale.
+EMSCRIPTEN_KEEPALIVE void velmor_repaint() {
+  if (frontend != nullptr) frontend->Present();
+}
+
+}  // extern "C"
+
+int main() {
+  for (;;) {
+    velmor::machine::PageFrontend page;
+    frontend = &page;
+    const velmor::machine::MachineConfig config{NextDrive()};
+    const velmor::RunOutcome outcome = velmor::PlayGame(config, page);
+    page.Present();
+    velmor_page_game_ended(velmor::ExitStatus(outcome));
+    frontend = nullptr;
+  }
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds velmor's web page into build-web/: index.html and the files it loads
+# (velmor.js, velmor.wasm, page.js, zip_reader.js, page.css, world.zip), for
+# any static web server. With --serve, then serves it on localhost.
+# Usage: scripts/web.sh [--serve [PORT]]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+# emscripten compiles the page; zip packs the bundled world for it. The
+# native build is needed for the world builder.
+"$top/scripts/install-deps.sh" --web
+
+# The bundled world, built by the native world builder.
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" --target bundled_world
+
+# emscripten's JavaScript optimizer finds acorn where Debian keeps it.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S "$top" -B "$top/build-web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVELMOR_WERROR=ON -DVELMOR_WEB_OUTPUT="$top/build-web" \
+  -DVELMOR_BUNDLED_DRIVE="$top/build/drive_c" >/dev/null
+cmake --build "$top/build-web-cmake"
+echo "The page is in $top/build-web (index.html)."
+
+if [[ "${1:-}" == "--serve" ]]; then
+  port=${2:-8019}
+  echo "Serving it at http://localhost:$port/ (Ctrl+C stops)."
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$top/build-web"
+fi
