@@ -25,7 +25,7 @@
     worldReplaced: false,
     wakeUp: null,
     // Read by the browser tests and the benchmark.
-    stats: {keysTaken: 0, presents: 0, waiting: false, ended: false,
+    stats: {keysTaken: 0, presents: 0, waiting: false, ended: false, runs: 0,
             lastKeyTime: 0, lastPresentTime: 0},
 
     keyTaken: function () { page.stats.keysTaken += 1; },
@@ -125,8 +125,8 @@
 
   function saveScreenshot() {
     if (!module) return;
-    var path = '/screenshot.png';
-    if (module.ccall('velmor_screenshot', 'number', ['string'], [path]) !== 0) {
+    var path = '/screenshot.png';  // where velmor_screenshot writes it
+    if (module._velmor_screenshot() !== 0) {
       say('The screenshot could not be made.');
       return;
     }

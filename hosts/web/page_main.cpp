@@ -33,6 +33,7 @@ namespace {
 velmor::machine::PageFrontend* frontend = nullptr;
 
 constexpr int kDriveBytes = 1024;
+constexpr const char* kScreenshotPath = "/screenshot.png";  // page.js reads it there
 
 std::string NextDrive() {
   std::array<char, kDriveBytes> drive{};
@@ -44,11 +45,12 @@ std::string NextDrive() {
 
 extern "C" {
 
-// The screen as it is now as an indexed PNG at `path` of the module's file
-// system, for page.js to hand to the player; 0 when it was written.
-EMSCRIPTEN_KEEPALIVE int velmor_screenshot(const char* path) {
+// The screen as it is now as an indexed PNG at kScreenshotPath of the
+// module's file system, for page.js to hand to the player; 0 when it was
+// written.
+EMSCRIPTEN_KEEPALIVE int velmor_screenshot() {
   try {
-    velmor::machine::WriteScreenshot(path);
+    velmor::machine::WriteScreenshot(kScreenshotPath);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << error.what() << std::endl;

@@ -1,0 +1,230 @@
+// What the browser tests and the benchmark share: the page served from
+// build-web on localhost, the system's Chromium driven headless by
+// playwright-core, key scripts played on the page as real key presses, and
+// the native program run headless on the same script for comparison.
+
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const top = path.resolve(here, '../..');
+
+// Where things are: set by CTest, or the build folders of a checkout.
+export const settings = {
+  page: process.env.VELMOR_WEB_PAGE || path.join(top, 'build-web'),
+  program: process.env.VELMOR_PROGRAM || path.join(top, 'build/velmor'),
+  bundledDrive: process.env.VELMOR_BUNDLED_DRIVE || path.join(top, 'build/drive_c'),
+};
+
+// The headless clock starts at 10:00; the page reads the same time from a
+// browser clock held still in UTC (the context's time zone).
+export const kStartClock = 36000;
+const kDay = Date.UTC(2026, 0, 5);
+
+// --- Serving the page ------------------------------------------------------
+
+const kTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.css': 'text/css', '.zip': 'application/zip',
+};
+
+// A static server over `root`, counting the bytes it sends per file, plain
+// and gzip-compressed (what a server that compresses would send).
+export async function serve(root) {
+  const sent = [];
+  const server = http.createServer((request, response) => {
+    let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://page').pathname));
+    if (!file.startsWith(root)) file = root;
+    if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      sent.push({file: path.relative(root, file), bytes: data.length,
+                 gzipBytes: zlib.gzipSync(data, {level: 9}).length});
+      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                               'Cache-Control': 'no-store'});
+      response.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {url: `http://127.0.0.1:${server.address().port}/`, sent,
+          close: () => new Promise((resolve) => server.close(resolve))};
+}
+
+// --- The browser -----------------------------------------------------------
+
+function findChromium() {
+  if (process.env.VELMOR_CHROMIUM) return process.env.VELMOR_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH (set VELMOR_CHROMIUM)');
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    // No connection to anyone's servers: the page is all on localhost.
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// A fresh page on the served site with the clock at `clock`, once the game
+// waits for its first key.
+export async function openGame(browser, url, {clock = kStartClock, viewport = {width: 800, height: 560}} = {}) {
+  const context = await browser.newContext({viewport, timezoneId: 'UTC', acceptDownloads: true});
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.clock.setFixedTime(kDay + clock * 1000);
+  await page.goto(url);
+  await settle(page, 0);
+  return {page, context, problems, clock};
+}
+
+// Waits until the game has taken `keys` keys and waits for the next, or
+// has ended.
+export async function settle(page, keys) {
+  await page.waitForFunction((count) => {
+    const stats = window.velmorPage && window.velmorPage.stats;
+    return stats && stats.keysTaken >= count && (stats.waiting || stats.ended);
+  }, keys, {timeout: 30000, polling: 10});
+}
+
+// --- Key scripts -------------------------------------------------------------
+
+const kPresses = {
+  up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight',
+  enter: 'Enter', esc: 'Escape', space: ' ', tab: 'Tab', backspace: 'Backspace',
+};
+
+export function tokens(script) {
+  return script.split(/\s+/).filter((token) => token !== '');
+}
+
+// Plays a key script of the headless program on the page: each key as a
+// press, each wait=S as the browser's clock moved on once the keys before
+// it have been taken. `presses` may name other keys for the same tokens
+// (the keypad for the arrows, say), token for token.
+export async function play(game, script, presses = null) {
+  const { page } = game;
+  const list = tokens(script);
+  let keys = await page.evaluate(() => window.velmorPage.stats.keysTaken);
+  for (let i = 0; i < list.length; ++i) {
+    const token = list[i];
+    const wait = /^wait=([0-9.]+)$/.exec(token);
+    if (wait) {
+      await settle(page, keys);
+      game.clock = (game.clock + Number(wait[1])) % 86400;
+      await page.clock.setFixedTime(kDay + game.clock * 1000);
+      continue;
+    }
+    await page.keyboard.press(presses ? presses[i] : (kPresses[token] || token));
+    keys += 1;
+  }
+  await settle(page, keys);
+}
+
+// --- The native program ----------------------------------------------------
+
+const scratchFolders = [];
+
+export function scratchFolder(name) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `velmor-web-${name}-`));
+  scratchFolders.push(folder);
+  return folder;
+}
+
+export function removeScratchFolders() {
+  for (const folder of scratchFolders.splice(0)) fs.rmSync(folder, {recursive: true, force: true});
+}
+
+// A copy of a drive folder with its files' dates (the tiles' numbers).
+export function copyDrive(from, to) {
+  execFileSync('cp', ['-a', from, to]);
+  return to;
+}
+
+// Runs velmor --headless on a copy of `drive` and returns its screenshot.
+export function nativeScreenshot(drive, script, folder) {
+  const run = copyDrive(drive, path.join(folder, 'native-drive'));
+  const keys = path.join(folder, 'keys.txt');
+  const shot = path.join(folder, 'native.png');
+  fs.writeFileSync(keys, script + '\n');
+  try {
+    execFileSync(settings.program, ['--headless', '--keys', keys, '--drive-c', run, '--screenshot', shot],
+                 {stdio: ['ignore', 'ignore', 'pipe']});
+  } catch (error) {
+    // Status 1 is a run that ended in the error report: its screen counts.
+    if (error.status !== 1) throw error;
+  }
+  return fs.readFileSync(shot);
+}
+
+// --- The canvas ------------------------------------------------------------
+
+// Compares the canvas with a PNG of the 320x200 screen: every screen pixel
+// at the middle of the block the picture shows it as, and the bars black.
+// Returns {rect, scale, mismatches, first} from the page.
+export async function compareCanvas(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+    const scratch = new OffscreenCanvas(320, 200);
+    const scratchContext = scratch.getContext('2d');
+    scratchContext.drawImage(bitmap, 0, 0);
+    const expected = scratchContext.getImageData(0, 0, 320, 200).data;
+
+    const canvas = document.getElementById('screen');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const scale = Math.floor(Math.min(canvas.width / 320, canvas.height / 240));
+    const rect = {width: 320 * scale, height: 240 * scale};
+    rect.x = Math.floor((canvas.width - rect.width) / 2);
+    rect.y = Math.floor((canvas.height - rect.height) / 2);
+    let mismatches = 0;
+    let first = null;
+    const check = (cx, cy, r, g, b, what) => {
+      const at = (cy * canvas.width + cx) * 4;
+      if (shown[at] !== r || shown[at + 1] !== g || shown[at + 2] !== b) {
+        mismatches += 1;
+        if (!first) first = {what, canvas: [cx, cy], shown: [shown[at], shown[at + 1], shown[at + 2]], expected: [r, g, b]};
+      }
+    };
+    for (let y = 0; y < 200; ++y) {
+      const cy = rect.y + Math.floor((y + 0.5) * rect.height / 200);
+      for (let x = 0; x < 320; ++x) {
+        const cx = rect.x + Math.floor((x + 0.5) * rect.width / 320);
+        const at = (y * 320 + x) * 4;
+        check(cx, cy, expected[at], expected[at + 1], expected[at + 2], `screen pixel ${x},${y}`);
+      }
+    }
+    // The bars: the canvas's corners, where they are.
+    if (rect.x > 0) check(0, Math.floor(canvas.height / 2), 0, 0, 0, 'left bar');
+    if (rect.y > 0) check(Math.floor(canvas.width / 2), 0, 0, 0, 0, 'top bar');
+    return {rect, scale, canvas: [canvas.width, canvas.height], mismatches, first};
+  }, png.toString('base64'));
+}
+
+// The chunks of a PNG file, by type, in order.
+export function pngChunks(bytes) {
+  const chunks = [];
+  let at = 8;
+  while (at + 8 <= bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    chunks.push({type: bytes.toString('latin1', at + 4, at + 8), data: bytes.subarray(at + 8, at + 8 + length)});
+    at += 12 + length;
+  }
+  return chunks;
+}
