@@ -26,7 +26,7 @@
     wakeUp: null,
     // Read by the browser tests and the benchmark.
     stats: {keysTaken: 0, presents: 0, waiting: false, ended: false, runs: 0,
-            lastKeyTime: 0, lastPresentTime: 0},
+            firstPresentTime: 0, lastKeyTime: 0, lastPresentTime: 0},
 
     keyTaken: function () { page.stats.keysTaken += 1; },
 
@@ -40,6 +40,7 @@
       context.putImageData(image, x, y);
       page.stats.presents += 1;
       page.stats.lastPresentTime = performance.now();
+      if (page.stats.presents === 1) page.stats.firstPresentTime = page.stats.lastPresentTime;
     },
 
     gameEnded: function (status, wakeUp) {
@@ -102,7 +103,7 @@
     // nor space or the arrows scroll.
     event.preventDefault();
     page.keys.push(key);
-    page.stats.lastKeyTime = performance.now();
+    page.stats.lastKeyTime = event.timeStamp;
     wake();
   });
 

@@ -41,6 +41,12 @@ export async function serve(root) {
     let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://page').pathname));
     if (!file.startsWith(root)) file = root;
     if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
+    // A page with nothing on it, to compare the game's page with.
+    if (request.url === '/empty.html') {
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.end('<!DOCTYPE html><title>empty</title>');
+      return;
+    }
     fs.readFile(file, (error, data) => {
       if (error) {
         response.writeHead(404);
@@ -81,14 +87,14 @@ export async function launchBrowser() {
   });
 }
 
-// A fresh page on the served site with the clock at `clock`, once the game
-// waits for its first key.
+// A fresh page on the served site with the clock held at `clock` (or the
+// real one for null), once the game waits for its first key.
 export async function openGame(browser, url, {clock = kStartClock, viewport = {width: 800, height: 560}} = {}) {
   const context = await browser.newContext({viewport, timezoneId: 'UTC', acceptDownloads: true});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.clock.setFixedTime(kDay + clock * 1000);
+  if (clock !== null) await page.clock.setFixedTime(kDay + clock * 1000);
   await page.goto(url);
   await settle(page, 0);
   return {page, context, problems, clock};
