@@ -15,10 +15,12 @@ if [[ "${1:-}" == "--test" ]]; then
              desktop-file-utils appstream lintian dpkg-dev)
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
-  # The web page: emscripten compiles it, zip packs its bundled world; the
-  # test command plays it in a headless chromium driven from node.
-  packages+=(emscripten zip)
-  if [[ "${1:-}" == "--test" ]]; then packages+=(chromium nodejs npm); fi
+  # The web page: emscripten compiles it, zip packs its bundled world, and
+  # its tests play it in chromium, driven from node (scripts/web.sh).
+  packages+=(emscripten zip chromium)
+  # Debian's node and npm, unless the machine has its own.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

@@ -18,6 +18,8 @@ run_tests() {
 }
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON
 cmake --build "$top/build" -- -j"$(nproc)"
+# The web page, which the browser tests (tests/web) play.
+"$top/scripts/web.sh"
 run_tests --test-dir "$top/build" --output-on-failure -j"$(nproc)"
 
 # The same tests once more, built by clang with AddressSanitizer and

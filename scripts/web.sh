@@ -6,19 +6,29 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-# emscripten compiles the page; zip packs the bundled world for it. The
-# native build is needed for the world builder.
+# emscripten compiles the page, zip packs the bundled world for it; chromium,
+# node and the npm packages of tests/web (playwright-core, pinned by its
+# package-lock.json) play it in the browser tests and the benchmark.
 "$top/scripts/install-deps.sh" --web
+lock="$top/tests/web/package-lock.json"
+installed="$top/tests/web/node_modules/.package-lock.json"
+if [[ ! -f "$installed" || "$lock" -nt "$installed" ]]; then
+  (cd "$top/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+fi
 
 # The bundled world, built by the native world builder.
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [[ ! -f "$top/build/CMakeCache.txt" ]]; then
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build "$top/build" --target bundled_world
 
 # emscripten's JavaScript optimizer finds acorn where Debian keeps it.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$top" -B "$top/build-web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMOR_WERROR=ON -DVELMOR_WEB_OUTPUT="$top/build-web" \
-  -DVELMOR_BUNDLED_DRIVE="$top/build/drive_c" >/dev/null
+if [[ ! -f "$top/build-web-cmake/CMakeCache.txt" ]]; then
+  emcmake cmake -S "$top" -B "$top/build-web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMOR_WERROR=ON -DVELMOR_WEB_OUTPUT="$top/build-web" \
+    -DVELMOR_BUNDLED_DRIVE="$top/build/drive_c" >/dev/null
+fi
 cmake --build "$top/build-web-cmake"
 echo "The page is in $top/build-web (index.html)."
 
