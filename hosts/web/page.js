@@ -148,16 +148,23 @@
   // Unpacks a zip onto a drive of its own and makes it the next run's. A
   // zip that cannot be read leaves that drive empty: the game then stops
   // with its own report, as it would on an empty folder.
-  async function placeWorld(bytes, name) {
+  function newDrive() {
     worldCount += 1;
-    var drive = '/worlds/' + worldCount;
+    return '/worlds/' + worldCount;
+  }
+
+  async function placeWorld(bytes, name) {
+    var drive = newDrive();
     var problem = null;
     try {
       var entries = await VelmorZip.read(bytes);
       var skipped = VelmorZip.place(module.FS, drive, entries);
       if (skipped.length > 0) problem = 'left out names outside the game directory: ' + skipped.join(', ');
     } catch (error) {
-      problem = 'cannot be read: ' + error.message;
+      // Nothing of a zip that failed half-way is played: a drive of its own,
+      // empty.
+      problem = 'cannot be read: ' + (error.message || 'a file and a folder of the same name');
+      drive = newDrive();
       module.FS.mkdirTree(drive + '/velmor');
     }
     page.drive = drive;

@@ -58,9 +58,24 @@ var VelmorZip = (function () {
     return null;
   }
 
-  async function inflate(bytes) {
+  // Inflates at most `size` bytes: an entry that would unpack to more than
+  // its directory says is damaged, and is not unpacked any further.
+  async function inflate(bytes, size) {
     var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+    var reader = stream.getReader();
+    var out = new Uint8Array(size);
+    var filled = 0;
+    for (;;) {
+      var chunk = await reader.read();
+      if (chunk.done) break;
+      if (filled + chunk.value.length > size) {
+        reader.cancel();
+        fail('too long');
+      }
+      out.set(chunk.value, filled);
+      filled += chunk.value.length;
+    }
+    return filled === size ? out : out.subarray(0, filled);
   }
 
   // The zip's entries: [{name, directory, data, mtimeMs}].
@@ -111,7 +126,7 @@ var VelmorZip = (function () {
       var packed = new Uint8Array(buffer, dataStart, packedSize);
       var data;
       try {
-        data = method === 0 ? packed.slice() : await inflate(packed);
+        data = method === 0 ? packed.slice() : await inflate(packed, size);
       } catch (error) {
         fail(name + ' is damaged');
       }

@@ -12,7 +12,7 @@ import {
   compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play, pngChunks,
   removeScratchFolders, scratchFolder, serve, settings, settle,
 } from './page_harness.mjs';
-import { storedZip } from './zip_fixture.mjs';
+import { fixtureZip } from './zip_fixture.mjs';
 
 let browser;
 let site;
@@ -169,12 +169,27 @@ async function pickWorld(game, file) {
   await settle(game.page, 0);
 }
 
+// Drops the world on the page, as from a file manager.
+async function dropWorld(game, file) {
+  const runs = await game.page.evaluate(() => window.velmorPage.stats.runs);
+  const dataTransfer = await game.page.evaluateHandle((base64) => {
+    const transfer = new DataTransfer();
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    transfer.items.add(new File([bytes], 'world.zip', {type: 'application/zip'}));
+    return transfer;
+  }, fs.readFileSync(file).toString('base64'));
+  await game.page.dispatchEvent('#screen', 'drop', {dataTransfer});
+  await game.page.waitForFunction((count) => window.velmorPage.stats.runs > count, runs);
+  await settle(game.page, 0);
+}
+
 describe('a world from a zip file', () => {
   const layouts = [
     {name: 'zipped as its folder', zip: (drive, out) => zipFolder(drive, 'velmor', out)},
     {name: 'zipped from inside its folder', zip: (drive, out) => zipFolder(path.join(drive, 'velmor'), '.', out)},
+    {name: 'dropped on the page', zip: (drive, out) => zipFolder(drive, 'velmor', out), give: dropWorld},
   ];
-  for (const { name, zip } of layouts) {
+  for (const { name, zip, give = pickWorld } of layouts) {
     test(`plays instead of the bundled one, ${name}`, async () => {
       const folder = scratchFolder('zip');
       const drive = changedWorld(folder);
@@ -183,7 +198,7 @@ describe('a world from a zip file', () => {
       const native = nativeScreenshot(drive, keys, folder);
       const game = await openGame(browser, site.url);
       await play(game, 'down');  // mid-game: the new world starts from the beginning
-      await pickWorld(game, world);
+      await give(game, world);
       assert.match(await game.page.textContent('#status'), /Playing world\.zip/);
       await play(game, keys);
       await assertSameScreen(game, native, name);
@@ -214,7 +229,7 @@ describe('a world from a zip file', () => {
       fs.rmSync(path.join(drive, 'velmor', 'portal.dat'));
       return fs.readFileSync(zipFolder(drive, 'velmor', path.join(folder, 'w.zip')));
     }, drive: (folder) => path.join(folder, 'drive'), status: /Playing/},
-    {name: 'names that leave the game directory', bytes: (folder) => storedZip([
+    {name: 'names that leave the game directory', bytes: (folder) => fixtureZip([
       {name: '../outside.txt', data: 'x'}, {name: '/etc/velmor', data: 'x'},
       {name: 'velmor/portal.dat', data: '//frst1\r\n\\\\\r\n'}]),
      drive: (folder) => {
@@ -223,6 +238,9 @@ describe('a world from a zip file', () => {
        fs.writeFileSync(path.join(drive, 'velmor', 'portal.dat'), '//frst1\r\n\\\\\r\n');
        return drive;
      }, status: /left out names outside the game directory: \.\.\/outside\.txt, \/etc\/velmor/},
+    {name: 'an entry longer than its directory says', bytes: () => fixtureZip([
+      {name: 'velmor/portal.dat', data: '\0'.repeat(1 << 20), deflate: true, declaredSize: 100}]),
+     drive: (folder) => emptyDrive(folder), status: /cannot be read: velmor\/portal\.dat is damaged/},
   ];
   for (const { name, bytes, drive, status } of broken) {
     test(`the error report for ${name}`, async () => {

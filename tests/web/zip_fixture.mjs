@@ -1,10 +1,12 @@
 // Small zip files written by hand, for entries that the zip command would
-// never write (names that climb out of the folder).
+// never write (names that climb out of the folder, sizes that lie).
 
 import zlib from 'node:zlib';
 
-// A zip of stored entries [{name, data}], dated 2026-01-05 10:00 UTC.
-export function storedZip(entries) {
+// A zip of entries [{name, data, deflate, declaredSize}], stored unless
+// `deflate`, with the true size unless `declaredSize`, dated 2026-01-05
+// 10:00 UTC.
+export function fixtureZip(entries) {
   const locals = [];
   const centrals = [];
   let offset = 0;
@@ -12,8 +14,11 @@ export function storedZip(entries) {
   const date = ((2026 - 1980) << 9) | (1 << 5) | 5;
   for (const entry of entries) {
     const name = Buffer.from(entry.name, 'utf8');
-    const data = Buffer.from(entry.data, 'latin1');
-    const crc = zlib.crc32 ? zlib.crc32(data) : crc32(data);
+    const plain = Buffer.from(entry.data, 'latin1');
+    const crc = crc32(plain);
+    const data = entry.deflate ? zlib.deflateRawSync(plain) : plain;
+    const size = entry.declaredSize ?? plain.length;
+    const method = entry.deflate ? 8 : 0;
     const local = Buffer.alloc(30);
     local.writeUInt32LE(0x04034b50, 0);
     local.writeUInt16LE(10, 4);
@@ -21,7 +26,8 @@ export function storedZip(entries) {
     local.writeUInt16LE(date, 12);
     local.writeUInt32LE(crc, 14);
     local.writeUInt32LE(data.length, 18);
-    local.writeUInt32LE(data.length, 22);
+    local.writeUInt32LE(size, 22);
+    local.writeUInt16LE(method, 8);
     local.writeUInt16LE(name.length, 26);
     locals.push(local, name, data);
     const central = Buffer.alloc(46);
@@ -32,7 +38,8 @@ export function storedZip(entries) {
     central.writeUInt16LE(date, 14);
     central.writeUInt32LE(crc, 16);
     central.writeUInt32LE(data.length, 20);
-    central.writeUInt32LE(data.length, 24);
+    central.writeUInt32LE(size, 24);
+    central.writeUInt16LE(method, 10);
     central.writeUInt16LE(name.length, 28);
     central.writeUInt32LE(offset, 42);
     centrals.push(central, name);
