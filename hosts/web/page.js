@@ -117,7 +117,9 @@
     context.fillRect(0, 0, canvas.width, canvas.height);
     if (module) module._velmor_repaint();
   }
-  window.addEventListener('resize', fitCanvas);
+  // Whatever changes the canvas's size (the window, full screen, the bar
+  // coming or going) repaints it at the new scale.
+  new ResizeObserver(fitCanvas).observe(canvas);
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();

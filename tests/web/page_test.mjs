@@ -86,6 +86,32 @@ describe('the bundled world', () => {
     await game.context.close();
   });
 
+  test('full screen by the button and back by Alt+Enter, the game keeping its keys', async () => {
+    const folder = scratchFolder('full');
+    const game = await openGame(browser, site.url);
+    const canvasSize = () => game.page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return [canvas.width, canvas.height];
+    });
+    const windowed = await canvasSize();
+    await game.page.click('#fullscreen');
+    await game.page.waitForFunction(() => document.fullscreenElement !== null);
+    // The bar goes: the canvas is the whole screen.
+    await game.page.waitForFunction(() => document.getElementById('screen').height === window.innerHeight);
+    await play(game, 'up');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', folder), 'full screen');
+    await game.page.keyboard.press('Alt+Enter');
+    await game.page.waitForFunction(() => document.fullscreenElement === null);
+    await game.page.waitForFunction((height) => document.getElementById('screen').height === height,
+                                    windowed[1]);
+    assert.deepEqual(await canvasSize(), windowed);
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), 1,
+                 'Alt+Enter reached the game');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', scratchFolder('full')),
+                           'back in the window');
+    await game.context.close();
+  });
+
   test('the screenshot button downloads the indexed PNG of the screen', async () => {
     const keys = 'm down';
     const folder = scratchFolder('shot');
