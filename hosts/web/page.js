@@ -10,13 +10,20 @@
   var module = null;
   var worldCount = 0;
 
-  // The keys as ReadKey gives them: character 0 and the scan code for the
-  // arrows (the keypad's too, by its physical key, whatever Num Lock says).
+  // The keys as the window gives them, by the key script's names of them
+  // (the module turns a name into its code, hosts/headless/key_script.cpp).
+  // The arrows go by the physical key, so the keypad's walk the hero
+  // whatever Num Lock says; the other named keys go by what the key means.
   var kArrows = {
-    ArrowUp: '\0H', Numpad8: '\0H', ArrowDown: '\0P', Numpad2: '\0P',
-    ArrowLeft: '\0K', Numpad4: '\0K', ArrowRight: '\0M', Numpad6: '\0M',
+    ArrowUp: 'up', Numpad8: 'up', ArrowDown: 'down', Numpad2: 'down',
+    ArrowLeft: 'left', Numpad4: 'left', ArrowRight: 'right', Numpad6: 'right',
   };
-  var kKeys = {Enter: '\r', NumpadEnter: '\r', Escape: '\x1b', Backspace: '\b', Tab: '\t'};
+  var kNamed = {
+    Enter: 'enter', Escape: 'esc', Backspace: 'backspace', Tab: 'tab',
+    F1: 'f1', F2: 'f2', F3: 'f3', F4: 'f4', F5: 'f5', F6: 'f6', F7: 'f7', F8: 'f8', F9: 'f9',
+    F10: 'f10', Home: 'home', End: 'end', PageUp: 'pgup', PageDown: 'pgdn', Insert: 'ins',
+    Delete: 'del',
+  };
 
   var page = {
     canvas: canvas,
@@ -74,13 +81,21 @@
 
   function say(text) { statusLine.textContent = text; }
 
+  // The key's name or typed character, or null for a key the game is not
+  // given.
   function keyOf(event) {
-    if (event.ctrlKey || event.metaKey) return null;
+    if (event.metaKey) return null;
     if (kArrows[event.code]) return kArrows[event.code];
-    if (kArrows[event.key]) return kArrows[event.key];
-    if (kKeys[event.key]) return kKeys[event.key];
+    if (event.key === 'Enter') return 'enter';
+    // With Num Lock off the keypad's other keys give nothing, as in the window.
+    var keypad = event.code.indexOf('Numpad') === 0;
+    if (kNamed[event.key] && !keypad) return kNamed[event.key];
+    if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(event.key)) {
+      return 'ctrl+' + event.key.toLowerCase();
+    }
     // Only printable ASCII reaches the game, as in the window.
-    if (event.key.length === 1 && event.key >= ' ' && event.key <= '~' && !event.altKey) {
+    if (event.key.length === 1 && event.key >= ' ' && event.key <= '~' && !event.ctrlKey &&
+        !event.altKey) {
       return event.key;
     }
     return null;
@@ -92,16 +107,20 @@
       toggleFullscreen();
       return;
     }
-    if (event.key === 'F12') {
+    // The window's own keys.
+    if (event.key === 'F11' || event.key === 'F12') {
       event.preventDefault();
-      saveScreenshot();
+      if (!event.repeat) event.key === 'F11' ? toggleFullscreen() : saveScreenshot();
       return;
     }
     var key = keyOf(event);
     if (key === null) return;
     // The page keeps every key the game takes: Tab must not move the focus,
-    // nor space or the arrows scroll.
+    // nor space or the arrows scroll, nor F5 reload.
     event.preventDefault();
+    // A held key repeats, but not while keys are still waiting: the hero
+    // stops when the key is let go.
+    if (event.repeat && page.keys.length > 0) return;
     page.keys.push(key);
     page.stats.lastKeyTime = event.timeStamp;
     wake();

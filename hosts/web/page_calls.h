@@ -4,8 +4,8 @@
 
 extern "C" {
 
-// Copies the next queued key (ReadKey's form) into `out` and returns its
-// length; 0 when none is queued; kPageWorldReplaced once the player has
+// Copies the next queued key (a key script's name of it, or the character
+// typed) into `out` and returns its length; 0 when none is queued; kPageWorldReplaced once the player has
 // chosen another world, until the game has ended.
 int velmor_page_take_key(char* out, int capacity);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "hosts/headless/key_script.h"
 #include "hosts/sdl/picture_layout.h"
 #include "png/indexed_png.h"
 #include "hosts/web/page_calls.h"
@@ -11,9 +12,8 @@
 namespace velmor::machine {
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-// Room for one key in ReadKey's form and the marks page.js may send.
-constexpr int kKeyBufferBytes = 8;
+// Room for the longest name of a key page.js sends ("backspace").
+constexpr int kKeyBufferBytes = 16;
 
 }  // namespace
 
@@ -24,12 +24,14 @@ double PageTimeOfDay() {
 }
 
 std::string PageFrontend::TakeKey() {
-  std::array<char, kKeyBufferBytes> key{};
-  const int length = velmor_page_take_key(key.data(), kKeyBufferBytes);
+  std::array<char, kKeyBufferBytes> name{};
+  const int length = velmor_page_take_key(name.data(), kKeyBufferBytes);
   if (length == kPageWorldReplaced) throw WindowClosed{};
   if (length <= 0) return "";
-  clock_ = PageTimeOfDay();
-  return std::string(key.data(), static_cast<std::size_t>(length));
+  // A key script's name of a key ("up", "f1", "ctrl+a"), or the character
+  // typed.
+  const std::string token(name.data(), static_cast<std::size_t>(length));
+  return KeyOfToken(token).value_or(token);
 }
 
 std::string PageFrontend::WaitKey() {
@@ -43,12 +45,7 @@ std::string PageFrontend::WaitKey() {
   }
 }
 
-std::string PageFrontend::PollKey() {
-  std::string key = TakeKey();
-  // A program that looks and finds nothing sees time go by.
-  if (key.empty()) clock_ = PageTimeOfDay();
-  return key;
-}
+std::string PageFrontend::PollKey() { return TakeKey(); }
 
 void PageFrontend::Present() {
   screenDirty_ = false;

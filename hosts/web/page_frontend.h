@@ -1,8 +1,9 @@
 #pragma once
-// The machine's front end on the web page: keys from the page's keyboard
-// events (page.js queues them), the time of day from the browser's clock,
-// and the screen painted onto the page's canvas at the largest whole scale
-// of the 4:3 picture (hosts/sdl/picture_layout.h, as in the window).
+// The machine's front end on the web page, made to behave as the window:
+// keys from the page's keyboard events (page.js queues them by name), the
+// time of day from the browser's clock at every reading, and the screen
+// painted onto the page's canvas at the largest whole scale of the 4:3
+// picture (hosts/sdl/picture_layout.h).
 //
 // Waiting for a key suspends the module (Asyncify) until page.js has one,
 // so a waiting game runs no code at all.
@@ -15,11 +16,14 @@
 
 namespace velmor::machine {
 
+// The time of day now, seconds since midnight, 0 <= t < 86400.
+double PageTimeOfDay();
+
 class PageFrontend : public Frontend {
  public:
   std::string WaitKey() override;
   std::string PollKey() override;
-  double ClockNow() override { return clock_; }
+  double ClockNow() override { return PageTimeOfDay(); }
   void ScreenChanged() override { screenDirty_ = true; }
 
   // Paints the screen as it is now onto the canvas, at the canvas's size.
@@ -28,12 +32,8 @@ class PageFrontend : public Frontend {
  private:
   std::string TakeKey();
 
-  double clock_ = 0.0;
   bool screenDirty_ = true;
   std::vector<std::uint8_t> picture_;  // RGBA of the picture's rectangle
 };
-
-// The time of day now, seconds since midnight, 0 <= t < 86400.
-double PageTimeOfDay();
 
 }  // namespace velmor::machine

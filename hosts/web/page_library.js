@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
     var key = page.keys.shift();
     if (key === undefined) return 0;
     page.keyTaken(key);
-    var length = Math.min(key.length, capacity);
+    var length = Math.min(key.length, capacity);  // names and characters are ASCII
     for (var i = 0; i < length; ++i) HEAPU8[out + i] = key.charCodeAt(i);
     return length;
   },

@@ -47,6 +47,10 @@ describe('the bundled world', () => {
   const cases = [
     {name: 'walking, arrows and keypad', keys: 'left left up right down',
      presses: ['ArrowLeft', 'Numpad4', 'Numpad8', 'ArrowRight', 'Numpad2']},
+    // Each reaches the game (none reloads the page or moves the focus away).
+    {name: 'function, editing and Ctrl keys', keys: 'f1 left f5 home end pgup pgdn ins del ctrl+a tab up',
+     presses: ['F1', 'ArrowLeft', 'F5', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete',
+               'Control+a', 'Tab', 'ArrowUp']},
     {name: 'a portal: the cottage door', keys: 'up up up'},
     {name: 'a portal: over the map edge', keys: 'down down down down down down down down'},
     {name: 'a dialogue: the marsh sign', keys: kToTheSign + ' enter'},
