@@ -247,6 +247,29 @@ describe('a world from a zip file', () => {
     await game.context.close();
   });
 
+  // The battle program is the file of its name in the game directory, in
+  // any letter case, as on the desktop; without it the fight cannot start.
+  const battleFiles = [
+    {name: 'spelled in capitals', keys: kToAFight + ' down enter',
+     change: (game) => fs.renameSync(path.join(game, 'battle.exe'), path.join(game, 'BATTLE.EXE'))},
+    // The game's error report, waiting for its key.
+    {name: 'missing', keys: kToAFight, change: (game) => fs.rmSync(path.join(game, 'battle.exe'))},
+  ];
+  for (const { name, keys, change } of battleFiles) {
+    test(`a fight with the battle program ${name}`, async () => {
+      const folder = scratchFolder('battle-file');
+      const drive = changedWorld(folder);
+      change(path.join(drive, 'velmor'));
+      const world = zipFolder(drive, 'velmor', path.join(folder, 'world.zip'));
+      const native = nativeScreenshot(drive, keys, folder);
+      const game = await openGame(browser, site.url);
+      await pickWorld(game, world);
+      await play(game, keys);
+      await assertSameScreen(game, native, name);
+      await game.context.close();
+    });
+  }
+
   // Worlds that cannot be played end in the game's own error report, the
   // one the native program shows for the same folder.
   const broken = [
