@@ -13,7 +13,7 @@ trap 'rm -rf "$stage"' EXIT
 cp -a "$drive/velmor" "$stage/velmor"
 rm -f "$stage/velmor/battle.exe"
 find "$stage/velmor" -maxdepth 1 -type f \( -iname passtuff.tmp -o -iname passback.tmp \
-  -o -iname tile.lst -o -iname tmpshot2.grh \) -delete
+  -o -iname tile.lst -o -iname tmpshot2.grh -o -iname hero.rec \) -delete
 printf 'The battle program: on the web page its code is part of the page.\r\n' \
   > "$stage/velmor/battle.exe"
 mkdir -p "$(dirname "$out")"
