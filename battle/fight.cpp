@@ -15,14 +15,12 @@
 #include "battle/hand_off_folder.h"
 #include "battle/hero_record.h"
 #include "game/host/host.h"
+#include "game/host/keys.h"
 #include "hosts/machine/machine.h"
 
 namespace velmor::battle {
 namespace {
 
-const std::string kUpArrow("\0H", 2);
-const std::string kDownArrow("\0P", 2);
-const std::string kEnter = "\r";
 
 // The game writes tile.lst anew at every start, so its date tells one game
 // from the next.
@@ -62,9 +60,9 @@ Action ChooseAction(const BattleLook& look, int& cursor) {
   for (;;) {
     DrawMenu(look, cursor);
     const std::string key = WaitKey();
-    if (key == kUpArrow) cursor = (cursor + kActionCount - 1) % kActionCount;
-    if (key == kDownArrow) cursor = (cursor + 1) % kActionCount;
-    if (key == kEnter) return static_cast<Action>(cursor);
+    if (key == keys::kUp) cursor = (cursor + kActionCount - 1) % kActionCount;
+    if (key == keys::kDown) cursor = (cursor + 1) % kActionCount;
+    if (key == keys::kEnter) return static_cast<Action>(cursor);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "game/host/keys.h"
+
 namespace velmor::machine {
 namespace {
 
@@ -79,33 +81,31 @@ ScriptStep ParseToken(std::string_view token, int line) {
 
 }  // namespace
 
-// Extended keys come as character 0 and then the key's scan code; Ctrl and
-// a letter as the control character 1 (A) to 26 (Z).
 const std::vector<NamedKey>& NamedKeys() {
-  static const std::vector<NamedKey> keys = [] {
-    auto extended = [](char scanCode) { return std::string{'\0', scanCode}; };
-    std::vector<NamedKey> named = {
-        {"up", extended('H')},    {"down", extended('P')}, {"left", extended('K')},
-        {"right", extended('M')}, {"enter", "\r"},         {"esc", "\x1b"},
-        {"space", " "},           {"tab", "\t"},           {"backspace", "\b"},
+  static const std::vector<NamedKey> named = [] {
+    using namespace keys;
+    std::vector<NamedKey> table = {
+        {"up", std::string(kUp)},       {"down", std::string(kDown)},
+        {"left", std::string(kLeft)},   {"right", std::string(kRight)},
+        {"enter", std::string(kEnter)}, {"esc", std::string(kEscape)},
+        {"space", std::string(kSpace)}, {"tab", std::string(kTab)},
+        {"backspace", std::string(kBackspace)},
     };
-    // F1 to F10 have the scan codes 0x3B to 0x44.
-    for (int n = 1; n <= 10; ++n) {
-      named.push_back({"f" + std::to_string(n), extended(static_cast<char>(0x3A + n))});
+    for (std::size_t n = 0; n < kFunctionKeys.size(); ++n) {
+      table.push_back({"f" + std::to_string(n + 1), std::string(kFunctionKeys[n])});
     }
-    named.insert(named.end(), {{"home", extended('G')},
-                               {"end", extended('O')},
-                               {"pgup", extended('I')},
-                               {"pgdn", extended('Q')},
-                               {"ins", extended('R')},
-                               {"del", extended('S')}});
+    table.insert(table.end(), {{"home", std::string(kHome)},
+                               {"end", std::string(kEnd)},
+                               {"pgup", std::string(kPageUp)},
+                               {"pgdn", std::string(kPageDown)},
+                               {"ins", std::string(kInsert)},
+                               {"del", std::string(kDelete)}});
     for (char letter = 'a'; letter <= 'z'; ++letter) {
-      named.push_back(
-          {std::string("ctrl+") + letter, std::string(1, static_cast<char>(letter - 'a' + 1))});
+      table.push_back({std::string("ctrl+") + letter, CtrlLetter(letter)});
     }
-    return named;
+    return table;
   }();
-  return keys;
+  return named;
 }
 
 std::optional<std::string> KeyOfToken(std::string_view token) {

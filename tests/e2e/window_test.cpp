@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/host/keys.h"
 #include "hosts/headless/key_script.h"
 #include "tests/e2e/window_session.h"
 #include "tests/support/bundled_world.h"
@@ -163,7 +164,7 @@ TEST_F(Window, AHeldArrowRepeatsAtTheDesktopsRate) {
   ASSERT_EQ(Drive(Display(), {"down:Left", "sleep:1500", "up:Left", "key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   const std::vector<std::string> keys = RecordedKeys(run.Folder() / "session.keys");
-  EXPECT_GE(std::count(keys.begin(), keys.end(), std::string("\0K", 2)), 5)
+  EXPECT_GE(std::count(keys.begin(), keys.end(), std::string(keys::kLeft)), 5)
       << ReadText(run.Folder() / "session.keys");
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/host/keys.h"
 #include "tests/support/stand_in_battle.h"
 #include "tests/unit/machine_fixture.h"
 
@@ -37,7 +38,7 @@ TEST_F(BattleKeyFlush, KeysTypedAheadAreDroppedBeforeTheFirstCommand) {
 }
 
 TEST_F(BattleKeyFlush, KeysPressedOnceTheFightIsOpenPlayIt) {
-  frontend_.PushKeys({std::string("\0H", 2), std::string("\0H", 2), "\r"});  // Run
+  frontend_.PushKeys({std::string(keys::kUp), std::string(keys::kUp), "\r"});  // Run
   frontend_.later = {"\r", "x"};
   RunCommand("battle.exe");
   EXPECT_EQ(frontend_.discards, 1);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/host/keys.h"
 #include "tests/unit/machine_fixture.h"
 
 namespace velmor::test {
@@ -14,9 +15,9 @@ namespace {
 constexpr double kTick = 65536.0 / 1193180.0;
 
 TEST_F(MachineTest, KeysComeFromTheFrontEnd) {
-  frontend_.PushKeys({"a", std::string("\0H", 2)});
+  frontend_.PushKeys({"a", std::string(keys::kUp)});
   EXPECT_EQ(ReadKey(), "a");
-  EXPECT_EQ(WaitKey(), std::string("\0H", 2));
+  EXPECT_EQ(WaitKey(), std::string(keys::kUp));
   EXPECT_EQ(ReadKey(), "");
   EXPECT_THROW(WaitKey(), machine::KeysExhausted);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/host/keys.h"
 #include "hosts/headless/headless_frontend.h"
 #include "hosts/headless/key_script.h"
 #include "hosts/sdl/key_recording.h"
@@ -33,19 +34,19 @@ TEST_P(RecordedKeyToken, NamesTheKeyAsAKeyScriptDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, RecordedKeyToken,
-    testing::Values(TokenCase{"Up", std::string("\0H", 2), "up"},
-                    TokenCase{"Down", std::string("\0P", 2), "down"},
-                    TokenCase{"Left", std::string("\0K", 2), "left"},
-                    TokenCase{"Right", std::string("\0M", 2), "right"},
+    testing::Values(TokenCase{"Up", std::string(keys::kUp), "up"},
+                    TokenCase{"Down", std::string(keys::kDown), "down"},
+                    TokenCase{"Left", std::string(keys::kLeft), "left"},
+                    TokenCase{"Right", std::string(keys::kRight), "right"},
                     TokenCase{"Enter", "\r", "enter"}, TokenCase{"Escape", "\x1b", "esc"},
                     TokenCase{"Space", " ", "space"}, TokenCase{"Tab", "\t", "tab"},
                     TokenCase{"Backspace", "\b", "backspace"}, TokenCase{"Letter", "m", "m"},
                     TokenCase{"Capital", "M", "M"}, TokenCase{"Digit", "7", "7"},
                     TokenCase{"Mark", "=", "="}, TokenCase{"Tilde", "~", "~"},
-                    TokenCase{"F1", std::string("\0;", 2), "f1"},
-                    TokenCase{"F10", std::string("\0D", 2), "f10"},
-                    TokenCase{"Home", std::string("\0G", 2), "home"},
-                    TokenCase{"Delete", std::string("\0S", 2), "del"},
+                    TokenCase{"F1", std::string(keys::kFunctionKeys[0]), "f1"},
+                    TokenCase{"F10", std::string(keys::kFunctionKeys[9]), "f10"},
+                    TokenCase{"Home", std::string(keys::kHome), "home"},
+                    TokenCase{"Delete", std::string(keys::kDelete), "del"},
                     TokenCase{"CtrlA", "\x01", "ctrl+a"}, TokenCase{"CtrlZ", "\x1a", "ctrl+z"},
                     // Ctrl+H is the backspace character, and written as such.
                     TokenCase{"CtrlH", "\x08", "backspace"},
@@ -100,10 +101,10 @@ std::vector<std::pair<std::string, double>> ReplayedKeys(const KeyScript& script
 
 TEST_F(KeyRecording, ReplaysToTheSameKeysAtTheSameClock) {
   // Steps of 1/1024 s, over midnight, two keys at the same instant.
-  const std::vector<std::pair<std::string, double>> session = {{std::string("\0H", 2), 86390.25},
+  const std::vector<std::pair<std::string, double>> session = {{std::string(keys::kUp), 86390.25},
                                                                {"m", 86395.0009765625},
                                                                {"\r", 86395.0009765625},
-                                                               {std::string("\0M", 2), 3.5},
+                                                               {std::string(keys::kRight), 3.5},
                                                                {" ", 7.125},
                                                                {"\x1b", 8.0}};
   {
@@ -124,7 +125,7 @@ TEST_F(KeyRecording, ReplaysEveryReadingOfTheClock) {
     std::string key;  // "" for a reading of the clock
     double clock;
   };
-  const std::string right("\0M", 2);
+  const std::string right(keys::kRight);
   const std::vector<Event> session = {
       {"", 86390.0},  // start-up reads the clock
       {"", 86390.0},  // and again, in the same step of the clock

@@ -2,6 +2,7 @@
 // when the window front end is.
 #if VELMOR_HAVE_SDL
 
+#include "game/host/keys.h"
 #include "hosts/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,10 @@ std::string CaseName(const testing::TestParamInfo<Case>& test) {
   return test.param.name;
 }
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kLeft("\0K", 2);
-const std::string kRight("\0M", 2);
+const std::string kUp(keys::kUp);
+const std::string kDown(keys::kDown);
+const std::string kLeft(keys::kLeft);
+const std::string kRight(keys::kRight);
 
 struct KeyDownCase {
   const char* name;
@@ -86,23 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, "", HostKey::ToggleFullscreen, 0},
         // The other extended keys of a DOS keyboard: character 0, then the
         // scan code, whatever modifier is held.
-        KeyDownCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, std::string("\0;", 2), HostKey::None,
+        KeyDownCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, std::string(keys::kFunctionKeys[0]), HostKey::None,
                     0},
-        KeyDownCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, std::string("\0D", 2),
+        KeyDownCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, std::string(keys::kFunctionKeys[9]),
                     HostKey::None, 0},
-        KeyDownCase{"ShiftF5", SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT, std::string("\0?", 2),
+        KeyDownCase{"ShiftF5", SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT, std::string(keys::kFunctionKeys[4]),
                     HostKey::None, 0},
-        KeyDownCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, std::string("\0G", 2),
+        KeyDownCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, std::string(keys::kHome),
                     HostKey::None, 0},
-        KeyDownCase{"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, std::string("\0O", 2),
+        KeyDownCase{"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, std::string(keys::kEnd),
                     HostKey::None, 0},
-        KeyDownCase{"PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, std::string("\0I", 2),
+        KeyDownCase{"PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, std::string(keys::kPageUp),
                     HostKey::None, 0},
         KeyDownCase{"PageDown", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE,
-                    std::string("\0Q", 2), HostKey::None, 0},
-        KeyDownCase{"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, std::string("\0R", 2),
+                    std::string(keys::kPageDown), HostKey::None, 0},
+        KeyDownCase{"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, std::string(keys::kInsert),
                     HostKey::None, 0},
-        KeyDownCase{"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, std::string("\0S", 2),
+        KeyDownCase{"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, std::string(keys::kDelete),
                     HostKey::None, 0},
         // Ctrl and a letter: the control characters 1 to 26, by the letter
         // the layout gives the key.
