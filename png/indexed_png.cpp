@@ -93,7 +93,113 @@ bool ReadPngPixels(png_structp png, png_bytep* rows) {
   return true;
 }
 
+// The header of a PNG of any kind, with the transformations that give
+// 8-bit RGBA rows for one that is not indexed, and 8-bit indices for one
+// that is.
+bool ReadAnyPngHeader(png_structp png, png_infop info, std::FILE* file, int signatureBytes,
+                      PngHeader* header, png_bytep* transparency, int* transparencyCount) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, file);
+  png_set_sig_bytes(png, signatureBytes);
+  png_set_user_limits(png, 16384, 16384);
+  png_read_info(png, info);
+  header->colourType = png_get_color_type(png, info);
+  if (header->colourType == PNG_COLOR_TYPE_PALETTE) {
+    if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
+    png_get_PLTE(png, info, &header->colours, &header->colourCount);
+    png_color_16p unused = nullptr;
+    if (png_get_tRNS(png, info, transparency, transparencyCount, &unused) == 0) {
+      *transparency = nullptr;
+      *transparencyCount = 0;
+    }
+  } else {
+    png_set_expand(png);  // low gray depths to 8 bits, tRNS to alpha
+    png_set_strip_16(png);
+    if ((header->colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if ((header->colourType & PNG_COLOR_MASK_ALPHA) == 0 &&
+        png_get_valid(png, info, PNG_INFO_tRNS) == 0) {
+      png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  header->width = png_get_image_width(png, info);
+  header->height = png_get_image_height(png, info);
+  return true;
+}
+
+// Far more than the screen's 64,000 pixels, and few enough that reading a
+// hostile file's RGBA rows stays small.
+constexpr std::size_t kMostColourPixels = std::size_t{1} << 22;
+
 }  // namespace
+
+ColourPicture ReadPngColours(const std::filesystem::path& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw PngError(Describe(path, std::strerror(errno)));
+  png_byte signature[8] = {};
+  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    throw PngError(Describe(path, "not a PNG file"));
+  }
+  ErrorSink sink;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw PngError(Describe(path, "out of memory"));
+  }
+  ColourPicture picture;
+  std::string refusal;
+  PngHeader header;
+  png_bytep transparency = nullptr;
+  int transparencyCount = 0;
+  if (!ReadAnyPngHeader(png, info, file.get(), sizeof signature, &header, &transparency,
+                        &transparencyCount)) {
+    refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
+  } else {
+    picture.width = static_cast<int>(header.width);
+    picture.height = static_cast<int>(header.height);
+    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    if (count > kMostColourPixels) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      throw PngError(Describe(path, std::to_string(picture.width) + "x" +
+                                        std::to_string(picture.height) +
+                                        " is larger than any picture the game can use"));
+    }
+    const bool indexed = header.colourType == PNG_COLOR_TYPE_PALETTE;
+    const std::size_t bytesPerPixel = indexed ? 1 : 4;
+    std::vector<std::uint8_t> samples(count * bytesPerPixel);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+      rows[static_cast<std::size_t>(y)] =
+          samples.data() + static_cast<std::size_t>(y) * picture.width * bytesPerPixel;
+    }
+    if (!ReadPngPixels(png, rows.data())) {
+      refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
+    } else if (indexed) {
+      picture.indices = samples;
+      picture.pixels.reserve(count);
+      for (const std::uint8_t index : samples) {
+        Rgba colour;  // an index past the palette reads as black
+        if (index < header.colourCount) {
+          colour = {header.colours[index].red, header.colours[index].green,
+                    header.colours[index].blue, 255};
+        }
+        if (index < transparencyCount) colour.a = transparency[index];
+        picture.pixels.push_back(colour);
+      }
+    } else {
+      picture.pixels.reserve(count);
+      for (std::size_t at = 0; at < samples.size(); at += 4) {
+        picture.pixels.push_back({samples[at], samples[at + 1], samples[at + 2], samples[at + 3]});
+      }
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!refusal.empty()) throw PngError(Describe(path, refusal));
+  return picture;
+}
 
 void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image) {
   if (image.width <= 0 || image.height <= 0 ||

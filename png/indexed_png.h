@@ -33,6 +33,22 @@ void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
 // is refused with a PngError that says so.
 IndexedImage ReadIndexedPng(const std::filesystem::path& path);
 
+// Any PNG as its colours: every colour type and bit depth, the palette in
+// whatever order the writing program chose. 16-bit samples keep their high
+// byte; gamma and colour-space chunks are not applied, so a sample is the
+// number the file holds.
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Rgba&) const = default;
+};
+struct ColourPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba> pixels;          // width * height, row by row
+  std::vector<std::uint8_t> indices; // the palette index of each pixel; empty unless indexed
+};
+ColourPicture ReadPngColours(const std::filesystem::path& path);
+
 // A 0..63 colour-table component as an 8-bit one: round(c * 255 / 63).
 std::uint8_t SixBitTo8(std::uint8_t component);
 

@@ -58,7 +58,7 @@ TEST(PaletteTool, StripAndBackGivesEveryComponent) {
   EXPECT_EQ(ReadBytes(back), pal);
 }
 
-TEST(PaletteTool, RefusesAPngWithoutAPaletteAndWritesNothing) {
+TEST(PaletteTool, RefusesAPictureOfNoPaletteShapeAndWritesNothing) {
   FixtureWorld scratch;
   const fs::path rgb = scratch.Root() / "photo.png";
   png_image image{};
@@ -72,7 +72,9 @@ TEST(PaletteTool, RefusesAPngWithoutAPaletteAndWritesNothing) {
   const fs::path out = scratch.Root() / "colors.pal";
   const ToolResult run = RunWorldTool("velmor-palette", {"from-png", rgb.string(), out.string()});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "velmor-palette: " + rgb.string() + ": not an indexed (palette) PNG\n");
+  EXPECT_EQ(run.err.rfind("velmor-palette: " + rgb.string() + ": 4x2 is no palette picture", 0),
+            0u)
+      << run.err;
   EXPECT_FALSE(fs::exists(out));
 }
 

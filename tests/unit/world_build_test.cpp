@@ -124,6 +124,19 @@ void WriteRgbPng(const fs::path& path, int width, int height) {
   ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0);
 }
 
+// colors.pal of `palette`, each 8-bit component on the colour table's scale.
+fs::path WritePaletteFile(const fs::path& path,
+                          const std::vector<std::array<std::uint8_t, 3>>& palette) {
+  std::string colours;
+  for (const auto& entry : palette) {
+    colours += "0";
+    for (const std::uint8_t c : entry) colours += "," + std::to_string((c * 63 + 127) / 255);
+    colours += "\r\n";
+  }
+  WriteText(path, colours);
+  return path;
+}
+
 // --- png <-> grh ------------------------------------------------------------
 
 TEST(ImageTools, PngToGrhAndBackKeepsEveryIndex) {
@@ -133,22 +146,16 @@ TEST(ImageTools, PngToGrhAndBackKeepsEveryIndex) {
   original.pixels = {0, 1, 2, 3, 255, 15, 128, 254, 64, 7, 255, 255, 0, 200, 99};
   png::WriteIndexedPng(scratch.Path() / "in.png", original);
 
-  ToolResult toGrh =
-      RunTool("velmor-png2grh",
-              {(scratch.Path() / "in.png").string(), (scratch.Path() / "out.grh").string()},
-              scratch.Path());
+  const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", original.palette);
+  ToolResult toGrh = RunTool("velmor-png2grh",
+                             {(scratch.Path() / "in.png").string(),
+                              (scratch.Path() / "out.grh").string(), "--palette", palette.string()},
+                             scratch.Path());
   ASSERT_EQ(toGrh.exitStatus, 0) << toGrh.err;
   const std::string header("\xFD\0\0\0\0\x13\0\x28\0\x03\0", 11);  // 19-byte payload, 40 bits
   const std::string expected = header + std::string(original.pixels.begin(), original.pixels.end());
   EXPECT_EQ(ReadBytes(scratch.Path() / "out.grh"), expected);
 
-  std::string colours;
-  for (const auto& entry : original.palette) {
-    colours += "0";
-    for (const std::uint8_t c : entry) colours += "," + std::to_string((c * 63 + 127) / 255);
-    colours += "\r\n";
-  }
-  WriteText(scratch.Path() / "colors.pal", colours);
   ToolResult toPng =
       RunTool("velmor-grh2png",
               {(scratch.Path() / "out.grh").string(), (scratch.Path() / "back.png").string(),
@@ -184,7 +191,10 @@ TEST_P(Png2GrhRefuses, NamingTheFileAndWritingNothing) {
     WriteRgbPng(input, c.width, c.height);
   }
   const fs::path output = scratch.Path() / "picture.grh";
-  ToolResult run = RunTool("velmor-png2grh", {input.string(), output.string()}, scratch.Path());
+  const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", SixBitPalette());
+  ToolResult run = RunTool("velmor-png2grh",
+                           {input.string(), output.string(), "--palette", palette.string()},
+                           scratch.Path());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
@@ -194,7 +204,8 @@ TEST_P(Png2GrhRefuses, NamingTheFileAndWritingNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     ImageTools, Png2GrhRefuses,
-    ::testing::Values(RefusedPng{"RgbPng", 16, 16, false, "not an indexed"},
+    ::testing::Values(RefusedPng{"RgbPngOfAColourThePaletteLacks", 16, 16, false,
+                                 "256 pixels in 1 colour"},
                       // 4 + 8 x 7550 = 60404 bytes, 8 more than the game's buffer
                       RefusedPng{"PayloadOverBuffer", 8, 7550, true, "60396"},
                       // few pixels, but 8 x 8192 bits does not fit the width field
@@ -204,10 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageTools, Png2GrhTakesTheLargestImageTheGameCanLoad) {
   ScratchFolder scratch;
   png::WriteIndexedPng(scratch.Path() / "big.png", Image(8, 7549, 9));  // 4 + 60392 bytes
-  ToolResult run =
-      RunTool("velmor-png2grh",
-              {(scratch.Path() / "big.png").string(), (scratch.Path() / "big.grh").string()},
-              scratch.Path());
+  const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", SixBitPalette());
+  ToolResult run = RunTool("velmor-png2grh",
+                           {(scratch.Path() / "big.png").string(),
+                            (scratch.Path() / "big.grh").string(), "--palette", palette.string()},
+                           scratch.Path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(fs::file_size(scratch.Path() / "big.grh"), 7u + 60396u);
 }

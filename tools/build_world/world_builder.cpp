@@ -4,7 +4,10 @@
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -12,11 +15,14 @@
 
 #include "png/indexed_png.h"
 #include "tools/build_world/world_sources.h"
+#include "tools/lib/bundled_battle.h"
 #include "tools/lib/dos_text.h"
 #include "tools/lib/grh_image.h"
 #include "tools/lib/output_file.h"
+#include "tools/lib/palette_match.h"
 #include "tools/lib/palette_text.h"
 #include "tools/lib/tool_error.h"
+#include "tools/tiled/tiled_map.h"
 
 namespace velmor::tools {
 namespace {
@@ -57,37 +63,23 @@ std::string ReadSource(const fs::path& path) {
   return text.str();
 }
 
+// By place, not by the PNG's own palette, so the file may be re-saved by any
+// editor: pixel n of the 16x16 picture is colour n.
 std::vector<Rgb8> WorldPalette(const fs::path& path) {
   if (!fs::exists(path))
     throw ToolError(path.string() + ": missing (it holds the world's colours)");
-  png::IndexedImage image;
-  try {
-    image = png::ReadIndexedPng(path);
-  } catch (const png::PngError& error) {
-    throw ToolError(error.what());
-  }
-  if (image.palette.size() != 256) {
-    throw ToolError(path.string() + ": the world palette must have all 256 colours, it has " +
-                    std::to_string(image.palette.size()));
-  }
-  return image.palette;
+  return ReadPalettePicture(path);
 }
 
-// An art PNG drawn with another palette (an editor that sorted or merged its
-// colours) would come out in the wrong colours in the game, which knows only
-// colors.pal; the indices are what counts, so a shorter palette is fine.
-png::IndexedImage ReadPicture(const fs::path& path, const std::vector<Rgb8>& palette) {
-  png::IndexedImage image = ReadGrhSourcePng(path.string());
-  for (std::size_t i = 0; i < image.palette.size(); ++i) {
-    if (image.palette[i] != palette[i]) {
-      throw ToolError(path.string() + ": colour " + std::to_string(i) +
-                      " differs from art/palette.png; all art shares the world palette");
-    }
-  }
+// Every pixel by its colour in the world palette, whatever indices the PNG's
+// editor gave it; a colour the palette lacks is refused.
+png::IndexedImage ReadPicture(const fs::path& path, const PaletteForMatching& palette) {
+  png::IndexedImage image = ReadPictureInPalette(path, palette);
+  CheckFitsGrh(image, path.string());
   return image;
 }
 
-png::IndexedImage ReadArt(const fs::path& path, const std::vector<Rgb8>& palette) {
+png::IndexedImage ReadArt(const fs::path& path, const PaletteForMatching& palette) {
   png::IndexedImage image = ReadPicture(path, palette);
   if (image.width != kTileSide || image.height != kTileSide) {
     throw ToolError(path.string() + ": " + std::to_string(image.width) + "x" +
@@ -104,7 +96,7 @@ void SetModificationTime(const fs::path& path, long long secondsSinceEpoch) {
 }
 
 void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
-                const std::vector<TileSource>& tiles, const std::vector<Rgb8>& palette) {
+                const std::vector<TileSource>& tiles, const PaletteForMatching& palette) {
   std::string marks;
   for (const TileSource& tile : tiles) {
     const png::IndexedImage image = ReadArt(sourceDir / "art" / tile.art, palette);
@@ -143,7 +135,7 @@ std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& e
 }
 
 void WriteSprites(const fs::path& sourceDir, const fs::path& gameDir,
-                  const std::vector<Rgb8>& palette) {
+                  const PaletteForMatching& palette) {
   const fs::path folder = sourceDir / "art" / "chars";
   for (const char* hero : kHeroSprites) {
     if (!fs::exists(folder / (std::string(hero) + ".png"))) {
@@ -162,7 +154,7 @@ void WriteSprites(const fs::path& sourceDir, const fs::path& gameDir,
 // are drawn opaque, so any size and any colour will do; a missing one stops
 // the game the first time a menu shows its letter.
 void WriteGlyphs(const fs::path& sourceDir, const fs::path& gameDir,
-                 const std::vector<Rgb8>& palette) {
+                 const PaletteForMatching& palette) {
   const fs::path folder = sourceDir / "art" / "font00";
   for (const std::string& glyph : RequiredGlyphNames()) {
     if (!fs::exists(folder / (glyph + ".png"))) {
@@ -180,7 +172,7 @@ void WriteGlyphs(const fs::path& sourceDir, const fs::path& gameDir,
 // The menu frame pieces and the dialogue box: art/ui/NAME.png becomes
 // NAME.grh in the game directory.
 void WriteScreenPieces(const fs::path& sourceDir, const fs::path& gameDir,
-                       const std::vector<Rgb8>& palette) {
+                       const PaletteForMatching& palette) {
   for (const ScreenPiece& piece : kScreenPieces) {
     const fs::path art = sourceDir / "art" / "ui" / (std::string(piece.name) + ".png");
     if (!fs::exists(art)) throw ToolError(art.string() + ": missing; the game draws it");
@@ -225,25 +217,80 @@ void CheckDialogueLines(const fs::path& script, const std::string& text) {
   }
 }
 
+// A map drawn in Tiled and saved beside the grids: its one tile layer, each
+// gid a tile number of tiles.txt (the tileset velmor-tiled export writes).
+std::vector<int> ReadTiledSource(const fs::path& file, const std::vector<TileSource>& tiles) {
+  const ImportedMap map = ReadTiledMap(ReadSource(file), file.string());
+  for (std::size_t cell = 0; cell < map.tileNumbers.size(); ++cell) {
+    const int tile = map.tileNumbers[cell];
+    const std::string place = "the cell at row " + std::to_string(cell / kMapColumns) +
+                              ", column " + std::to_string(cell % kMapColumns);
+    if (tile == 0) {
+      throw ToolError(file.string() + ": " + place +
+                      " is empty; the game has no tile 0 to draw there");
+    }
+    if (tile > static_cast<int>(tiles.size())) {
+      throw ToolError(file.string() + ": " + place + " holds tile " + std::to_string(tile) +
+                      ", but tiles.txt lists " + std::to_string(tiles.size()) + " tiles");
+    }
+  }
+  for (const std::string& warning : map.warnings) {
+    std::cerr << "velmor-build-world: " << file.string() << ": warning: " << warning << "\n";
+  }
+  return map.tileNumbers;
+}
+
+// maps/NAME.txt (a grid of tile symbols) or maps/NAME.tmj (a Tiled map),
+// one of the two for each map.
 void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
                const std::vector<TileSource>& tiles) {
   std::map<char, int> tileBySymbol;
   for (const TileSource& tile : tiles) tileBySymbol[tile.symbol] = tile.number;
   const fs::path folder = sourceDir / "maps";
-  if (!fs::exists(folder / "frst1.txt")) {
-    throw ToolError((folder / "frst1.txt").string() + ": missing; the game starts on frst1");
-  }
-  for (const fs::path& grid : FilesEndingIn(folder, ".txt")) {
-    const std::string name = grid.stem().string();
+  std::vector<fs::path> sources = FilesEndingIn(folder, ".txt");
+  for (const fs::path& tiled : FilesEndingIn(folder, ".tmj")) sources.push_back(tiled);
+  std::set<std::string> names;
+  for (const fs::path& source : sources) {
+    const std::string name = source.stem().string();
     if (!IsDosName(name) || name.find('.') != std::string::npos) {
-      throw ToolError(grid.string() + ": a map name is 1 to 8 characters of a-z, 0-9, _ or -");
+      throw ToolError(source.string() + ": a map name is 1 to 8 characters of a-z, 0-9, _ or -");
     }
+    if (!names.insert(name).second) {
+      throw ToolError(source.string() + ": maps/" + name + ".txt describes the same map; keep " +
+                      "one of the two (a map drawn in Tiled replaces its grid)");
+    }
+    const std::vector<int> cells =
+        source.extension() == ".tmj"
+            ? ReadTiledSource(source, tiles)
+            : ParseMapGrid(ReadSource(source), tileBySymbol, source.string());
     std::string lines;
-    for (const int tile : ParseMapGrid(ReadSource(grid), tileBySymbol, grid.string())) {
-      lines += std::to_string(tile) + "\r\n";
-    }
+    for (const int tile : cells) lines += std::to_string(tile) + "\r\n";
     WriteFileWhole(gameDir / "maps" / (name + ".map"), lines);
   }
+  if (names.count("frst1") == 0) {
+    throw ToolError((folder / "frst1.txt").string() + ": missing; the game starts on frst1");
+  }
+}
+
+// The world's own battle program when its sources hold one, else the one
+// named (the bundled program). Either way every built world can fight.
+fs::path PlaceBattleProgram(const fs::path& sourceDir, const fs::path& gameDir,
+                            const std::optional<fs::path>& battleProgram) {
+  fs::path program = sourceDir / "battle.exe";
+  if (!fs::exists(program)) {
+    if (!battleProgram) {
+      throw ToolError("battle.exe: the sources hold none and the bundled battle program is not "
+                      "beside the tools; name one with --battle");
+    }
+    program = *battleProgram;
+  }
+  std::error_code error;
+  fs::copy_file(program, gameDir / "battle.exe", error);
+  if (error) throw ToolError(program.string() + ": " + error.message());
+  fs::permissions(gameDir / "battle.exe",
+                  fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                  fs::perm_options::add, error);
+  return program;
 }
 
 void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
@@ -262,10 +309,13 @@ void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
 
 }  // namespace
 
-void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir) {
+void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
+                const std::optional<fs::path>& battleProgram) {
   const fs::path tileList = sourceDir / "tiles.txt";
   const std::vector<TileSource> tiles = ParseTileList(ReadSource(tileList), tileList.string());
-  const std::vector<Rgb8> palette = WorldPalette(sourceDir / "art" / "palette.png");
+  const std::vector<Rgb8> colours = WorldPalette(sourceDir / "art" / "palette.png");
+  const PaletteForMatching palette =
+      PaletteOf(colours, (sourceDir / "art" / "palette.png").string());
 
   const fs::path staging = driveDir / "velmor.part";
   const fs::path gameDir = driveDir / "velmor";
@@ -274,6 +324,7 @@ void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir) {
   MakeFolder(staging / "tiles" / "chars");
   MakeFolder(staging / "maps");
   MakeFolder(staging / "font00");
+  fs::path battle;
   try {
     WriteTiles(sourceDir, staging, tiles, palette);
     WriteSprites(sourceDir, staging, palette);
@@ -282,10 +333,20 @@ void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir) {
     WriteBattlePictures(sourceDir, staging, palette);
     WriteMaps(sourceDir, staging, tiles);
     WriteTextFiles(sourceDir, staging);
-    WriteFileWhole(staging / "colors.pal", ColorsPalText(palette));
+    WriteFileWhole(staging / "colors.pal", ColorsPalText(colours));
+    battle = PlaceBattleProgram(sourceDir, staging, battleProgram);
   } catch (...) {
     fs::remove_all(staging, error);
     throw;
+  }
+  // A battle program put into the game directory by hand would be lost
+  // without a word; say where one belongs so that it survives a build.
+  const fs::path oldBattle = gameDir / "battle.exe";
+  if (fs::exists(oldBattle) && !SameBytes(oldBattle, staging / "battle.exe")) {
+    std::cerr << "velmor-build-world: " << oldBattle.string()
+              << ": warning: replaced by " << battle.string()
+              << "; a world's own battle program belongs in its sources, as "
+              << (sourceDir / "battle.exe").string() << "\n";
   }
   fs::remove_all(gameDir, error);
   if (error) throw ToolError(gameDir.string() + ": cannot be replaced: " + error.message());

@@ -8,14 +8,17 @@
 //   SOURCE_DIR/art/font00/*.png   menu glyphs (A, a_, space, comma, ...)
 //   SOURCE_DIR/art/ui/*.png       menutop, menumid, menubtm, diagbox
 //   SOURCE_DIR/art/battle/*.png   the battle program's pictures (battle\NAME.grh)
-//   SOURCE_DIR/maps/NAME.txt      12 lines of 20 tile symbols
-//   SOURCE_DIR/portal.dat, rndbattl.dat, walk.dat, [speech.dat]
+//   SOURCE_DIR/maps/NAME.txt      12 lines of 20 tile symbols, or
+//   SOURCE_DIR/maps/NAME.tmj      the map drawn in Tiled (velmor-tiled export)
+//   SOURCE_DIR/portal.dat, rndbattl.dat, walk.dat, [speech.dat], [battle.exe]
 //
 // become DRIVE_DIR/velmor with tiles\*.grh, tiles\chars\*.grh, font00\*.grh,
 // menutop.grh, menumid.grh, menubtm.grh, diagbox.grh, boundary.lst,
-// maps\NAME.map, colors.pal and the .dat files, text with CR LF line ends.
+// maps\NAME.map, colors.pal, the .dat files (text with CR LF line ends) and
+// battle.exe: the sources' own, or else the bundled battle program.
 
 #include <filesystem>
+#include <optional>
 
 namespace velmor::tools {
 
@@ -27,7 +30,9 @@ inline constexpr long long kTileTimeStep = 2;
 
 // Builds the whole game directory afresh beside the old one and then puts it
 // in the old one's place, so nothing of an earlier build survives. Throws
-// ToolError naming the source at fault.
-void BuildWorld(const std::filesystem::path& sourceDir, const std::filesystem::path& driveDir);
+// ToolError naming the source at fault. `battleProgram` is placed as
+// battle.exe unless the sources hold one of their own.
+void BuildWorld(const std::filesystem::path& sourceDir, const std::filesystem::path& driveDir,
+                const std::optional<std::filesystem::path>& battleProgram);
 
 }  // namespace velmor::tools

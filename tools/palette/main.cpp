@@ -6,9 +6,9 @@
 // strip loads the palette file with the game's own LoadPalette and shows the
 // colour table it leaves: a 256x256 indexed PNG of 16x16 swatches, 16 pixels
 // each, entry 16 * row + column at swatch (column, row), each 0..63
-// component c as round(c * 255 / 63). from-png takes an indexed PNG's palette
-// as colors.pal, each 8-bit component c as round(c * 63 / 255), entries the
-// PNG lacks black. The two scales are such that a strip read back with
+// component c as round(c * 255 / 63). from-png takes a palette picture's
+// colours by place (a strip, or 16x16 pixels with colour n at pixel n) as
+// colors.pal, each 8-bit component c as round(c * 63 / 255). The two scales are such that a strip read back with
 // from-png gives every component of the colour table exactly.
 
 #include <string>
@@ -20,6 +20,7 @@
 #include "tools/lib/command_line.h"
 #include "tools/lib/game_session.h"
 #include "tools/lib/output_file.h"
+#include "tools/lib/palette_match.h"
 #include "tools/lib/palette_text.h"
 #include "tools/lib/tool_error.h"
 
@@ -56,14 +57,10 @@ void WriteStrip(const std::string& palette, const std::string& out) {
   }
 }
 
+// By place, not by the PNG's palette: an editor that merged two entries of
+// one colour, or sorted them, still leaves every swatch where it was.
 void PaletteFromPng(const std::string& in, const std::string& out) {
-  png::IndexedImage image;
-  try {
-    image = png::ReadIndexedPng(in);
-  } catch (const png::PngError& error) {
-    throw ToolError(error.what());  // names the file, and says when it is not indexed
-  }
-  WriteFileWhole(out, ColorsPalText(image.palette));
+  WriteFileWhole(out, ColorsPalText(ReadPalettePicture(in)));
 }
 
 }  // namespace
@@ -78,8 +75,8 @@ int main(int argc, char** argv) {
   CLI::App* strip = app.add_subcommand("strip", "colors.pal as a PNG of 256 swatches");
   strip->add_option("colors.pal", in, "the palette file")->required();
   strip->add_option("OUT.png", out, "the indexed PNG to write")->required();
-  CLI::App* fromPng = app.add_subcommand("from-png", "an indexed PNG's palette as colors.pal");
-  fromPng->add_option("IN.png", in, "an 8-bit (or smaller) indexed PNG")->required();
+  CLI::App* fromPng = app.add_subcommand("from-png", "a palette picture's colours as colors.pal");
+  fromPng->add_option("IN.png", in, "a strip (256x256) or 16x16 palette picture")->required();
   fromPng->add_option("OUT.pal", out, "the palette file to write")->required();
   return velmor::tools::RunTool(app, argc, argv, [&] {
     if (strip->parsed()) velmor::tools::WriteStrip(in, out);
