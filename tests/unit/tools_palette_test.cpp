@@ -58,6 +58,33 @@ TEST(PaletteTool, StripAndBackGivesEveryComponent) {
   EXPECT_EQ(ReadBytes(back), pal);
 }
 
+// ImageMagick keeps one palette entry per colour, in an order of its own: a
+// palette whose 6-bit colours repeat comes back with fewer, moved entries,
+// and only the swatches' places still say which colour is which.
+TEST(PaletteTool, StripResavedByAnEditorGivesThePaletteBack) {
+  FixtureWorld scratch;
+  std::string pal;
+  for (int entry = 0; entry < 256; ++entry) {
+    const int shade = entry % 3 == 0 ? 63 - entry / 8 : entry / 4;  // colours repeat
+    pal += "0," + std::to_string(shade) + "," + std::to_string(shade / 2) + "," +
+           std::to_string(entry % 2 * 63) + "\r\n";
+  }
+  const fs::path palFile = scratch.Root() / "colors.pal";
+  std::ofstream(palFile, std::ios::binary) << pal;
+  const fs::path strip = scratch.Root() / "strip.png";
+  ASSERT_EQ(RunWorldTool("velmor-palette", {"strip", palFile.string(), strip.string()}).exitStatus,
+            0);
+  const fs::path edited = scratch.Root() / "edited.png";
+  const ToolResult magick = RunToolProgram("/usr/bin/convert", {strip.string(), edited.string()});
+  ASSERT_EQ(magick.exitStatus, 0) << magick.err;
+  ASSERT_LT(png::ReadIndexedPng(edited).palette.size(), 256u);  // the editor merged entries
+
+  const fs::path back = scratch.Root() / "back.pal";
+  const ToolResult run = RunWorldTool("velmor-palette", {"from-png", edited.string(), back.string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(ReadBytes(back), pal);
+}
+
 TEST(PaletteTool, RefusesAPictureOfNoPaletteShapeAndWritesNothing) {
   FixtureWorld scratch;
   const fs::path rgb = scratch.Root() / "photo.png";

@@ -69,9 +69,11 @@ TEST(TiledTool, MapMakesTheRoundTripAndTheTilesetCarriesTheCatalogue) {
       {"name": "blocks", "type": "bool", "value": true},
       {"name": "file", "type": "string", "value": "wall.grh"}]})"));
   const png::IndexedImage picture = png::ReadIndexedPng(world.Root() / "velmor-tiles.png");
-  ASSERT_EQ(picture.width, 256);
+  // Exactly the three tiles: Tiled counts a tileset's tiles by its picture.
+  ASSERT_EQ(picture.width, 48);
   ASSERT_EQ(picture.height, 16);
-  EXPECT_EQ(picture.pixels[15 * 256 + 16], 20);  // tile 2, the wall, second in the row
+  EXPECT_EQ(tileset["columns"], 3);
+  EXPECT_EQ(picture.pixels[15 * 48 + 16], 20);  // tile 2, the wall, second in the row
   EXPECT_EQ(picture.pixels[32], 30);
   const std::array<int, 3> wall = FixtureWorld::DefaultPaletteEntry(20);
   EXPECT_EQ(picture.palette[20],
@@ -182,6 +184,7 @@ TEST(TiledTool, ReadsBase64CellsAndDropsFlipFlags) {
   map["layers"][0]["data"] = Base64(gids);
   const fs::path tmj = scratch.Root() / "map.tmj";
   WriteBytes(tmj, map.dump());
+  WriteBytes(scratch.Root() / "velmor-tiles.tsj", R"({"type": "tileset", "tilecount": 7})");
   const fs::path out = scratch.Root() / "out.map";
   const ToolResult run = Import(tmj, out);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -203,6 +206,13 @@ std::string Changed(const std::function<void(json&)>& change) {
   json map = TiledMap();
   change(map);
   return map.dump();
+}
+
+// The map's text with the cell at row 0, column 7 replaced by `value`.
+std::string WithCell7(const std::string& value) {
+  std::string text = Changed([](json& map) { map["layers"][0]["data"][7] = "@cell@"; });
+  text.replace(text.find("\"@cell@\""), 8, value);
+  return text;
 }
 
 class TiledImportRefuses : public ::testing::TestWithParam<Refusal> {};
@@ -252,8 +262,45 @@ INSTANTIATE_TEST_SUITE_P(
                 "the cell at row 0, column 7 holds gid 481, which is no tile of the catalogue "
                 "(tiles 1 to 480 are gids 1 to 480)"},
         Refusal{"NoTileset", [] { return Changed([](json& map) { map.erase("tilesets"); }); },
-                "the map has no tileset; export one with velmor-tiled export"}),
+                "the map has no tileset; export one with velmor-tiled export"},
+        Refusal{"XmlMap",
+                [] { return std::string("<?xml version=\"1.0\"?>\n<map version=\"1.8\"/>\n"); },
+                "a Tiled map in XML (.tmx); save it as JSON instead (File, Export As, .tmj), or "
+                "run tiled --export-map IN.tmx OUT.tmj"},
+        // Deep enough to overflow the stack of anything that walks it.
+        Refusal{"DeeplyNestedCell",
+                [] { return WithCell7(std::string(200000, '[') + std::string(200000, ']')); },
+                "lists and objects nest more than 32 deep; a Tiled map never does"},
+        Refusal{"HugeCellValue",
+                [] { return WithCell7("\"" + std::string(300000, 'x') + "\""); },
+                "the cell at row 0, column 7 holds \"" + std::string(40, 'x') +
+                    "...\", which is no gid"},
+        Refusal{"CellHoldingAnObject",
+                [] {
+                  std::string list = "[0";
+                  for (int i = 0; i < 100000; ++i) list += ",1";
+                  return WithCell7("{\"a\": " + list + "]}");
+                },
+                "the cell at row 0, column 7 holds an object, which is no gid"}),
     CaseName());
+
+TEST(TiledTool, ImportRefusesATileBeyondTheExportedTileset) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Tile("wall.grh", '#', 20).Map("frst1", FixtureWorld::FilledRows('.')).Write();
+  const fs::path tmj = world.Root() / "frst1.tmj";
+  ASSERT_EQ(Export(world.Drive(), "frst1", tmj).exitStatus, 0);
+  json map = json::parse(ReadBytes(tmj));
+  map["layers"][0]["data"][21] = 3;  // Tiled offers no third tile, but a text editor does
+  WriteBytes(tmj, map.dump());
+  const fs::path out = world.Root() / "out.map";
+  const ToolResult run = Import(tmj, out);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "velmor-tiled: " + tmj.string() +
+                         ": the cell at row 1, column 1 holds tile 3, but " +
+                         (world.Root() / "velmor-tiles.tsj").string() +
+                         " holds 2 tiles, the catalogue it was exported from\n");
+  EXPECT_FALSE(fs::exists(out));
+}
 
 TEST(TiledTool, ExportRefusesAShortMapAndWritesNothing) {
   FixtureWorld world;

@@ -224,6 +224,112 @@ TEST(ImageTools, Png2GrhTakesTheLargestImageTheGameCanLoad) {
   EXPECT_EQ(fs::file_size(scratch.Path() / "big.grh"), 7u + 60396u);
 }
 
+// ImageMagick, as world makers edit with it: it re-indexes every picture it
+// writes (only the colours in use, in its own order, 1 to 8 bits, or RGB).
+ToolResult Magick(const std::vector<std::string>& args) {
+  return RunToolProgram("/usr/bin/convert", args);
+}
+
+// The .grh pixels png2grh makes of `picture` in the colours of `palette`.
+std::string GrhPixels(const fs::path& picture, const fs::path& palette, ToolResult* run) {
+  const fs::path grh = picture.string() + ".grh";
+  *run = RunTool("velmor-png2grh", {picture.string(), grh.string(), "--palette", palette.string()},
+                 picture.parent_path());
+  return run->exitStatus == 0 ? ReadBytes(grh).substr(11) : "";
+}
+
+struct EditorSave {
+  const char* name;
+  std::vector<std::string> options;  // between the input and the output; "@palette" is a
+                                     // picture of the world's 256 colours
+  const char* format;                // ImageMagick's prefix of the output
+};
+
+void PrintTo(const EditorSave& c, std::ostream* out) { *out << c.name; }
+
+class Png2GrhAfterAnEditor : public ::testing::TestWithParam<EditorSave> {};
+
+TEST_P(Png2GrhAfterAnEditor, GivesEveryPixelItsColourInTheWorldPalette) {
+  const EditorSave& c = GetParam();
+  ScratchFolder scratch;
+  png::IndexedImage original = Image(16, 16, 3);
+  for (std::size_t i = 0; i < original.pixels.size(); ++i) {
+    original.pixels[i] = std::array<std::uint8_t, 4>{3, 40, 200, 255}[i * 7 % 13 % 4];
+  }
+  const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", original.palette);
+  png::WriteIndexedPng(scratch.Path() / "drawn.png", original);
+  png::IndexedImage swatch = Image(16, 16, 0);
+  for (int i = 0; i < 256; ++i) swatch.pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  png::WriteIndexedPng(scratch.Path() / "palette.png", swatch);
+  std::vector<std::string> args = {(scratch.Path() / "drawn.png").string()};
+  for (const std::string& option : c.options) {
+    args.push_back(option == "@palette" ? (scratch.Path() / "palette.png").string() : option);
+  }
+  args.push_back(std::string(c.format) + (scratch.Path() / "saved.png").string());
+  const ToolResult magick = Magick(args);
+  ASSERT_EQ(magick.exitStatus, 0) << magick.err;
+
+  ToolResult run;
+  const std::string pixels = GrhPixels(scratch.Path() / "saved.png", palette, &run);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(pixels, std::string(original.pixels.begin(), original.pixels.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageTools, Png2GrhAfterAnEditor,
+    ::testing::Values(EditorSave{"FourBitOfTheColoursInUse", {}, ""},
+                      EditorSave{"EightBitReordered", {}, "PNG8:"},
+                      EditorSave{"RemappedToThePalette", {"-remap", "@palette"}, ""},
+                      EditorSave{"Rgb", {}, "PNG24:"},
+                      // colour 255 made see-through, as a sprite editor shows it
+                      EditorSave{"TransparentForColour255", {"-transparent", "#FFFF00"}, "PNG32:"}),
+    CaseName());
+
+struct StrayColour {
+  const char* name;
+  std::vector<std::string> options;
+  std::vector<const char*> said;  // parts of the refusal
+};
+
+void PrintTo(const StrayColour& c, std::ostream* out) { *out << c.name; }
+
+class Png2GrhRefusesAColour : public ::testing::TestWithParam<StrayColour> {};
+
+TEST_P(Png2GrhRefusesAColour, NamingWhereWhatAndHowMany) {
+  const StrayColour& c = GetParam();
+  ScratchFolder scratch;
+  const png::IndexedImage original = Image(16, 16, 40);
+  const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", original.palette);
+  png::WriteIndexedPng(scratch.Path() / "drawn.png", original);
+  std::vector<std::string> args = {(scratch.Path() / "drawn.png").string()};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  args.push_back("PNG32:" + (scratch.Path() / "saved.png").string());
+  const ToolResult magick = Magick(args);
+  ASSERT_EQ(magick.exitStatus, 0) << magick.err;
+
+  ToolResult run;
+  GrhPixels(scratch.Path() / "saved.png", palette, &run);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find((scratch.Path() / "saved.png").string()), std::string::npos) << run.err;
+  for (const char* part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(scratch.Path() / "saved.png.grh"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageTools, Png2GrhRefusesAColour,
+    ::testing::Values(
+        StrayColour{"TwoPixelsOfOneColour",
+                    {"-fill", "#123456", "-draw", "point 5,2", "-draw", "point 9,9"},
+                    {"2 pixels in 1 colour", "x 5, y 2", "#123456"}},
+        StrayColour{"TwoColours",
+                    {"-fill", "#123456", "-draw", "point 0,1", "-fill", "#ABCDEF", "-draw",
+                     "point 3,3"},
+                    {"2 pixels in 2 colours", "x 0, y 1", "#123456"}},
+        StrayColour{"HalfTransparent",
+                    {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"},
+                    {"256 pixels partly transparent", "x 0, y 0"}}),
+    CaseName());
+
 // --- velmor-build-world -------------------------------------------------------
 
 // The glyph files the menus draw: every letter in both cases, the blank and

@@ -41,7 +41,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTilesetFile = "velmor-tiles.tsj";
 constexpr const char* kTilesetPicture = "velmor-tiles.png";
-constexpr int kTilesetColumns = 16;
 
 void Warn(const std::string& subject, const std::string& text) {
   std::cerr << "velmor-tiled: " << subject << ": warning: " << text << "\n";
@@ -72,8 +71,9 @@ Tileset ReadTileset(GameSession& session) {
   if (count == 0) throw ToolError("tiles\\: no .grh tile; there is nothing to make a tileset of");
   Tileset tileset;
   png::IndexedImage& picture = tileset.picture;
-  picture.width = kTilesetColumns * kTileSide;
-  picture.height = (count + kTilesetColumns - 1) / kTilesetColumns * kTileSide;
+  const int columns = TilesetColumns(count);
+  picture.width = columns * kTileSide;
+  picture.height = count / columns * kTileSide;
   picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 0);
   for (const auto& entry : machine::Screen().palette) {
     picture.palette.push_back(
@@ -98,8 +98,8 @@ Tileset ReadTileset(GameSession& session) {
                      std::to_string(facts.height) +
                      ", not 16x16; the tileset shows its top-left 16x16 pixels");
     }
-    const int left = (n - 1) % kTilesetColumns * kTileSide;
-    const int top = (n - 1) / kTilesetColumns * kTileSide;
+    const int left = (n - 1) % columns * kTileSide;
+    const int top = (n - 1) / columns * kTileSide;
     const machine::ScreenState& screen = machine::Screen();
     for (int y = 0; y < kTileSide; ++y) {
       for (int x = 0; x < kTileSide; ++x) {
@@ -184,8 +184,39 @@ void Export(const std::string& place, const std::string& map, const fs::path& ou
     throw ToolError(error.what());
   }
   WriteFileWhole(folder / kTilesetFile,
-                 TiledTilesetJson(tileset.tiles, kTilesetPicture, kTilesetColumns));
+                 TiledTilesetJson(tileset.tiles, kTilesetPicture,
+                                  TilesetColumns(static_cast<int>(tileset.tiles.size()))));
   WriteFileWhole(out, TiledMapJson(cells, kTilesetFile));
+}
+
+// The tileset the map names holds the catalogue as it was exported; a cell
+// beyond it names a tile the game lacks, which LoadMap would draw as nothing
+// it can open.
+void CheckAgainstTileset(const ImportedMap& map, const std::string& in) {
+  int count = map.tilesetTileCount;
+  std::string tileset = "the map's tileset";
+  if (count == 0 && !map.tilesetSource.empty()) {
+    const fs::path file = fs::path(in).parent_path() / map.tilesetSource;
+    std::ifstream stream(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
+    count = stream ? TilesetTileCount(text).value_or(0) : 0;
+    tileset = file.string();
+    if (count == 0) {
+      Warn(in, tileset + " cannot be read, so cells are checked only against the game's " +
+                   std::to_string(kMaxTiles) + " tiles");
+      return;
+    }
+  }
+  if (count == 0) return;
+  for (int cell = 0; cell < kMapCells; ++cell) {
+    const int tile = map.tileNumbers[static_cast<std::size_t>(cell)];
+    if (tile > count) {
+      throw ToolError(in + ": the cell at " + CellPlace(cell) + " holds tile " +
+                      std::to_string(tile) + ", but " + tileset + " holds " +
+                      std::to_string(count) + " tiles, the catalogue it was exported from");
+    }
+  }
 }
 
 void Import(const std::string& in, const std::string& out) {
@@ -194,6 +225,7 @@ void Import(const std::string& in, const std::string& out) {
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) throw ToolError(in + ": cannot be read");
   const ImportedMap map = ReadTiledMap(text, in);
+  CheckAgainstTileset(map, in);
   for (const std::string& warning : map.warnings) Warn(in, warning);
   WriteFileWhole(out, MapFileText(map.tileNumbers));
 }

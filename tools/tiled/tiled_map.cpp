@@ -1,5 +1,6 @@
 #include "tools/tiled/tiled_map.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -36,9 +37,59 @@ std::string CellRows(const std::vector<int>& tileNumbers) {
   return rows + "\n      ]";
 }
 
+// A value quoted in a message is cut to this many characters, so that a
+// hostile file cannot make a message of its whole self.
+constexpr std::size_t kLongestQuote = 40;
+// Tiled writes a map nested a few levels deep; anything far deeper is no
+// map, and refused before the JSON reader or a message walks it.
+constexpr int kDeepestNesting = 32;
+
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kLongestQuote) return std::string(text);
+  return std::string(text.substr(0, kLongestQuote)) + "...";
+}
+
+std::string Shown(const Json& value) {
+  if (value.is_array()) return "a list of " + std::to_string(value.size()) + " values";
+  if (value.is_object()) return "an object";
+  if (value.is_string()) return "\"" + Quoted(value.get_ref<const std::string&>()) + "\"";
+  return Quoted(value.dump());
+}
+
+// How deep lists and objects nest, strings skipped, stopping once past
+// `limit`.
+int NestingDepth(std::string_view text, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 class MapReader {
  public:
   MapReader(std::string_view text, std::string source) : source_(std::move(source)) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && text[first] == '<') {
+      Refuse("a Tiled map in XML (.tmx); save it as JSON instead (File, Export As, .tmj), or "
+             "run tiled --export-map IN.tmx OUT.tmj");
+    }
+    if (NestingDepth(text, kDeepestNesting) > kDeepestNesting) {
+      Refuse("lists and objects nest more than " + std::to_string(kDeepestNesting) +
+             " deep; a Tiled map never does");
+    }
     try {
       map_ = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& error) {
@@ -48,14 +99,16 @@ class MapReader {
       if (const std::size_t end = reason.find("] "); end != std::string::npos) {
         reason.erase(0, end + 2);
       }
-      Refuse("not valid JSON: " + reason);
+      Refuse("not valid JSON: " + (reason.size() > 4 * kLongestQuote
+                                       ? reason.substr(0, 4 * kLongestQuote) + "..."
+                                       : reason));
     }
   }
 
   ImportedMap Read() {
     if (!map_.is_object()) Refuse("not a Tiled map (its JSON is no object)");
     if (Text(map_, "type").value_or("map") != "map") {
-      Refuse("a Tiled " + *Text(map_, "type") + ", not a map");
+      Refuse("a Tiled " + Quoted(*Text(map_, "type")) + ", not a map");
     }
     const auto infinite = map_.find("infinite");
     if (infinite != map_.end() && !infinite->is_boolean()) Refuse("\"infinite\" is not true or false");
@@ -64,13 +117,13 @@ class MapReader {
     }
     if (const auto orientation = Text(map_, "orientation");
         orientation && *orientation != "orthogonal") {
-      Refuse("an " + *orientation + " map; the game's maps are orthogonal");
+      Refuse("an " + Quoted(*orientation) + " map; the game's maps are orthogonal");
     }
-    const int firstGid = FirstGid();
+    ImportedMap imported;
+    const int firstGid = FirstGid(&imported);
     const Json& layer = TheTileLayer();
     CheckLayerSize(layer);
     const std::vector<std::uint32_t> gids = LayerGids(layer);
-    ImportedMap imported;
     Tally flipped;
     Tally empty;
     for (int cell = 0; cell < kMapCells; ++cell) {
@@ -131,7 +184,7 @@ class MapReader {
     return found->get<long long>();
   }
 
-  int FirstGid() const {
+  int FirstGid(ImportedMap* imported) const {
     const auto tilesets = map_.find("tilesets");
     if (tilesets == map_.end() || !tilesets->is_array() || tilesets->empty()) {
       Refuse("the map has no tileset; export one with velmor-tiled export");
@@ -145,6 +198,10 @@ class MapReader {
         tileset.is_object() ? Whole(tileset, "firstgid") : std::nullopt;
     if (!firstGid || *firstGid < 1 || *firstGid > 0x0FFFFFFF) {
       Refuse("the map's tileset has no valid firstgid");
+    }
+    imported->tilesetSource = Text(tileset, "source").value_or("");
+    if (const auto count = Whole(tileset, "tilecount"); count && *count > 0 && *count <= kMaxTiles) {
+      imported->tilesetTileCount = static_cast<int>(*count);
     }
     return static_cast<int>(*firstGid);
   }
@@ -178,7 +235,7 @@ class MapReader {
     const std::optional<long long> height = Whole(layer, "height");
     if (width != kMapColumns || height != kMapRows) {
       auto show = [](const std::optional<long long>& n) { return n ? std::to_string(*n) : "?"; };
-      Refuse("the tile layer \"" + Text(layer, "name").value_or("") + "\" is " + show(width) + "x" +
+      Refuse("the tile layer \"" + Quoted(Text(layer, "name").value_or("")) + "\" is " + show(width) + "x" +
              show(height) + " cells; the game's maps are 20x12");
     }
   }
@@ -189,12 +246,12 @@ class MapReader {
     const std::string encoding = Text(layer, "encoding").value_or("csv");
     if (encoding == "csv") return ArrayGids(*data);
     if (encoding != "base64") {
-      Refuse("the tile layer's data has the encoding \"" + encoding +
+      Refuse("the tile layer's data has the encoding \"" + Quoted(encoding) +
              "\"; set the tile layer format to CSV");
     }
     const std::string compression = Text(layer, "compression").value_or("");
     if (!compression.empty()) {
-      Refuse("the tile layer's data is compressed (" + compression +
+      Refuse("the tile layer's data is compressed (" + Quoted(compression) +
              "); set the tile layer format to CSV or to Base64 (uncompressed)");
     }
     if (!data->is_string()) Refuse("the tile layer's base64 data is no text");
@@ -211,7 +268,7 @@ class MapReader {
       const int cell = static_cast<int>(gids.size());
       if (!value.is_number_integer() || value.get<long long>() < 0 ||
           value.get<long long>() > 0xFFFFFFFFll) {
-        Refuse("the cell at " + CellPlace(cell) + " holds " + value.dump() + ", which is no gid");
+        Refuse("the cell at " + CellPlace(cell) + " holds " + Shown(value) + ", which is no gid");
       }
       gids.push_back(static_cast<std::uint32_t>(value.get<long long>()));
     }
@@ -320,6 +377,25 @@ std::string TiledTilesetJson(const std::vector<TiledTile>& tiles, const std::str
                         {"imageheight", rows * kTileSide},
                         {"tiles", properties}};
   return tileset.dump(2) + "\n";
+}
+
+int TilesetColumns(int tileCount) {
+  if (tileCount <= kWidestTilesetRow) return std::max(tileCount, 1);
+  for (int columns = kWidestTilesetRow; columns >= kWidestTilesetRow / 2; --columns) {
+    if (tileCount % columns == 0) return columns;
+  }
+  return tileCount;
+}
+
+std::optional<int> TilesetTileCount(std::string_view text) {
+  if (NestingDepth(text, kDeepestNesting) > kDeepestNesting) return std::nullopt;
+  const Json tileset = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (!tileset.is_object()) return std::nullopt;
+  const auto count = tileset.find("tilecount");
+  if (count == tileset.end() || !count->is_number_integer()) return std::nullopt;
+  const long long value = count->get<long long>();
+  if (value < 1 || value > kMaxTiles) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 ImportedMap ReadTiledMap(std::string_view text, const std::string& source) {

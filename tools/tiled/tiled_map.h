@@ -7,6 +7,7 @@
 // Reading and writing only: the catalogue and the map files themselves are
 // read by the game's own procedures (see main.cpp).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,15 @@ struct TiledTile {
 // cell) or the number of a tile of the tileset in `tilesetSource`.
 std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string& tilesetSource);
 
+// The columns of the tileset picture for `tileCount` tiles. Tiled counts a
+// tileset's tiles by its picture, so the picture holds exactly the
+// catalogue: rows of 8 to 16 tiles when the count divides so, else one row.
+inline constexpr int kWidestTilesetRow = 16;
+int TilesetColumns(int tileCount);
+
+// The tile count of a tileset file (.tsj), or nothing when it holds none.
+std::optional<int> TilesetTileCount(std::string_view text);
+
 // The tileset: `tiles` in tile-number order, their images laid out in
 // `columns` columns of the image file `imageFile`.
 std::string TiledTilesetJson(const std::vector<TiledTile>& tiles, const std::string& imageFile,
@@ -33,6 +43,8 @@ std::string TiledTilesetJson(const std::vector<TiledTile>& tiles, const std::str
 struct ImportedMap {
   std::vector<int> tileNumbers;       // 240 cells row by row
   std::vector<std::string> warnings;  // what was changed to make a map file of it
+  std::string tilesetSource;          // the tileset's file, as the map names it; empty if embedded
+  int tilesetTileCount = 0;           // an embedded tileset's tile count; 0 when not known
 };
 
 // A Tiled map's one tile layer as tile numbers. The layer must be 20x12 and
