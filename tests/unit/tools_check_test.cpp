@@ -13,6 +13,7 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
+#include "tests/support/stand_in_battle.h"
 #include "tests/support/story_world.h"
 #include "tests/support/tool_run.h"
 
@@ -41,6 +42,15 @@ TEST(WorldChecker, FindsNothingInAWorldWithEverythingTheProgramNames) {
   const nlohmann::json report = Check(world);
   EXPECT_EQ(report["findings"], nlohmann::json::array()) << report.dump(2);
   EXPECT_EQ(report["exitStatus"], 0);
+}
+
+TEST(WorldChecker, TakesTheBundledBattleProgramForAWorldWithEncounters) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\n5\n7\n").Write();
+  PlaceRealBattle(world);
+  const nlohmann::json report = Check(world);
+  EXPECT_EQ(report["findings"], nlohmann::json::array()) << report.dump(2);
 }
 
 TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
@@ -206,6 +216,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "speech.dat", 45,
                   "the section //CHOP has no end line \"///\"; the game reads past the end of "
                   "the file"},
+        FaultCase{"EncountersAndNoBattleProgram",
+                  [](FixtureWorld& w) {
+                    w.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\n5\n7\n");
+                  },
+                  "error", "battle.exe", 0,
+                  "the file is missing, but mud1 has encounters (rndbattl.dat:1); the game stops "
+                  "at the first fight. velmor-build-world places the bundled battle program"},
+        FaultCase{"BattleProgramOfTheWorldsOwn",
+                  [](FixtureWorld& w) { w.RawFile("battle.exe", "#!/bin/sh\nexit 0\n"); },
+                  "warning", "battle.exe", 0,
+                  "not the bundled battle program. It is native code that the game runs with the "
+                  "player's rights, and no rule of the game confines what it does: play this "
+                  "world only if you trust whoever made its battle program"},
         FaultCase{"EncounterHeaderAtTheEnd",
                   [](FixtureWorld& w) { w.File("rndbattl.dat", "free text\n//mud2\n3\n"); },
                   "error", "rndbattl.dat", 2,

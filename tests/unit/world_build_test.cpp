@@ -469,6 +469,89 @@ TEST(BuildWorld, RebuildLeavesNoTileOfAnEarlierBuild) {
   EXPECT_EQ(tiles, (std::set<std::string>{"zeta.grh"}));
 }
 
+// The battle program the build bundles, beside the tools.
+fs::path BundledBattle() { return fs::path(VELMOR_TOOLS_DIR) / ".." / "battle" / "battle"; }
+
+struct BattlePlacement {
+  const char* name;
+  bool sourcesHoldOne;
+  bool named;  // --battle
+  const char* placed;  // "bundled", "sources" or "named"
+};
+
+void PrintTo(const BattlePlacement& c, std::ostream* out) { *out << c.name; }
+
+class BuildWorldBattle : public ::testing::TestWithParam<BattlePlacement> {};
+
+TEST_P(BuildWorldBattle, EveryBuiltWorldGetsOneThatSurvivesRebuilds) {
+  const BattlePlacement& c = GetParam();
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  const std::map<std::string, fs::path> programs = {
+      {"bundled", BundledBattle()},
+      {"sources", sources.Folder() / "battle.exe"},
+      {"named", scratch.Path() / "fights"}};
+  WriteText(programs.at("sources"), "#!/bin/sh\necho the world's own\n");
+  if (!c.sourcesHoldOne) fs::remove(programs.at("sources"));
+  WriteText(programs.at("named"), "#!/bin/sh\necho named\n");
+  std::vector<std::string> args = {sources.Folder().string(), drive.string()};
+  if (c.named) args.insert(args.end(), {"--battle", programs.at("named").string()});
+  for (int build = 0; build < 2; ++build) {
+    const ToolResult run = RunTool("velmor-build-world", args, scratch.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const fs::path placed = drive / "velmor" / "battle.exe";
+    EXPECT_EQ(ReadBytes(placed), ReadBytes(programs.at(c.placed))) << "build " << build;
+    EXPECT_NE(fs::status(placed).permissions() & fs::perms::owner_exec, fs::perms::none);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildWorld, BuildWorldBattle,
+    ::testing::Values(BattlePlacement{"TheBundledOne", false, false, "bundled"},
+                      BattlePlacement{"TheSourcesOwn", true, false, "sources"},
+                      BattlePlacement{"TheSourcesOwnBeforeANamedOne", true, true, "sources"},
+                      BattlePlacement{"TheNamedOne", false, true, "named"}),
+    CaseName());
+
+TEST(BuildWorld, SaysWhereABattleProgramPutInByHandBelongs) {
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  WriteText(drive / "velmor" / "battle.exe", "#!/bin/sh\n");
+  const ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.err.find((drive / "velmor" / "battle.exe").string() + ": warning: replaced by"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find((sources.Folder() / "battle.exe").string()), std::string::npos) << run.err;
+}
+
+// Every picture of the sources re-saved by ImageMagick, the palette
+// included, which re-indexes each: the world built from them is the same.
+TEST(BuildWorld, ArtResavedByAnEditorBuildsTheSameWorld) {
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path first = scratch.Path() / "first";
+  const fs::path second = scratch.Path() / "second";
+  ASSERT_EQ(BuildWorld(sources.Folder(), first, scratch.Path()).exitStatus, 0);
+  for (const auto& entry : fs::recursive_directory_iterator(sources.Folder() / "art")) {
+    if (entry.path().extension() != ".png") continue;
+    const ToolResult magick = Magick({entry.path().string(), entry.path().string()});
+    ASSERT_EQ(magick.exitStatus, 0) << magick.err;
+  }
+  ASSERT_NE(png::ReadIndexedPng(sources.Folder() / "art" / "zeta.png").palette.size(), 256u);
+  const ToolResult run = BuildWorld(sources.Folder(), second, scratch.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  for (const auto& entry : fs::recursive_directory_iterator(first / "velmor")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = fs::relative(entry.path(), first);
+    EXPECT_EQ(ReadBytes(second / relative), ReadBytes(entry.path())) << relative;
+  }
+}
+
 struct BrokenSource {
   const char* name;
   const char* file;     // relative to the sources

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/shell/game_state.h"
@@ -25,6 +26,12 @@ struct CheckContext {
   // portal to each names it, and the same upper-cased.
   std::vector<std::string> reachable;
   std::set<std::string> reachableUpper;
+  // The game directory on the host, for what the game hands to the host
+  // rather than reads (battle.exe).
+  std::filesystem::path gameDir;
+  // The first section of rndbattl.dat that makes fights on a reachable map:
+  // the map and the header's line.
+  std::optional<std::pair<std::string, int>> firstEncounters;
 };
 
 // Why DrawImage(x, y, name) would stop the game, as the end of a sentence
@@ -41,6 +48,7 @@ void CheckSprites(CheckContext& context);         // the hero's four sprites
 void CheckMapsAndPortals(CheckContext& context);  // reachable maps, cells, portals
 void CheckStoryMaps(CheckContext& context);       // the story's maps and overlays
 void CheckEncounters(CheckContext& context);      // rndbattl.dat
+void CheckBattleProgram(CheckContext& context);   // battle.exe, after CheckEncounters
 void CheckSpeech(CheckContext& context);          // speech.dat
 void CheckScreenImages(CheckContext& context);    // glyphs, menu frames, diagbox
 

@@ -142,6 +142,7 @@ void CheckEncounters(CheckContext& context) {
                                  "the end of the file");
       continue;
     }
+    if (!context.firstEncounters) context.firstEncounters = {map, lineNumber};
     for (std::size_t j = i + 3; j < i + 3 + static_cast<std::size_t>(needed) * 4; ++j) {
       if (UpperCase((*lines)[j]).compare(0, 2, "//") == 0 &&
           context.reachableUpper.count(UpperCase((*lines)[j]).substr(2))) {

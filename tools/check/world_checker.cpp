@@ -14,7 +14,7 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   session.PutGameDirectory(gameDir);
   ResetGameState();
   session.Run(gameDir.string(), [] { SetGraphicsMode(); });
-  CheckContext context{session, findings, sources, false, {}, {}};
+  CheckContext context{session, findings, sources, false, {}, {}, gameDir, std::nullopt};
   CheckStartFiles(context);
   CheckCatalogue(context);
   CheckTileOrder(context);
@@ -22,6 +22,7 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   CheckMapsAndPortals(context);
   CheckStoryMaps(context);
   CheckEncounters(context);
+  CheckBattleProgram(context);
   CheckSpeech(context);
   CheckScreenImages(context);
   return findings;

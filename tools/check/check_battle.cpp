@@ -1,0 +1,54 @@
+// battle.exe: the game hands it to the host to run as a child program at
+// every fight, so it is looked for on the host as the game's drive finds
+// names, in any letter case.
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "tools/check/check_context.h"
+#include "tools/lib/bundled_battle.h"
+
+namespace velmor::tools {
+namespace {
+
+constexpr const char* kBattle = "battle.exe";
+
+std::optional<std::filesystem::path> FindInGameDir(const std::filesystem::path& gameDir,
+                                                   const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(gameDir, error)) {
+    std::string entryName = entry.path().filename().string();
+    std::transform(entryName.begin(), entryName.end(), entryName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (entryName == name && entry.is_regular_file(error)) return entry.path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void CheckBattleProgram(CheckContext& context) {
+  const std::optional<std::filesystem::path> program = FindInGameDir(context.gameDir, kBattle);
+  if (!program) {
+    if (context.firstEncounters) {
+      context.findings.Error(
+          kBattle, 0,
+          "the file is missing, but " + context.firstEncounters->first +
+              " has encounters (rndbattl.dat:" + std::to_string(context.firstEncounters->second) +
+              "); the game stops at the first fight. velmor-build-world places the bundled "
+              "battle program");
+    }
+    return;
+  }
+  const std::optional<std::filesystem::path> bundled = BundledBattleProgram();
+  if (bundled && !SameBytes(*program, *bundled)) {
+    context.findings.Warning(
+        kBattle, 0,
+        "not the bundled battle program. It is native code that the game runs with the "
+        "player's rights, and no rule of the game confines what it does: play this world only "
+        "if you trust whoever made its battle program");
+  }
+}
+
+}  // namespace velmor::tools
