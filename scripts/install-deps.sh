@@ -10,9 +10,11 @@ if [[ "${1:-}" == "--test" ]]; then
   # through the server's XTEST extension (velmor-window-driver); clang and
   # its sanitizer runtime for the second test build.
   # The validators of the desktop entry and the AppStream data; lintian and
-  # dpkg-dev for the package that scripts/package.sh builds.
+  # dpkg-dev for the package that scripts/package.sh builds; the Tiled
+  # editor and ImageMagick, whose files the world tools must take as world
+  # makers save them.
   packages+=(xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
-             desktop-file-utils appstream lintian dpkg-dev)
+             desktop-file-utils appstream lintian dpkg-dev tiled imagemagick)
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
   # The web page: emscripten compiles it, zip packs its bundled world, and

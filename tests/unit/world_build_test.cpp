@@ -552,6 +552,107 @@ TEST(BuildWorld, ArtResavedByAnEditorBuildsTheSameWorld) {
   }
 }
 
+// --- Maps drawn in Tiled, kept in the sources ----------------------------------
+
+// The real Tiled editor without a display; its settings go to `scratch`.
+ToolResult Tiled(const std::vector<std::string>& args, const fs::path& scratch) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+  return RunToolProgram("/usr/bin/tiled", args);
+}
+
+// frst1 exported from a built world into the sources as maps/frst1.tmj
+// (the tileset beside it), its grid removed.
+fs::path ExportFrst1IntoTheSources(const WorldSources& sources, const fs::path& drive,
+                                   const fs::path& scratch) {
+  EXPECT_EQ(BuildWorld(sources.Folder(), drive, scratch).exitStatus, 0);
+  const fs::path tmj = sources.Folder() / "maps" / "frst1.tmj";
+  const ToolResult exported =
+      RunTool("velmor-tiled", {"export", drive.string(), "frst1", tmj.string()}, scratch);
+  EXPECT_EQ(exported.exitStatus, 0) << exported.err;
+  fs::remove(sources.Folder() / "maps" / "frst1.txt");
+  return tmj;
+}
+
+// The map as Tiled's own code writes it: a cell changed, as a world maker
+// draws it, then opened and saved by the real Tiled. The builder takes the
+// map from the sources, and so does every build after it.
+TEST(BuildWorld, MapSavedByTiledInTheSourcesSurvivesEveryBuild) {
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  const fs::path tmj = ExportFrst1IntoTheSources(sources, drive, scratch.Path());
+  std::vector<std::string> expected = DosLines(drive / "velmor" / "maps" / "frst1.map");
+  std::string text = ReadBytes(tmj);
+  // The map's first row reads "2, 1, 3, 1, 1, ..."; row 0, column 1 becomes tile 3.
+  const std::size_t firstRow = text.find("2, 1, 3, 1");
+  ASSERT_NE(firstRow, std::string::npos) << text;
+  text.replace(firstRow, 4, "2, 3");
+  WriteText(tmj, text);
+  expected[1] = "3";
+
+  const fs::path saved = sources.Folder() / "maps" / "saved.tmj";
+  const ToolResult tiled = Tiled({"--export-map", "json", tmj.string(), saved.string()}, scratch.Path());
+  ASSERT_EQ(tiled.exitStatus, 0) << tiled.err;
+  ASSERT_NE(ReadBytes(saved), ReadBytes(tmj));  // Tiled's own layout
+  fs::rename(saved, tmj);
+
+  // Tiled counts the tileset's tiles from its picture: exactly the catalogue.
+  const fs::path tileset = scratch.Path() / "tileset.tsj";
+  ASSERT_EQ(Tiled({"--export-tileset", "json", (sources.Folder() / "maps" / "velmor-tiles.tsj").string(),
+                   tileset.string()},
+                  scratch.Path())
+                .exitStatus,
+            0);
+  EXPECT_NE(ReadBytes(tileset).find("\"tilecount\":3"), std::string::npos) << ReadBytes(tileset);
+
+  for (int build = 0; build < 2; ++build) {
+    const ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(DosLines(drive / "velmor" / "maps" / "frst1.map"), expected) << "build " << build;
+  }
+}
+
+struct BrokenTiledSource {
+  const char* name;
+  const char* change;  // the exported map's text "2, 1, 3, 1" becomes this
+  bool keepGrid;       // maps/frst1.txt stays beside the .tmj
+  const char* message;
+};
+
+void PrintTo(const BrokenTiledSource& c, std::ostream* out) { *out << c.name; }
+
+class BuildWorldRefusesATiledMap : public ::testing::TestWithParam<BrokenTiledSource> {};
+
+TEST_P(BuildWorldRefusesATiledMap, NamingTheFileAndTheCell) {
+  const BrokenTiledSource& c = GetParam();
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  const std::string grid = ReadBytes(sources.Folder() / "maps" / "frst1.txt");
+  const fs::path tmj = ExportFrst1IntoTheSources(sources, drive, scratch.Path());
+  if (c.keepGrid) WriteText(sources.Folder() / "maps" / "frst1.txt", grid);
+  std::string text = ReadBytes(tmj);
+  text.replace(text.find("2, 1, 3, 1"), 10, c.change);
+  WriteText(tmj, text);
+  const ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find(tmj.string() + ": " + c.message), std::string::npos) << run.err;
+  EXPECT_EQ(DosLines(drive / "velmor" / "boundary.lst").size(), 3u);  // the last good build
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildWorld, BuildWorldRefusesATiledMap,
+    ::testing::Values(
+        BrokenTiledSource{"BesideItsGrid", "2, 1, 3, 1", true,
+                          "maps/frst1.txt describes the same map; keep one of the two"},
+        BrokenTiledSource{"TileBeyondTheCatalogue", "2, 1, 3, 4", false,
+                          "the cell at row 0, column 3 holds tile 4, but tiles.txt lists 3 tiles"},
+        BrokenTiledSource{"EmptyCell", "2, 0, 3, 1", false,
+                          "the cell at row 0, column 1 is empty; the game has no tile 0"}),
+    CaseName());
+
 struct BrokenSource {
   const char* name;
   const char* file;     // relative to the sources
