@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,17 @@ nlohmann::json Check(const FixtureWorld& world, std::vector<std::string> extra =
   EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1) << run.err;
   nlohmann::json report = nlohmann::json::parse(run.out, nullptr, false);
   EXPECT_FALSE(report.is_discarded()) << run.out << run.err;
+  // Each finding's path is its file beneath the game directory as given (or
+  // a file of the sources); the tables compare the rest.
+  for (nlohmann::json& finding : report["findings"]) {
+    const std::string file = finding["file"];
+    if (file.rfind(world.Root().string(), 0) != 0) {
+      EXPECT_EQ(finding["path"], (world.GameDir() / file).string());
+    } else {
+      EXPECT_EQ(finding["path"], file);
+    }
+    finding.erase("path");
+  }
   report["exitStatus"] = run.exitStatus;
   return report;
 }
@@ -59,9 +72,9 @@ TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
   world.Omit("speech.dat").Write();
   const ToolResult run = RunWorldTool("velmor-check", {world.GameDir().string()});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.out,
-            "speech.dat: error: the file is missing; every dialogue box reads it\n"
-            "1 error, 0 warnings\n");
+  EXPECT_EQ(run.out, world.GameDir().string() +
+                         "/speech.dat: error: the file is missing; every dialogue box reads it\n"
+                         "1 error, 0 warnings\n");
 }
 
 TEST(WorldChecker, ComparesTheTileOrderWithTheWorldsSources) {
@@ -86,6 +99,76 @@ TEST(WorldChecker, ComparesTheTileOrderWithTheWorldsSources) {
        "tiles\\ give another order)"}};
   EXPECT_EQ(report["findings"], nlohmann::json::array({expected})) << report.dump(2);
 }
+
+TEST(WorldChecker, SaysThatAFolderOfSourcesIsNoGameDirectory) {
+  FixtureWorld scratch;
+  const std::filesystem::path sources = scratch.Root() / "src";
+  std::filesystem::create_directories(sources / "art");
+  std::ofstream(sources / "tiles.txt") << "1 . grass.grh 0 grass.png\n";
+  const ToolResult run = RunWorldTool("velmor-check", {sources.string()});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "velmor-check: " + sources.string() +
+                         ": a world's sources (tiles.txt, art/, maps/), not a game directory; "
+                         "build them with velmor-build-world " +
+                         sources.string() + " DRIVE_DIR and give DRIVE_DIR\n");
+}
+
+// A text file saved with LF line ends: the cause is the first finding of its
+// file, whatever symptoms follow it.
+struct LineFeedCase {
+  const char* file;
+  const char* severity;
+};
+
+void PrintTo(const LineFeedCase& c, std::ostream* out) { *out << c.file; }
+
+class LineFeedsAlone : public ::testing::TestWithParam<LineFeedCase> {};
+
+TEST_P(LineFeedsAlone, AreNamedAsTheCause) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\n5\n7\n")
+      .File("walk.dat", "frst1,0,0\nstory,0,0\nstory,0,0\nstory,0,0\n")
+      .Write();
+  PlaceRealBattle(world);
+  const std::filesystem::path file = world.GameDir() / GetParam().file;
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  std::ofstream(file, std::ios::binary) << text;
+
+  const nlohmann::json report = Check(world);
+  nlohmann::json first;
+  for (const nlohmann::json& finding : report["findings"]) {
+    if (finding["file"] == GetParam().file) {
+      first = finding;
+      break;
+    }
+  }
+  ASSERT_FALSE(first.is_null()) << report.dump(2);
+  EXPECT_EQ(first["severity"], GetParam().severity);
+  EXPECT_EQ(first["line"], 1);
+  EXPECT_NE(first["message"].get<std::string>().find("the line ends in LF alone"),
+            std::string::npos)
+      << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldChecker, LineFeedsAlone,
+                         ::testing::Values(LineFeedCase{"portal.dat", "error"},
+                                           LineFeedCase{"speech.dat", "error"},
+                                           LineFeedCase{"colors.pal", "error"},
+                                           LineFeedCase{"maps/mud1.map", "error"},
+                                           LineFeedCase{"rndbattl.dat", "warning"},
+                                           LineFeedCase{"walk.dat", "warning"},
+                                           LineFeedCase{"boundary.lst", "warning"}),
+                         [](const auto& param) {
+                           std::string name = param.param.file;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 struct FaultCase {
   const char* name;

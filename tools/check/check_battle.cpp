@@ -14,10 +14,12 @@ namespace {
 
 constexpr const char* kBattle = "battle.exe";
 
-std::optional<std::filesystem::path> FindInGameDir(const std::filesystem::path& gameDir,
-                                                   const std::string& name) {
+}  // namespace
+
+std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& folder,
+                                                const std::string& name) {
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(gameDir, error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::string entryName = entry.path().filename().string();
     std::transform(entryName.begin(), entryName.end(), entryName.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -26,10 +28,8 @@ std::optional<std::filesystem::path> FindInGameDir(const std::filesystem::path& 
   return std::nullopt;
 }
 
-}  // namespace
-
 void CheckBattleProgram(CheckContext& context) {
-  const std::optional<std::filesystem::path> program = FindInGameDir(context.gameDir, kBattle);
+  const std::optional<std::filesystem::path> program = HostFileIn(context.gameDir, kBattle);
   if (!program) {
     if (context.firstEncounters) {
       context.findings.Error(

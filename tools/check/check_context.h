@@ -40,7 +40,13 @@ struct CheckContext {
 std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y,
                                        const std::string& name);
 
+// The host file `name` (lower case) in `folder`, in any letter case, as the
+// game's drive finds it.
+std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& folder,
+                                                const std::string& name);
+
 // The checks, in the order the checker runs them.
+void CheckLineEnds(CheckContext& context);        // LF alone in the text files
 void CheckStartFiles(CheckContext& context);      // walk.dat, colors.pal
 void CheckCatalogue(CheckContext& context);       // tile.lst, boundary.lst, tile sizes
 void CheckTileOrder(CheckContext& context);       // against tiles.txt of the sources

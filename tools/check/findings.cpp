@@ -49,6 +49,18 @@ void Findings::AppendToMessage(std::size_t index, const std::string& text) {
   all_.at(index).message += text;
 }
 
+void Findings::SetPlaces(const std::string& gameDir, const std::string& sources) {
+  gameDir_ = HostSeparators(gameDir);
+  while (gameDir_.size() > 1 && gameDir_.back() == '/') gameDir_.pop_back();
+  sources_ = HostSeparators(sources);
+}
+
+std::string Findings::ShownPath(const Finding& finding) const {
+  if (!sources_.empty() && finding.file.rfind(sources_, 0) == 0) return finding.file;
+  if (gameDir_.empty() || gameDir_ == ".") return finding.file;
+  return gameDir_ + "/" + finding.file;
+}
+
 int Findings::ErrorCount() const {
   return static_cast<int>(std::count_if(
       all_.begin(), all_.end(), [](const Finding& f) { return f.severity == Severity::Error; }));
@@ -59,7 +71,7 @@ int Findings::WarningCount() const { return static_cast<int>(all_.size()) - Erro
 std::string Findings::AsText() const {
   std::string text;
   for (const Finding& f : all_) {
-    text += f.file;
+    text += ShownPath(f);
     if (f.line > 0) text += ":" + std::to_string(f.line);
     text += std::string(": ") + SeverityName(f.severity) + ": " + f.message + "\n";
   }
@@ -71,6 +83,7 @@ std::string Findings::AsJson() const {
   nlohmann::json list = nlohmann::json::array();
   for (const Finding& f : all_) {
     list.push_back({{"severity", SeverityName(f.severity)},
+                    {"path", Utf8(ShownPath(f))},
                     {"file", Utf8(f.file)},
                     {"line", f.line > 0 ? nlohmann::json(f.line) : nlohmann::json(nullptr)},
                     {"message", Utf8(f.message)}});

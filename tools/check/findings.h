@@ -26,17 +26,28 @@ class Findings {
   // Adds to the sentence of finding number `index` (in All()).
   void AppendToMessage(std::size_t index, const std::string& text);
 
+  // Where the game directory and the sources are, as the tool was given
+  // them: a finding's path is shown from the folder the tool runs in.
+  void SetPlaces(const std::string& gameDir, const std::string& sources);
+  // The finding's file as shown: beneath the game directory, or a file of
+  // the sources as it stands.
+  std::string ShownPath(const Finding& finding) const;
+
   const std::vector<Finding>& All() const { return all_; }
   int ErrorCount() const;
   int WarningCount() const;
 
-  // "file:line: error: message" lines and a count at the end.
+  // "path:line: error: message" lines and a count at the end.
   std::string AsText() const;
-  // {"errors": n, "warnings": n, "findings": [{"severity", "file", "line", "message"}]}
+  // {"errors": n, "warnings": n,
+  //  "findings": [{"severity", "path", "file", "line", "message"}]}: "path" as
+  // the text shows it, "file" inside the game directory.
   std::string AsJson() const;
 
  private:
   std::vector<Finding> all_;
+  std::string gameDir_;
+  std::string sources_;
 };
 
 }  // namespace velmor::tools

@@ -10,11 +10,13 @@ namespace velmor::tools {
 Findings CheckWorld(const std::filesystem::path& gameDir,
                     const std::optional<std::filesystem::path>& sources) {
   Findings findings;
+  findings.SetPlaces(gameDir.string(), sources ? sources->string() : "");
   GameSession session;
   session.PutGameDirectory(gameDir);
   ResetGameState();
   session.Run(gameDir.string(), [] { SetGraphicsMode(); });
   CheckContext context{session, findings, sources, false, {}, {}, gameDir, std::nullopt};
+  CheckLineEnds(context);
   CheckStartFiles(context);
   CheckCatalogue(context);
   CheckTileOrder(context);

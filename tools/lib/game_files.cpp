@@ -106,6 +106,15 @@ std::filesystem::path FindGameDirectory(const std::filesystem::path& driveOrGame
       return entry.path();
     }
   }
+  // The sources look nothing like a game directory to the game, and every
+  // finding about them would mislead.
+  if (fs::exists(driveOrGameDir / "tiles.txt", error) &&
+      !fs::exists(driveOrGameDir / "tiles", error)) {
+    throw ToolError(driveOrGameDir.string() +
+                    ": a world's sources (tiles.txt, art/, maps/), not a game directory; build "
+                    "them with velmor-build-world " + driveOrGameDir.string() +
+                    " DRIVE_DIR and give DRIVE_DIR");
+  }
   return driveOrGameDir;
 }
 
