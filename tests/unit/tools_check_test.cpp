@@ -312,6 +312,73 @@ INSTANTIATE_TEST_SUITE_P(
                   "not the bundled battle program. It is native code that the game runs with the "
                   "player's rights, and no rule of the game confines what it does: play this "
                   "world only if you trust whoever made its battle program"},
+        FaultCase{"MonsterFirstValueTheBattleProgramCannotRead",
+                  [](FixtureWorld& w) {
+                    w.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\nmany\n7\n");
+                    std::ifstream battle(RealBattleProgram(), std::ios::binary);
+                    w.RawFile("battle.exe", std::string(std::istreambuf_iterator<char>(battle),
+                                                        std::istreambuf_iterator<char>()));
+                  },
+                  "error", "rndbattl.dat", 6,
+                  "the first value \"many\" of Rat is one the battle program cannot read (in the "
+                  "passtuff.tmp the game writes for it, line 17 (\"many\") is not a number), so "
+                  "it ends the fight without an answer"},
+        FaultCase{"PortalRowNotANumber",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("//frst1\n0\n"), 10, "//frst1\nzero\n");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", 2,
+                  "the row \"zero\" of the portal at row 0, column 1 of frst1 is no number; the "
+                  "game takes it as 0"},
+        FaultCase{"BlankLineAfterASectionHeader",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("//mud1\n"), 7, "//mud1\n\n");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", kMud1Section + 1,
+                  "a blank line right after the header of mud1 ends its portals before the "
+                  "first: the portals below it never act"},
+        FaultCase{"WalkTripleRowNotANumber",
+                  [](FixtureWorld& w) { w.File("walk.dat", "frst1,x,3\n"); }, "warning",
+                  "walk.dat", 1,
+                  "the row \"x\" of the triple for frst1 is no number, so the game takes it as "
+                  "0; a triple is map, row, column"},
+        FaultCase{"WalkTripleShort",
+                  [](FixtureWorld& w) { w.File("walk.dat", "frst1,2,3\nstory,0\n"); }, "warning",
+                  "walk.dat", 2,
+                  "the file ends in a triple of 2 fields; a triple is map, row, column"},
+        FaultCase{"DialogueLineWiderThanTheBox",
+                  [](FixtureWorld& w) {
+                    std::string text = StorySpeech();
+                    text.replace(text.find("A line of CHOP."), 15, std::string(41, 'w'));
+                    w.File("speech.dat", text);
+                  },
+                  "warning", "speech.dat", 46,
+                  "a line of CHOP is 41 characters; a box line holds 39, so the rest wraps onto "
+                  "the next row of the box"},
+        FaultCase{"TileOfTheTransparentColour",
+                  [](FixtureWorld& w) { w.RawFile("tiles/t5.grh", SolidTileFile(255)); }, "warning",
+                  "tiles/t5.grh", 0,
+                  "tile 5 has 256 pixels of colour 255, the sprites' transparent colour; a tile "
+                  "is drawn whole, so they show as colour 255 of colors.pal"},
+        FaultCase{"StartOnABlockingCell",
+                  [](FixtureWorld& w) {
+                    std::vector<std::string> cells = Lines(240, "1");
+                    cells[6 * 20 + 9] = "2";
+                    w.MapLines("frst1", cells);
+                    std::vector<std::string> marks = Lines(kStoryTiles, "0");
+                    marks[1] = "1";
+                    std::string text;
+                    for (const std::string& mark : marks) text += mark + "\n";
+                    w.File("boundary.lst", text);
+                  },
+                  "warning", "maps/frst1.map", 130,
+                  "the game starts the hero here, at row 6, column 9, on tile 2, which "
+                  "boundary.lst marks as blocking: he stands on a cell he could never step onto "
+                  "(give the cell a tile that passes, or open it in walk.dat)"},
         FaultCase{"EncounterHeaderAtTheEnd",
                   [](FixtureWorld& w) { w.File("rndbattl.dat", "free text\n//mud2\n3\n"); },
                   "error", "rndbattl.dat", 2,

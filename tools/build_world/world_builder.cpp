@@ -37,8 +37,6 @@ constexpr std::array<const char*, 4> kHeroSprites = {"ashup", "ashrt", "ashdn", 
 constexpr std::array<const char*, 3> kRequiredTextFiles = {"portal.dat", "rndbattl.dat",
                                                            "walk.dat"};
 constexpr std::array<const char*, 1> kOptionalTextFiles = {"speech.dat"};
-// A dialogue line is printed from text column 2 to 40 of its row.
-constexpr std::size_t kDialogueColumns = 39;
 
 // The pictures the game draws from its own directory, and where the
 // largest use of each stands on the 320x200 screen: the box at (0, 130);

@@ -3,12 +3,17 @@
 // maps drawn as grids of tile symbols (maps/NAME.txt).
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmor::tools {
+
+// A dialogue line is printed from text column 2 to 40 of its row; a longer
+// one wraps onto the next row of the box.
+inline constexpr std::size_t kDialogueColumns = 39;
 
 inline constexpr int kMapRows = 12;
 inline constexpr int kMapColumns = 20;

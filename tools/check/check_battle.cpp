@@ -4,15 +4,47 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <system_error>
 
+#include "battle/hand_off.h"
+#include "game/battle/battle_hand_off.h"
 #include "tools/check/check_context.h"
+#include "tools/lib/game_files.h"
 #include "tools/lib/bundled_battle.h"
 
 namespace velmor::tools {
 namespace {
 
 constexpr const char* kBattle = "battle.exe";
+
+// Each monster as the game hands it over, read by the bundled program's
+// own reader of the hand-off: a first value it cannot read ends every such
+// fight before it starts.
+void CheckMonstersAgainstTheBundledProgram(CheckContext& context) {
+  std::set<std::string> said;
+  for (const auto& [line, monster] : context.monsters) {
+    std::string handOff;
+    const auto failure = context.session.Attempt([&] {
+      WriteHandOff(monster);
+      for (const std::string& text : ReadGameLines("passtuff.tmp").value_or(
+               std::vector<std::string>{})) {
+        handOff += text + "\r\n";
+      }
+    });
+    if (failure) continue;
+    try {
+      battle::ParseHandOff(handOff);
+    } catch (const battle::HandOffError& error) {
+      if (!said.insert(monster.stat1).second) continue;
+      context.findings.Error("rndbattl.dat", line,
+                             "the first value \"" + monster.stat1 + "\" of " + monster.name +
+                                 " is one the battle program cannot read (in the passtuff.tmp the game "
+                                 "writes for it, " + error.what() +
+                                 "), so it ends the fight without an answer");
+    }
+  }
+}
 
 }  // namespace
 
@@ -31,6 +63,7 @@ std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& fol
 void CheckBattleProgram(CheckContext& context) {
   const std::optional<std::filesystem::path> program = HostFileIn(context.gameDir, kBattle);
   if (!program) {
+    CheckMonstersAgainstTheBundledProgram(context);
     if (context.firstEncounters) {
       context.findings.Error(
           kBattle, 0,
@@ -42,7 +75,9 @@ void CheckBattleProgram(CheckContext& context) {
     return;
   }
   const std::optional<std::filesystem::path> bundled = BundledBattleProgram();
-  if (bundled && !SameBytes(*program, *bundled)) {
+  if (!bundled || SameBytes(*program, *bundled)) {
+    CheckMonstersAgainstTheBundledProgram(context);
+  } else {
     context.findings.Warning(
         kBattle, 0,
         "not the bundled battle program. It is native code that the game runs with the "

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/battle/monster_record.h"
 #include "game/shell/game_state.h"
 #include "tools/check/findings.h"
 #include "tools/lib/game_session.h"
@@ -32,6 +33,9 @@ struct CheckContext {
   // The first section of rndbattl.dat that makes fights on a reachable map:
   // the map and the header's line.
   std::optional<std::pair<std::string, int>> firstEncounters;
+  // The monster records of those sections, with the line of each record's
+  // first value.
+  std::vector<std::pair<int, MonsterRecord>> monsters;
 };
 
 // Why DrawImage(x, y, name) would stop the game, as the end of a sentence
@@ -45,6 +49,11 @@ std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y
 std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& folder,
                                                 const std::string& name);
 
+// Whether `text` is a plain number, blanks around it allowed: what a
+// number line of the game's files is meant to hold ("12", "-1", "2.5").
+// The game takes any other text as the number it starts with, or 0.
+bool IsNumberText(const std::string& text);
+
 // The checks, in the order the checker runs them.
 void CheckLineEnds(CheckContext& context);        // LF alone in the text files
 void CheckStartFiles(CheckContext& context);      // walk.dat, colors.pal
@@ -57,5 +66,6 @@ void CheckEncounters(CheckContext& context);      // rndbattl.dat
 void CheckBattleProgram(CheckContext& context);   // battle.exe, after CheckEncounters
 void CheckSpeech(CheckContext& context);          // speech.dat
 void CheckScreenImages(CheckContext& context);    // glyphs, menu frames, diagbox
+void CheckTileColours(CheckContext& context);     // tiles showing colour 255
 
 }  // namespace velmor::tools

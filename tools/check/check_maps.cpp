@@ -46,6 +46,27 @@ bool AllDigits(const std::string& text) {
   return !text.empty();
 }
 
+}  // namespace
+
+bool IsNumberText(const std::string& text) {
+  const std::string trimmed = Trim(text);
+  std::size_t at = trimmed.empty() || (trimmed[0] != '-' && trimmed[0] != '+') ? 0 : 1;
+  bool digits = false;
+  bool point = false;
+  for (; at < trimmed.size(); ++at) {
+    if (trimmed[at] >= '0' && trimmed[at] <= '9') {
+      digits = true;
+    } else if (trimmed[at] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+namespace {
+
 class MapWalk {
  public:
   explicit MapWalk(CheckContext& context) : context_(context) {
@@ -173,8 +194,25 @@ class MapWalk {
                                   "of the file");
       return;
     }
+    if (state.portalSlots[1].empty()) CheckBlankAfterHeader(map, header);
     for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty(); s += 4) {
       CheckPortal(map, header, s);
+    }
+  }
+
+  // An empty row line ends a section's portals: one right after the header
+  // leaves every portal below it dead.
+  void CheckBlankAfterHeader(const std::string& map, int header) {
+    const std::vector<std::string>& lines = *portalLines_;
+    const std::size_t next = static_cast<std::size_t>(header);
+    if (next >= lines.size() || !Trim(lines[next]).empty()) return;
+    for (std::size_t at = next + 1; at < lines.size() && lines[at].find("\\\\") == std::string::npos; ++at) {
+      if (Trim(lines[at]).empty()) continue;
+      context_.findings.Warning(kPortalFile, header + 1,
+                                "a blank line right after the header of " + map +
+                                    " ends its portals before the first: the portals below it "
+                                    "never act");
+      return;
     }
   }
 
@@ -192,6 +230,15 @@ class MapWalk {
     if ((!inside && !overEdge) || row != RoundHalfEven(row) || column != RoundHalfEven(column)) {
       context_.findings.Warning(kPortalFile, header + s,
                                 portal + " lies where the hero can never step, so it never acts");
+    }
+    for (int part = 0; part <= 1; ++part) {
+      const std::string& text = state.portalSlots[s + part];
+      if (IsNumberText(text)) continue;
+      context_.findings.Warning(kPortalFile, header + s + part,
+                                std::string("the ") + (part == 0 ? "row" : "column") + " \"" +
+                                    text + "\" of " + portal +
+                                    " is no number; the game takes it as " +
+                                    Trim(FormatNumber(static_cast<Number>(ParseNumber(text)))));
     }
     CheckDirective(portal, directive, header + s + 3);
     if (target.empty()) return;

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/shell/number_text.h"
 #include "game/shell/pass_override.h"
@@ -14,6 +16,58 @@ namespace {
 
 constexpr int kPaletteNumbers = 1024;
 
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The fields of walk.dat as the game's ReadField takes them, each with its
+// line: a blank line is one empty field.
+std::vector<std::pair<std::string, int>> WalkFields(CheckContext& context) {
+  std::vector<std::pair<std::string, int>> fields;
+  context.session.Attempt([&] {
+    const auto lines = ReadGameLines("walk.dat");
+    if (!lines) return;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+      std::vector<std::string> ofLine = FieldsOfLine((*lines)[i]);
+      if (ofLine.empty()) ofLine.push_back("");
+      for (std::string& field : ofLine) fields.emplace_back(std::move(field), static_cast<int>(i) + 1);
+    }
+  });
+  return fields;
+}
+
+// A triple whose row or column is no number opens another cell than meant
+// (the game takes such a field as 0), and a field too few shifts every
+// triple after it.
+void CheckWalkTriples(CheckContext& context) {
+  const std::vector<std::pair<std::string, int>> fields = WalkFields(context);
+  for (std::size_t at = 0; at + 2 < fields.size(); at += 3) {
+    for (std::size_t part = 1; part <= 2; ++part) {
+      const auto& [field, line] = fields[at + part];
+      if (IsNumberText(field)) continue;
+      context.findings.Warning(
+          "walk.dat", line,
+          std::string("the ") + (part == 1 ? "row" : "column") + " \"" + field +
+              "\" of the triple for " + fields[at].first +
+              " is no number, so the game takes it as " +
+              Trim(FormatNumber(static_cast<Number>(ParseNumber(field)))) +
+              (field.empty() ? " (a blank line is an empty field, and the triples after it are "
+                               "read one field off)"
+                             : "") +
+              "; a triple is map, row, column");
+      return;
+    }
+  }
+  if (fields.size() % 3 != 0) {
+    context.findings.Warning("walk.dat", fields.back().second,
+                             "the file ends in a triple of " + std::to_string(fields.size() % 3) +
+                                 (fields.size() % 3 == 1 ? " field" : " fields") +
+                                 "; a triple is map, row, column");
+  }
+}
+
 }  // namespace
 
 void CheckStartFiles(CheckContext& context) {
@@ -23,6 +77,8 @@ void CheckStartFiles(CheckContext& context) {
   } else if (walk) {
     context.findings.Error(
         "walk.dat", 0, std::string("the game stops reading it: ") + std::string(ErrorText(*walk)));
+  } else {
+    CheckWalkTriples(context);
   }
 
   std::optional<std::vector<std::string>> lines;

@@ -10,6 +10,8 @@
 #include "game/graphics/draw_text.h"
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
+#include "game/shell/number_text.h"
+#include "game/shell/pass_override.h"
 #include "game/story/story_places.h"
 #include "game/ui/menus.h"
 #include "game/world/tile_catalogue.h"
@@ -42,6 +44,37 @@ std::vector<ShownMenu> ShownMenus() {
           {"the item list", kItemListMenu, {"Axe"}}};
 }
 
+// Where the program's start puts the hero.
+constexpr int kStartRow = 6;
+constexpr int kStartColumn = 9;
+
+// A start on a blocking cell leaves the hero standing where he could never
+// step, unless walk.dat opens it.
+void CheckStartCell(CheckContext& context) {
+  const std::string file = std::string("maps\\") + kStartMap + ".map";
+  const int line = kStartRow * kMapColumns + kStartColumn + 1;
+  std::optional<std::vector<std::string>> lines;
+  context.session.Attempt([&] { lines = ReadGameLines(file); });
+  if (!lines || static_cast<int>(lines->size()) < line) return;
+  const double number = RoundHalfEven(ParseNumber((*lines)[static_cast<std::size_t>(line - 1)]));
+  if (number < 0 || number > kMaxTiles) return;  // said by the map's own check
+  const int tile = static_cast<int>(number);
+  if (state.tileBlocks[tile] != 1) return;
+  state.currentMap = kStartMap;
+  state.heroRow = kStartRow;
+  state.heroCol = kStartColumn;
+  state.overrideFound = 0;
+  bool opened = false;
+  context.session.Attempt([&] { opened = CheckPassOverride(); });
+  if (opened) return;
+  context.findings.Warning(file, line,
+                           "the game starts the hero here, at row 6, column 9, on tile " +
+                               std::to_string(tile) +
+                               ", which boundary.lst marks as blocking: he stands on a cell he "
+                               "could never step onto (give the cell a tile that passes, or "
+                               "open it in walk.dat)");
+}
+
 }  // namespace
 
 void CheckStoryMaps(CheckContext& context) {
@@ -63,6 +96,7 @@ void CheckStoryMaps(CheckContext& context) {
     }
   }
   if (!context.catalogueLoaded) return;
+  CheckStartCell(context);
   for (const StoryPlace& overlay : kOverlaidPlaces) {
     bool reached = false;
     for (const std::string& name : context.reachable) {

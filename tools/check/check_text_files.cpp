@@ -7,6 +7,7 @@
 
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
+#include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
 
@@ -85,6 +86,16 @@ void CheckSpeech(CheckContext& context) {
       if (strayLabel == 0 && IsLabelLine((*lines)[end])) strayLabel = end + 1;
       ++end;
     }
+    for (std::size_t line = at + 1; line < end; ++line) {
+      const std::size_t length = (*lines)[line].size();
+      if (length <= kDialogueColumns || IsLabelLine((*lines)[line])) continue;
+      context.findings.Warning(kSpeech, static_cast<int>(line) + 1,
+                               "a line of " + std::string(label.name) + " is " +
+                                   std::to_string(length) + " characters; a box line holds " +
+                                   std::to_string(kDialogueColumns) +
+                                   ", so the rest wraps onto the next row of the box");
+      break;
+    }
     if (end == lines->size()) {
       context.findings.Error(kSpeech, static_cast<int>(at) + 1,
                              std::string("the section //") + label.name +
@@ -143,6 +154,15 @@ void CheckEncounters(CheckContext& context) {
       continue;
     }
     if (!context.firstEncounters) context.firstEncounters = {map, lineNumber};
+    for (std::size_t kind = 0; kind < static_cast<std::size_t>(needed); ++kind) {
+      const std::size_t record = i + 3 + 4 * kind;
+      MonsterRecord monster;
+      monster.name = (*lines)[record];
+      monster.code = (*lines)[record + 1];
+      monster.stat1 = (*lines)[record + 2];
+      monster.stat2 = static_cast<Number>(ParseNumber((*lines)[record + 3]));
+      context.monsters.emplace_back(static_cast<int>(record) + 3, monster);
+    }
     for (std::size_t j = i + 3; j < i + 3 + static_cast<std::size_t>(needed) * 4; ++j) {
       if (UpperCase((*lines)[j]).compare(0, 2, "//") == 0 &&
           context.reachableUpper.count(UpperCase((*lines)[j]).substr(2))) {

@@ -15,7 +15,7 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   session.PutGameDirectory(gameDir);
   ResetGameState();
   session.Run(gameDir.string(), [] { SetGraphicsMode(); });
-  CheckContext context{session, findings, sources, false, {}, {}, gameDir, std::nullopt};
+  CheckContext context{session, findings, sources, false, {}, {}, gameDir, std::nullopt, {}};
   CheckLineEnds(context);
   CheckStartFiles(context);
   CheckCatalogue(context);
@@ -27,6 +27,7 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   CheckBattleProgram(context);
   CheckSpeech(context);
   CheckScreenImages(context);
+  CheckTileColours(context);
   return findings;
 }
 

@@ -1,0 +1,61 @@
+// Colour 255 in a tile. It is the sprites' transparent colour, but the game
+// draws a tile whole, so a tile shows it as the loud colour 255 of
+// colors.pal wherever it stands.
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <iterator>
+#include <string>
+
+#include "game/shell/game_state.h"
+#include "tools/check/check_context.h"
+
+namespace velmor::tools {
+namespace {
+
+constexpr std::size_t kGrhPixelsStart = 11;  // the header and the size fields
+constexpr unsigned char kTransparent = 255;
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+void CheckTileColours(CheckContext& context) {
+  if (!context.catalogueLoaded) return;
+  std::optional<std::filesystem::path> folder;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(context.gameDir, error)) {
+    if (entry.is_directory(error) && Lower(entry.path().filename().string()) == "tiles") {
+      folder = entry.path();
+    }
+  }
+  if (!folder) return;
+  for (int n = 1; n <= static_cast<int>(state.tileCount); ++n) {
+    const std::string& name = state.tileNames[n];
+    const auto file = HostFileIn(*folder, Lower(name));
+    if (!file) continue;
+    std::ifstream in(*file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() <= kGrhPixelsStart) continue;
+    std::size_t count = 0;
+    for (std::size_t at = kGrhPixelsStart; at < bytes.size(); ++at) {
+      if (static_cast<unsigned char>(bytes[at]) == kTransparent) ++count;
+    }
+    if (count == 0) continue;
+    context.findings.Warning(
+        "tiles\\" + name, 0,
+        "tile " + std::to_string(n) + " has " + std::to_string(count) +
+            (count == 1 ? " pixel" : " pixels") +
+            " of colour 255, the sprites' transparent colour; a tile is drawn whole, so they "
+            "show as colour 255 of colors.pal");
+  }
+}
+
+}  // namespace velmor::tools
