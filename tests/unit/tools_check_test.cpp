@@ -254,6 +254,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "portal.dat", 2 + 4 * 8 + 1 + 7 * 6,
                   "the section \"//hdt1top\" has no end line holding \\\\; the game reads past "
                   "the end of the file"},
+        FaultCase{"SectionEndMissingBeforeTheNext",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.erase(text.find("\\\\\n", text.find("//frst2")), 3);
+                    w.Portals(text);
+                  },
+                  "error", "portal.dat", kMud1Section - 6,
+                  "the section \"//frst2\" has no end line holding \\\\ before the next header "
+                  "(line 40, \"//mud1\"); the game reads on and takes the lines after it as "
+                  "portals of frst2"},
+        FaultCase{"SectionOver960Lines",
+                  [](FixtureWorld& w) {
+                    std::string portals;
+                    for (int n = 0; n < 241; ++n) portals += "11\n0\nfrst1\nMOVETO06093\n";
+                    std::string text = StoryPortals();
+                    text.insert(text.find("\n", text.find("//frst2")) + 1, portals);
+                    w.Portals(text);
+                  },
+                  "error", "portal.dat", kMud1Section - 6,
+                  "the section \"//frst2\" runs for more than 960 lines before its end line; the "
+                  "game's table holds 960 (240 portals) and it stops with \"Subscript out of "
+                  "range\""},
+        FaultCase{"PortalHeaderWithATrailingBlank",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("//frst2\n"), 8, "//frst2 \n");
+                    w.Portals(text);
+                  },
+                  "error", "portal.dat", kMud1Section - 6,
+                  "the header of frst2 has blanks around it, so the game does not find it; it "
+                  "reads to the end of the file looking for it and stops"},
         FaultCase{"NostayWithABlank",
                   [](FixtureWorld& w) {
                     std::string text = StoryPortals();

@@ -181,10 +181,27 @@ class MapWalk {
     state.currentMap = map;
     const std::optional<DosError> error = context_.session.Attempt([] { LoadPortals(); });
     if (error && header == 0) {
+      const std::string wanted = "//" + UpperCase(map);
+      for (std::size_t i = 0; i < portalLines_->size(); ++i) {
+        if (UpperCase(Trim((*portalLines_)[i])) != wanted) continue;
+        context_.findings.Error(kPortalFile, static_cast<int>(i) + 1,
+                                "the header of " + map +
+                                    " has blanks around it, so the game does not find it; it "
+                                    "reads to the end of the file looking for it and stops");
+        return;
+      }
       context_.findings.Error(kPortalFile, 0,
                               "there is no section \"//" + map + "\" for the map " + map +
                                   "; the game reads to the end of the file looking for it and "
                                   "stops");
+      return;
+    }
+    if (error == DosError::SubscriptOutOfRange) {
+      context_.findings.Error(kPortalFile, header,
+                              "the section \"//" + map +
+                                  "\" runs for more than 960 lines before its end line; the "
+                                  "game's table holds 960 (240 portals) and it stops with "
+                                  "\"Subscript out of range\"");
       return;
     }
     if (error) {
@@ -192,6 +209,19 @@ class MapWalk {
                               "the section \"//" + map +
                                   "\" has no end line holding \\\\; the game reads past the end "
                                   "of the file");
+      return;
+    }
+    // A section without its end line runs on into the next one, whose
+    // header and lines the game then takes as portals of this map.
+    for (int slot = 1; slot <= 960 && !state.portalSlots[slot].empty(); ++slot) {
+      const std::string& line = state.portalSlots[slot];
+      if (line.compare(0, 2, "//") != 0) continue;
+      context_.findings.Error(kPortalFile, header,
+                              "the section \"//" + map + "\" has no end line holding \\\\ "
+                              "before the next header (line " +
+                                  std::to_string(header + slot) + ", \"" + line +
+                                  "\"); the game reads on and takes the lines after it as "
+                                  "portals of " + map);
       return;
     }
     if (state.portalSlots[1].empty()) CheckBlankAfterHeader(map, header);
