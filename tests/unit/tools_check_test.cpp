@@ -66,6 +66,22 @@ TEST(WorldChecker, TakesTheBundledBattleProgramForAWorldWithEncounters) {
   EXPECT_EQ(report["findings"], nlohmann::json::array()) << report.dump(2);
 }
 
+// A world of frst1 alone can only show the menus' labels: the story's
+// labels are no fault of it, a menu's label still is.
+TEST(WorldChecker, ReportsOnlyTheLabelsItsMapsCanShow) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.Portals("//frst1\n\\\\\n").File("speech.dat", "//NotProgrammed\nNot yet.\n///\n").Write();
+  const nlohmann::json report = Check(world);
+  nlohmann::json errors = nlohmann::json::array();
+  for (const nlohmann::json& finding : report["findings"]) {
+    if (finding["severity"] == "error") errors.push_back(finding);
+  }
+  EXPECT_EQ(errors, nlohmann::json::parse(R"([{"severity": "error", "file": "speech.dat",
+      "line": null, "message": "there is no section //ConfirmQuit for the main menu's Quit; the game stops when it looks for it"}])"))
+      << report.dump(2);
+}
+
 TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
   FixtureWorld world;
   MakeStoryWorld(world);

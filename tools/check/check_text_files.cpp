@@ -1,12 +1,15 @@
 // The two scripts read line by line: the dialogue of speech.dat and the
 // encounters of rndbattl.dat.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
+#include "game/story/story_places.h"
 #include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
@@ -14,25 +17,45 @@
 namespace velmor::tools {
 namespace {
 
-// The labels the program passes to its dialogue boxes, with who shows them.
+// The labels the program passes to its dialogue boxes, with who shows them
+// and the maps where that can happen: none for the menus, which every map
+// opens. The story's events compare map names exactly.
 struct Label {
   const char* name;
   const char* shownBy;
+  std::vector<const char*> anyOf;   // shown once one of these maps is reached
+  const char* alsoNeeds = nullptr;  // and this one too (the axe's map)
 };
 const std::array<Label, 12> kLabels = {{
-    {"NotProgrammed", "the main menu's Equip, Save and Load"},
-    {"ConfirmQuit", "the main menu's Quit"},
-    {"CantPassYet", "the obstacles of frst2 and mud2"},
-    {"DeadGuysBook", "the book in maze3"},
-    {"AguaSign", "the sign in mud1"},
-    {"UndergroundLake", "the lake in mud3"},
-    {"GotAxe", "the axe in ug3"},
-    {"Scram1", "hdt1top"},
-    {"Scram2", "hdt1top"},
-    {"Scram3", "hdt1top"},
-    {"Scram4", "hdt1top"},
-    {"CHOP", "the axe's use"},
+    {"NotProgrammed", "the main menu's Equip, Save and Load", {}},
+    {"ConfirmQuit", "the main menu's Quit", {}},
+    {"CantPassYet", "the obstacles of frst2 and mud2", {kFrst2Obstacle.map, kMud2Obstacle.map}},
+    {"DeadGuysBook", "the book in maze3", {kDeadGuysBook.map}},
+    {"AguaSign", "the sign in mud1", {kAguaSign.map}},
+    {"UndergroundLake", "the lake in mud3", {kLake.map}},
+    {"GotAxe", "the axe in ug3", {kAxePlace.map}},
+    {"Scram1", "hdt1top", {kHermitSigns[0].map}},
+    {"Scram2", "hdt1top", {kHermitSigns[1].map}},
+    {"Scram3", "hdt1top", {kHermitSigns[2].map}},
+    {"Scram4", "hdt1top", {kHermitSigns[3].map}},
+    {"CHOP", "the axe's use", {kFrst2Obstacle.map, kMud2Obstacle.map}, kAxePlace.map},
 }};
+
+bool Reached(const CheckContext& context, const char* map) {
+  return std::find(context.reachable.begin(), context.reachable.end(), map) !=
+         context.reachable.end();
+}
+
+// A label the world's maps never lead to can never be shown, so nothing
+// about it stops this world.
+bool CanBeShown(const CheckContext& context, const Label& label) {
+  if (label.alsoNeeds != nullptr && !Reached(context, label.alsoNeeds)) return false;
+  if (label.anyOf.empty()) return true;
+  for (const char* map : label.anyOf) {
+    if (Reached(context, map)) return true;
+  }
+  return false;
+}
 
 constexpr const char* kSpeech = "speech.dat";
 constexpr const char* kEncounters = "rndbattl.dat";
@@ -62,6 +85,7 @@ void CheckSpeech(CheckContext& context) {
     return;
   }
   for (const Label& label : kLabels) {
+    if (!CanBeShown(context, label)) continue;
     const std::string wanted = SectionHeader(label.name);
     std::size_t at = 0;
     while (at < lines->size() && UpperCase((*lines)[at]) != wanted) ++at;
