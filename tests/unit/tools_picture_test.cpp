@@ -73,6 +73,36 @@ TEST(MapPicture, GraphJoinsTheMapsThePortalsJoin) {
             "  \"attic\" [style=dashed];\n  \"frst1\" -> \"barn\";\n}\n");
 }
 
+// One cell whose tile cannot be drawn: a map's picture names the cell, and
+// the world's picture draws everything else.
+TEST(MapPicture, NamesTheCellWhoseTileCannotBeDrawn) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Tile("wall.grh", '#', 20);
+  auto rows = FixtureWorld::FilledRows('.');
+  rows[3][4] = '#';
+  world.Map("frst1", rows).RawFile("tiles/wall.grh", SolidTileFile(20).substr(0, 100)).Write();
+  const std::string cell =
+      "maps\\frst1: the cell at row 3, column 4 (line 65) shows tile 2, whose image "
+      "tiles\\wall.grh cannot be drawn (";
+
+  const std::string mapOut = (world.Root() / "map.png").string();
+  const ToolResult map =
+      RunWorldTool("velmor-map-picture", {"map", world.Drive().string(), "frst1", mapOut});
+  EXPECT_EQ(map.exitStatus, 1);
+  EXPECT_EQ(map.err.rfind("velmor-map-picture: " + cell, 0), 0u) << map.err;
+  EXPECT_FALSE(std::filesystem::exists(mapOut));
+
+  const std::string worldOut = (world.Root() / "world.png").string();
+  const ToolResult whole =
+      RunWorldTool("velmor-map-picture", {"world", world.Drive().string(), worldOut});
+  ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+  EXPECT_NE(whole.err.find("maps\\frst1: warning: the cell at row 3, column 4"), std::string::npos)
+      << whole.err;
+  const png::IndexedImage picture = png::ReadIndexedPng(worldOut);
+  EXPECT_EQ(picture.pixels[(3 * 16 + 8) * picture.width + 4 * 16 + 8], 0);
+  EXPECT_EQ(picture.pixels[(3 * 16 + 8) * picture.width + 5 * 16 + 8], 10);
+}
+
 TEST(MapPicture, RefusesAMapWithoutAFileAndWritesNothing) {
   FixtureWorld world;
   world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Write();

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,12 +84,59 @@ png::IndexedImage ScreenPart(int height, int width = kScreenWidth) {
   return image;
 }
 
+// When LoadMap stops on a map, the cell whose tile cannot be drawn: each
+// line read as LoadMap reads it and its tile drawn alone. Cells that draw
+// are drawn, so the rest of the map shows.
+struct CellFailure {
+  int cell = 0;
+  int tile = 0;
+  DosError error = DosError::FileNotFound;
+};
+
+std::optional<CellFailure> FirstUndrawableCell(GameSession& session, const std::string& map) {
+  const std::string file = "maps\\" + (map.find('.') == std::string::npos ? map + ".map" : map);
+  std::optional<std::vector<std::string>> lines;
+  session.Attempt([&] { lines = ReadGameLines(file); });
+  if (!lines) return std::nullopt;
+  std::optional<CellFailure> first;
+  for (int cell = 0; cell < kMapRows * kMapColumns && cell < static_cast<int>(lines->size());
+       ++cell) {
+    const int tile = SlotNumber(ParseNumber((*lines)[static_cast<std::size_t>(cell)]));
+    const auto error = session.Attempt([&] {
+      DrawImage(static_cast<Number>(kTileSide * (cell % kMapColumns)),
+                static_cast<Number>(kTileSide * (cell / kMapColumns)),
+                "tiles\\" + state.tileNames[tile]);
+    });
+    if (error && !first) first = CellFailure{cell, tile, *error};
+  }
+  return first;
+}
+
+std::string CellFailureText(const CellFailure& failure) {
+  return "the cell at row " + std::to_string(failure.cell / kMapColumns) +
+         ", column " + std::to_string(failure.cell % kMapColumns) + " (line " +
+         std::to_string(failure.cell + 1) + ") shows tile " + std::to_string(failure.tile) +
+         ", whose image tiles\\" + state.tileNames[failure.tile] + " cannot be drawn (" +
+         std::string(ErrorText(failure.error)) + ")";
+}
+
+// `partial`: a map with an undrawable cell is drawn without it, with a
+// warning naming the cell; otherwise it is refused, naming the cell.
 png::IndexedImage DrawMap(GameSession& session, const std::string& map,
-                          const std::set<std::string>& flags) {
-  session.Run("maps\\" + map, [&] {
+                          const std::set<std::string>& flags, bool partial = false) {
+  std::optional<DosError> error = session.Attempt([&] {
     ClearScreen();
     LoadMap(map);
   });
+  if (error) {
+    ClearScreen();
+    const std::optional<CellFailure> cell = FirstUndrawableCell(session, map);
+    if (!cell) throw ToolError("maps\\" + map + ": " + std::string(ErrorText(*error)));
+    if (!partial) throw ToolError("maps\\" + map + ": " + CellFailureText(*cell));
+    std::cerr << "velmor-map-picture: maps\\" << map << ": warning: " << CellFailureText(*cell)
+              << "; the world picture leaves it black\n";
+    state.currentMap = map;
+  }
   // The story's marks, drawn by the game's own procedure for the flags asked for.
   state.flagUg3 = flags.count("UG3") ? "1" : "";
   state.flagFrst2 = flags.count("FRST2") ? "1" : "";
@@ -200,7 +249,7 @@ void PictureOfWorld(const std::string& place, const std::string& out, int column
       Blit(picture, label, x, y, kScreenWidth);
       y += kLabelHeight;
     }
-    const png::IndexedImage map = DrawMap(session, world.maps[i], {});
+    const png::IndexedImage map = DrawMap(session, world.maps[i], {}, true);
     Blit(picture, map, x, y, kScreenWidth);
     picture.palette = map.palette;
   }
@@ -259,7 +308,7 @@ int main(int argc, char** argv) {
       ->required();
   worldCommand->add_option("OUT.png", out, "the picture to write")->required();
   worldCommand->add_option("--columns", columns, "maps per row of the grid")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 1000));
   worldCommand->add_flag("--labels", labels, "each map's name above it");
   CLI::App* graphCommand = app.add_subcommand("graph", "maps joined by portals, as Graphviz DOT");
   graphCommand->add_option("DRIVE_OR_GAME_DIR", place, "drive C: or the game directory")
