@@ -302,6 +302,27 @@ TEST(TiledTool, ImportRefusesATileBeyondTheExportedTileset) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST(TiledTool, ExportKeepsTheTilesetOfAnotherWorldsMapsInItsFolder) {
+  FixtureWorld first;
+  first.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Write();
+  FixtureWorld second;
+  second.Tile("sand.grh", '.', 40).Tile("rock.grh", '#', 50).Map("frst1", FixtureWorld::FilledRows('.')).Write();
+  const fs::path folder = first.Root() / "tiled";
+  fs::create_directories(folder);
+  ASSERT_EQ(Export(first.Drive(), "frst1", folder / "first.tmj").exitStatus, 0);
+  const std::string tileset = ReadBytes(folder / "velmor-tiles.tsj");
+
+  const ToolResult run = Export(second.Drive(), "frst1", folder / "second.tmj");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "velmor-tiled: " + (folder / "velmor-tiles.tsj").string() +
+                         ": holds other tiles, and first.tmj beside it uses them; export each "
+                         "world into a folder of its own\n");
+  EXPECT_EQ(ReadBytes(folder / "velmor-tiles.tsj"), tileset);
+  EXPECT_FALSE(fs::exists(folder / "second.tmj"));
+  // The same map exported again after its world changed replaces its tileset.
+  EXPECT_EQ(Export(second.Drive(), "frst1", folder / "first.tmj").exitStatus, 0);
+}
+
 TEST(TiledTool, ExportRefusesAShortMapAndWritesNothing) {
   FixtureWorld world;
   world.Tile("grass.grh", '.', 10).MapLines("frst1", std::vector<std::string>(230, "1")).Write();

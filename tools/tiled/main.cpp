@@ -162,6 +162,28 @@ std::vector<int> ReadMapCells(GameSession& session, const std::string& map) {
   return gids;
 }
 
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The tileset beside the map is shared by every map of its folder. Another
+// map there that uses a tileset of other tiles (another world's, or this
+// one's before its tiles changed) would show wrong tiles once it is
+// replaced, so it is kept and the export refused.
+void KeepOtherMapsTileset(const fs::path& folder, const fs::path& out, const std::string& text) {
+  const fs::path existing = folder / kTilesetFile;
+  std::error_code error;
+  if (!fs::exists(existing, error) || FileText(existing) == text) return;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".tmj" || fs::equivalent(entry.path(), out, error)) continue;
+    if (FileText(entry.path()).find(kTilesetFile) == std::string::npos) continue;
+    throw ToolError(existing.string() + ": holds other tiles, and " +
+                    entry.path().filename().string() +
+                    " beside it uses them; export each world into a folder of its own");
+  }
+}
+
 void Export(const std::string& place, const std::string& map, const fs::path& out) {
   GameSession session;
   session.PutGameDirectory(FindGameDirectory(place));
@@ -178,14 +200,15 @@ void Export(const std::string& place, const std::string& map, const fs::path& ou
   const std::vector<int> cells = ReadMapCells(session, map);
 
   const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+  const std::string tilesetText = TiledTilesetJson(
+      tileset.tiles, kTilesetPicture, TilesetColumns(static_cast<int>(tileset.tiles.size())));
+  KeepOtherMapsTileset(folder, out, tilesetText);
   try {
     png::WriteIndexedPng(folder / kTilesetPicture, tileset.picture);
   } catch (const png::PngError& error) {
     throw ToolError(error.what());
   }
-  WriteFileWhole(folder / kTilesetFile,
-                 TiledTilesetJson(tileset.tiles, kTilesetPicture,
-                                  TilesetColumns(static_cast<int>(tileset.tiles.size()))));
+  WriteFileWhole(folder / kTilesetFile, tilesetText);
   WriteFileWhole(out, TiledMapJson(cells, kTilesetFile));
 }
 
