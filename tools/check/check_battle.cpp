@@ -74,8 +74,10 @@ void CheckBattleProgram(CheckContext& context) {
     }
     return;
   }
-  const std::optional<std::filesystem::path> bundled = BundledBattleProgram();
-  if (!bundled || SameBytes(*program, *bundled)) {
+  const std::vector<std::filesystem::path> bundled = BundledBattleFiles();
+  const bool isBundled = std::any_of(bundled.begin(), bundled.end(),
+                                     [&](const auto& file) { return SameBytes(*program, file); });
+  if (bundled.empty() || isBundled) {
     CheckMonstersAgainstTheBundledProgram(context);
   } else {
     context.findings.Warning(
