@@ -3,8 +3,16 @@
 // the bundled world the build made.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <thread>
 
 #include <algorithm>
 #include <array>
@@ -652,6 +660,70 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTiledSource{"EmptyCell", "2, 0, 3, 1", false,
                           "the cell at row 0, column 1 is empty; the game has no tile 0"}),
     CaseName());
+
+// --- velmor-build-world --watch ------------------------------------------------
+
+// Waits, looking every 50 ms, for `done` (at most a minute: the watcher is
+// slow only on a loaded machine, and the test measures no time).
+bool WaitFor(const std::function<bool()>& done) {
+  for (int look = 0; look < 1200; ++look) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  const fs::path game = drive / "velmor";
+  const fs::path log = scratch.Path() / "watch.log";
+  const std::string tool = std::string(VELMOR_TOOLS_DIR) + "/velmor-build-world";
+  std::vector<std::string> args = {tool, sources.Folder().string(), drive.string(), "--watch"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t watcher = 0;
+  ASSERT_EQ(posix_spawn(&watcher, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  auto firstCell = [&] {
+    const std::vector<std::string> lines = DosLines(game / "maps" / "frst1.map");
+    return lines.empty() ? std::string() : lines[0];
+  };
+  auto inode = [](const fs::path& file) {
+    struct stat facts {};
+    return stat(file.c_str(), &facts) == 0 ? facts.st_ino : 0;
+  };
+
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(game / "maps" / "frst1.map"); })) << ReadBytes(log);
+  EXPECT_EQ(firstCell(), "2");
+  const auto tile = inode(game / "tiles" / "zeta.grh");
+  const auto portals = inode(game / "portal.dat");
+  std::string rows = ReadBytes(sources.Folder() / "maps" / "frst1.txt");
+  rows[0] = ':';
+  sources.Text("maps/frst1.txt", rows);
+  EXPECT_TRUE(WaitFor([&] { return firstCell() == "3"; })) << ReadBytes(log);
+  EXPECT_EQ(inode(game / "tiles" / "zeta.grh"), tile);  // not written again
+  EXPECT_EQ(inode(game / "portal.dat"), portals);
+
+  // A broken source keeps the last good world, and the watcher goes on.
+  sources.Text("tiles.txt", "1 . zeta.grh 0 zeta.png\n3 # alpha.grh 1 alpha.png\n");
+  EXPECT_TRUE(WaitFor([&] {
+    return ReadBytes(log).find("tiles.txt:2") != std::string::npos;
+  })) << ReadBytes(log);
+  EXPECT_EQ(firstCell(), "3");
+  EXPECT_NE(ReadBytes(log).find("the game directory is as it was"), std::string::npos);
+
+  kill(watcher, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 struct BrokenSource {
   const char* name;

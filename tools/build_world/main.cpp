@@ -1,11 +1,15 @@
-// velmor-build-world SOURCE_DIR DRIVE_DIR [--battle PROGRAM]
+// velmor-build-world SOURCE_DIR DRIVE_DIR [--battle PROGRAM] [--watch]
 //
 // Builds the game directory DRIVE_DIR/velmor from a world's sources (see
 // world_builder.h and world/README.md). DRIVE_DIR is the folder that stands
-// for drive C:.
+// for drive C:. With --watch it stays and builds again whenever a source
+// changes, replacing only the files of the game directory that changed, so
+// that a game running on it shows the change at its next draw.
 
+#include <iostream>
 #include <string>
 
+#include "tools/build_world/watch.h"
 #include "tools/build_world/world_builder.h"
 #include "tools/lib/bundled_battle.h"
 #include "tools/lib/command_line.h"
@@ -24,10 +28,27 @@ int main(int argc, char** argv) {
                  "the battle program to place as battle.exe when the sources hold none "
                  "(default: the bundled one)")
       ->check(CLI::ExistingFile);
+  bool watch = false;
+  app.add_flag("--watch", watch,
+               "stay, and build again (only what changed) whenever a source changes");
   return velmor::tools::RunTool(app, argc, argv, [&] {
     const std::optional<std::filesystem::path> program =
         battle.empty() ? velmor::tools::BundledBattleProgram()
                        : std::optional<std::filesystem::path>(battle);
-    velmor::tools::BuildWorld(sourceDir, driveDir, program);
+    if (!watch) {
+      velmor::tools::BuildWorld(sourceDir, driveDir, program);
+      return;
+    }
+    velmor::tools::WatchSources(sourceDir, [&] {
+      try {
+        const int changed = velmor::tools::BuildWorld(sourceDir, driveDir, program,
+                                                      velmor::tools::BuildMode::UpdateChanged);
+        std::cerr << "velmor-build-world: built " << (std::filesystem::path(driveDir) / "velmor").string()
+                  << ": " << changed << (changed == 1 ? " file" : " files") << " changed\n";
+      } catch (const std::exception& error) {
+        std::cerr << "velmor-build-world: " << error.what()
+                  << "; the game directory is as it was, waiting for the next change\n";
+      }
+    });
   });
 }

@@ -305,10 +305,61 @@ void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
 }
 
 
+
+// Every file beneath `folder`, relative to it.
+std::set<fs::path> FilesBeneath(const fs::path& folder) {
+  std::set<fs::path> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file(error)) files.insert(fs::relative(it->path(), folder, error));
+  }
+  return files;
+}
+
+// The same bytes and, for a tile, whose date numbers it, the same date.
+bool SameFile(const fs::path& staged, const fs::path& placed, bool dated) {
+  if (!SameBytes(staged, placed)) return false;
+  if (!dated) return true;
+  std::error_code error;
+  const auto stagedTime = fs::last_write_time(staged, error);
+  if (error) return false;
+  const auto placedTime = fs::last_write_time(placed, error);
+  return !error && stagedTime == placedTime;
+}
+
+// The staged build into the game directory file by file: only files whose
+// bytes or dates changed are replaced (each renamed into place whole), and
+// files the build no longer makes are removed. A running game, which reads
+// every file anew, sees exactly what changed.
+int UpdateChangedFiles(const fs::path& staging, const fs::path& gameDir) {
+  const std::set<fs::path> built = FilesBeneath(staging);
+  int changed = 0;
+  std::error_code error;
+  for (const fs::path& file : built) {
+    const fs::path target = gameDir / file;
+    if (SameFile(staging / file, target, file.parent_path() == "tiles")) continue;
+    MakeFolder(target.parent_path());
+    fs::rename(staging / file, target, error);
+    if (error) throw ToolError(target.string() + ": " + error.message());
+    ++changed;
+  }
+  // A left-over tile would still be numbered by the game; the files the
+  // game itself writes in its directory (tile.lst, the battle's hand-off,
+  // scratch files) are its own business while it runs.
+  for (const fs::path& file : FilesBeneath(gameDir)) {
+    if (built.count(file) || !file.has_parent_path()) continue;
+    fs::remove(gameDir / file, error);
+    ++changed;
+  }
+  fs::remove_all(staging, error);
+  return changed;
+}
+
 }  // namespace
 
-void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
-                const std::optional<fs::path>& battleProgram) {
+int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
+               const std::optional<fs::path>& battleProgram, BuildMode mode) {
   const fs::path tileList = sourceDir / "tiles.txt";
   const std::vector<TileSource> tiles = ParseTileList(ReadSource(tileList), tileList.string());
   const std::vector<Rgb8> colours = WorldPalette(sourceDir / "art" / "palette.png");
@@ -346,10 +397,15 @@ void BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
               << "; a world's own battle program belongs in its sources, as "
               << (sourceDir / "battle.exe").string() << "\n";
   }
+  if (mode == BuildMode::UpdateChanged && fs::is_directory(gameDir)) {
+    return UpdateChangedFiles(staging, gameDir);
+  }
+  const int files = static_cast<int>(FilesBeneath(staging).size());
   fs::remove_all(gameDir, error);
   if (error) throw ToolError(gameDir.string() + ": cannot be replaced: " + error.message());
   fs::rename(staging, gameDir, error);
   if (error) throw ToolError(gameDir.string() + ": " + error.message());
+  return files;
 }
 
 }  // namespace velmor::tools

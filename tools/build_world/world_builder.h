@@ -28,11 +28,22 @@ namespace velmor::tools {
 inline constexpr long long kFirstTileTime = 644241600;  // 1990-06-01 12:00:00 UTC
 inline constexpr long long kTileTimeStep = 2;
 
+enum class BuildMode {
+  // The new game directory takes the old one's place whole.
+  Replace,
+  // Only the files whose bytes or dates changed are replaced, one by one,
+  // and files no longer built are removed: for a game that runs on it.
+  UpdateChanged,
+};
+
 // Builds the whole game directory afresh beside the old one and then puts it
-// in the old one's place, so nothing of an earlier build survives. Throws
-// ToolError naming the source at fault. `battleProgram` is placed as
-// battle.exe unless the sources hold one of their own.
-void BuildWorld(const std::filesystem::path& sourceDir, const std::filesystem::path& driveDir,
-                const std::optional<std::filesystem::path>& battleProgram);
+// in the old one's place (or updates it, see BuildMode), so nothing of an
+// earlier build survives. Throws ToolError naming the source at fault, and
+// leaves the last good game directory as it was. `battleProgram` is placed
+// as battle.exe unless the sources hold one of their own. Returns how many
+// files of the game directory it wrote or removed.
+int BuildWorld(const std::filesystem::path& sourceDir, const std::filesystem::path& driveDir,
+               const std::optional<std::filesystem::path>& battleProgram,
+               BuildMode mode = BuildMode::Replace);
 
 }  // namespace velmor::tools

@@ -23,7 +23,9 @@ constexpr const char* kBattle = "battle.exe";
 // fight before it starts.
 void CheckMonstersAgainstTheBundledProgram(CheckContext& context) {
   std::set<std::string> said;
-  for (const auto& [line, monster] : context.monsters) {
+  for (const auto& entry : context.monsters) {
+    const int line = entry.first;
+    const MonsterRecord& monster = entry.second;
     std::string handOff;
     const auto failure = context.session.Attempt([&] {
       WriteHandOff(monster);
