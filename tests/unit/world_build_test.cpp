@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +33,7 @@
 #include "game/world/portals.h"
 #include "png/indexed_png.h"
 #include "tests/support/case_name.h"
+#include "tests/support/program_run.h"
 #include "tests/support/tool_run.h"
 
 namespace velmor::test {
@@ -522,6 +524,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BattlePlacement{"TheSourcesOwnBeforeANamedOne", true, true, "sources"},
                       BattlePlacement{"TheNamedOne", false, true, "named"}),
     CaseName());
+
+// A world made from sources alone, with encounters: the game fights them
+// with the battle program the builder placed, and the checker is content.
+TEST(BuildWorld, BuiltWorldFightsItsEncounters) {
+  ScratchFolder scratch;
+  WorldSources sources(scratch.Path() / "src");
+  // A goblin of 50 and 1 against the hero's 30 and 200 (blows of 20 and 1).
+  sources.Text("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n");
+  sources.Text("speech.dat", "//NotProgrammed\nNot yet.\n///\n//ConfirmQuit\nQuit?\n///\n");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  const ToolResult check = RunTool("velmor-check", {drive.string()}, scratch.Path());
+  EXPECT_EQ(check.exitStatus, 0) << check.out;
+  EXPECT_EQ(check.out.find("battle.exe"), std::string::npos) << check.out;
+
+  const fs::path dump = scratch.Path() / "dump.json";
+  // A step right, then Attack, Defend, Attack, Attack (won) and a key back.
+  const RunResult run = RunProgram({"--headless", "--keys", "-", "--drive-c", drive.string(),
+                                    "--dump-state", dump.string()},
+                                   "wait=3.1 right enter down enter up enter enter x", scratch.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
+  EXPECT_EQ(ReadBytes(drive / "velmor" / "passback.tmp"), " 28\r\n");
+  const nlohmann::json state = nlohmann::json::parse(ReadBytes(dump), nullptr, false);
+  ASSERT_TRUE(state.is_object()) << ReadBytes(dump);
+  EXPECT_EQ(state["state"]["heroStats"][0], 28);
+  EXPECT_EQ(state["end"], "keys");
+}
 
 TEST(BuildWorld, SaysWhereABattleProgramPutInByHandBelongs) {
   ScratchFolder scratch;
