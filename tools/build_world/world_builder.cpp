@@ -187,7 +187,7 @@ void WriteScreenPieces(const fs::path& sourceDir, const fs::path& gameDir,
 // The battle program's pictures: art/battle/NAME.png becomes battle\NAME.grh,
 // any size that fits the screen.
 void WriteBattlePictures(const fs::path& sourceDir, const fs::path& gameDir,
-                         const std::vector<Rgb8>& palette) {
+                         const PaletteForMatching& palette) {
   const fs::path folder = sourceDir / "art" / "battle";
   const std::vector<fs::path> pictures = FilesEndingIn(folder, ".png");
   if (pictures.empty()) return;
