@@ -105,8 +105,8 @@ int PlayFight(HandOff handOff) {
   WaitKey();
   record.clock = ClockSeconds();
   try {
-    WriteWhole(HandOffFileToWrite(kRecordFile), FormatRecord(record));
-  } catch (const std::exception&) {
+    WriteGameFile(kRecordFile, FormatRecord(record));
+  } catch (const HostError&) {
     // A full disk costs the hero his gains, never the game its answer: the
     // next fight finds the old record, whose health differs, and starts afresh.
   }

@@ -1,12 +1,12 @@
 #include "battle/hand_off.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 #include <vector>
+
+#include "game/host/host.h"
 
 namespace velmor::battle {
 namespace {
@@ -86,24 +86,12 @@ std::string ResultLine(int health) {
   return (health >= 0 ? " " : "") + std::to_string(health) + "\r\n";
 }
 
-void WriteWhole(const std::filesystem::path& file, std::string_view text) {
-  std::filesystem::path temporary = file;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::system_error(errno, std::generic_category(), "writing " + temporary.string());
-    }
-  }
-  std::filesystem::rename(temporary, file);
+void WriteGameFile(std::string_view dosName, std::string_view bytes) {
+  const FileNumber file = OpenFile(dosName, FileMode::Output);
+  WriteBytes(file, bytes);
+  CloseFile(file);
 }
 
-void WriteResult(const std::filesystem::path& file, int health) {
-  WriteWhole(file, ResultLine(health));
-}
+void WriteResult(int health) { WriteGameFile("passback.tmp", ResultLine(health)); }
 
 }  // namespace velmor::battle

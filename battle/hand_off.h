@@ -8,6 +8,8 @@
 //     first value at full strength, current first value, second value.
 //   passback.tmp, written: the hero's first value after the fight, one
 //   line ended by CR LF.
+//
+// Every file the battle program writes goes through WriteGameFile.
 
 #include <array>
 #include <filesystem>
@@ -50,11 +52,18 @@ HandOff ReadHandOff(const std::filesystem::path& file);
 // blank before a value that is not negative, then CR LF.
 std::string ResultLine(int health);
 
-// Writes `text` to `file` through a temporary file beside it that is then
-// renamed over it, so nobody ever reads half a file.
-void WriteWhole(const std::filesystem::path& file, std::string_view text);
+// Writes `bytes` as the file `dosName` of the game directory exactly as
+// the game writes its own files, through the machine's drive C: (which is
+// the game directory once the program is attached to the game's machine):
+// the name is resolved beneath the drive, a link that leaves it is "Path
+// not found", and the bytes go to a new file of a name of its own, created
+// exclusively, that is then renamed over the name, so that nothing outside
+// the drive is touched and the old file stays whole when the write fails.
+// Raises HostError (game/host/dos_error.h) with the DOS error of a failure.
+// The machine must have been started (machine::AttachToParentMachine).
+void WriteGameFile(std::string_view dosName, std::string_view bytes);
 
-// WriteWhole of ResultLine(health).
-void WriteResult(const std::filesystem::path& file, int health);
+// passback.tmp: ResultLine(health), through WriteGameFile.
+void WriteResult(int health);
 
 }  // namespace velmor::battle

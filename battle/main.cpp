@@ -1,14 +1,18 @@
 // battle.exe: the fight between the hero and a monster, started by the game
 // when an encounter fires. It reads passtuff.tmp, plays the fight on the
 // game's own screen with the game's keyboard, and writes passback.tmp, all
-// in the folder it is started in (or the overlay the game names for it).
+// in the folder it is started in, which is drive C: of its machine (its
+// files go to the overlay the game names for it when the drive may not be
+// written to).
 
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "battle/fight.h"
 #include "battle/hand_off.h"
 #include "battle/hand_off_folder.h"
+#include "game/host/dos_error.h"
 #include "hosts/machine/machine.h"
 #include "hosts/machine/machine_link.h"
 
@@ -29,15 +33,18 @@ int main() {
     std::cerr << "battle: passtuff.tmp is not a hand-off file: " << error.what() << std::endl;
     return kBadHandOff;
   }
-  if (!machine::AttachToParentMachine()) {
-    std::cerr << "battle: not started by the game (it runs on the game's screen and keyboard)"
-              << std::endl;
+  if (std::string why; !machine::AttachToParentMachine(why)) {
+    std::cerr << "battle: " << why << std::endl;
     return kNoGame;
   }
   try {
     const int health = battle::PlayFight(fight);
     machine::DetachFromParentMachine();
-    battle::WriteResult(battle::HandOffFileToWrite("passback.tmp"), health);
+    battle::WriteResult(health);
+  } catch (const HostError& failure) {
+    std::cerr << "battle: passback.tmp cannot be written: " << ErrorText(failure.error)
+              << std::endl;
+    return kFailed;
   } catch (const machine::WindowClosed&) {
     // The game has gone, or stopped the fight: nothing to hand back.
     return kFailed;

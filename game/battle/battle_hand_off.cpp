@@ -37,6 +37,9 @@ void WriteHandOff(const MonsterRecord& monster) {
   WriteLine(file, monster.stat1);
   WriteLine(file, FormatNumber(monster.stat2));
   CloseFile(file);
+  // The answer to an earlier hand-off goes, so that a battle program that
+  // leaves none is never taken to have given the old one.
+  RemoveFileIfPresent("passback.tmp");
 }
 
 void ReadBattleResult() {

@@ -8,7 +8,8 @@
 namespace velmor {
 
 // Creates passtuff.tmp anew: "2", then nine lines for the hero and nine for
-// `monster`, each ended by CR LF.
+// `monster`, each ended by CR LF; and removes the passback.tmp of an
+// earlier battle.
 void WriteHandOff(const MonsterRecord& monster);
 
 // heroStats slot 1 := the first line of passback.tmp, rounded half to even.

@@ -107,6 +107,11 @@ std::size_t ReadBytesAt(FileNumber file, std::size_t offset, std::span<std::uint
 // Output files.
 void WriteBytes(FileNumber file, std::string_view bytes);
 
+// Removes the file a name leads to when there is one; a missing file is no
+// error. A folder, or a name that leaves the drive, is refused as OpenFile
+// refuses it.
+void RemoveFileIfPresent(std::string_view name);
+
 // --- Commands and the screen file ------------------------------------------
 
 // The host's small command interpreter: "cd PATH", "dir PATTERN /b /od" with

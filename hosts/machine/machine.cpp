@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "hosts/machine/file_size_signal.h"
 #include "hosts/machine/host_paths.h"
 #include "hosts/machine/machine_state.h"
 
@@ -45,6 +46,7 @@ void StartMachineOnScreen(const MachineConfig& config, Frontend& frontend) {
   machineRecord = MachineRecord{};
   machineRecord.frontend = &frontend;
   machineRecord.driveC = config.driveC;
+  IgnoreFileSizeSignal();
   DriveRoot();
   Reseed(0.0);
 }

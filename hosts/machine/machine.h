@@ -14,14 +14,17 @@
 namespace velmor::machine {
 
 inline constexpr int kPixels = 320 * 200;
+// Text over graphics: 8x8 cells in 25 rows of 40 columns.
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextColumns = 40;
 
 struct ScreenState {
   std::array<std::uint8_t, kPixels> pixels{};         // palette index per pixel, row by row
   std::array<std::array<std::uint8_t, 3>, 256> palette{};  // red, green, blue, 0..63 each
   int dacIndex = 0;       // entry the next colour-table write goes to
   int dacComponent = 0;   // 0 red, 1 green, 2 blue
-  int textRow = 1;        // 1..25
-  int textColumn = 1;     // 1..40
+  int textRow = 1;        // 1..kTextRows
+  int textColumn = 1;     // 1..kTextColumns
   // The cursor stands behind the 40th column: the next character wraps first,
   // so a full line printed without a line end does not scroll at once.
   bool wrapPending = false;
@@ -50,6 +53,14 @@ class Frontend {
   // Drops the keys typed ahead that the program has not taken yet. A key
   // script has none: each of its keys is pressed when the program asks.
   virtual void DiscardTypedKeys() {}
+  // Throws WindowClosed when the person has asked the run to end (closed
+  // the window, sent SIGINT or SIGTERM). Called by the waits that are not
+  // key waits: while a program started through RunCommand runs without
+  // asking for a key, on every signal and every StopCheckIntervalMs.
+  virtual void CheckStop() {}
+  // How often such a wait must call CheckStop; -1: only when a signal
+  // arrives (a front end that no window event can stop).
+  virtual int StopCheckIntervalMs() const { return -1; }
 };
 
 struct MachineConfig {

@@ -6,38 +6,48 @@
 //
 // How the two processes share the machine:
 //
-//   Screen. The parent's ScreenState (frame buffer, colour table with its
-//   write index, text cursor) lives in a memfd mapped MAP_SHARED from the
-//   first use of the screen on. The child maps the same file, so its pixels,
-//   palette writes and cursor moves are the parent's, with no copying.
+//   Screen. For each program it starts, the parent makes a memfd holding a
+//   copy of its screen record (frame buffer, colour table with its write
+//   index, text cursor), sealed at its size (screen_memory.h). The child
+//   maps it MAP_SHARED as its own screen. The parent's record stays its
+//   own: it takes the child's drawing back, every field checked, whenever
+//   the child says it drew and when the child has ended, so nothing a
+//   child leaves there can take the game outside its tables, and nothing
+//   it does to the file afterwards reaches the game.
 //
-//   Naming. When RunCommand starts a program, the parent makes a Unix
-//   stream socketpair and hands the child its end and the memfd by number
-//   in two environment variables:
+//   Naming. The parent also makes a Unix stream socketpair and hands the
+//   child its end and the memfd by number in two environment variables:
 //       VELMOR_HOST_FD=<socket>   VELMOR_SCREEN_FD=<memfd>
 //   Both are closed on exec in the parent; only these two are inherited.
 //   The game itself reads no environment variable: only the child does.
 //
 //   Requests. The child writes one byte per request; the parent answers in
-//   order, serving one request at a time in a blocking loop:
+//   order, serving one request at a time:
 //       'W' WaitKey   -> one byte n (0..255), then the n bytes of the key
 //       'P' PollKey   -> the same ("" when no key is waiting: n = 0)
 //       'C' ClockNow  -> eight bytes: the parent's clock, a native double
-//       'S' ScreenChanged -> no answer; the parent tells its front end
+//       'S' ScreenChanged -> no answer; the parent takes the drawing back
+//                        and tells its front end
 //       'F' DiscardTypedKeys -> no answer; the parent's front end drops the
 //                     keys typed ahead (a key script has none)
 //   The child gathers its screen changes and sends one 'S' before its next
 //   other request and when it detaches, so a window presents the child's
 //   drawing at its next wait without one message per pixel.
 //
-//   End. The loop ends when the child closes its end (it exits, or just
-//   drops the socket); the parent then waits for it. When the parent's front
-//   end throws while serving (the key script has run out, the window was
-//   closed), the parent closes the socket, sends SIGTERM, gives the child a
-//   short grace, sends SIGKILL, reaps it and rethrows: the run ends as it
-//   would have without a child, and no process is left behind. A child that
-//   answers EOF on the socket as a closed window (the child side below does)
-//   ends at once.
+//   Processes. The child runs in a process group of its own. The link ends
+//   when the child has ended, whoever else still holds the socket; a child
+//   that closes its end (or asks for something unknown) is still waited
+//   for. Whatever is left of its group is then killed (SIGKILL), and the
+//   child reaped. When the parent's front end throws while serving or
+//   waiting (the key script has run out, the window was closed, SIGINT or
+//   SIGTERM in a window), the parent closes the socket, sends the group
+//   SIGTERM, gives the child a short grace, sends the group SIGKILL, reaps
+//   the child and rethrows: the run ends as it would have without a child.
+//   A signal that would end the parent outright (SIGHUP, SIGINT, SIGQUIT,
+//   SIGTERM at their default action: a headless run) kills the group first;
+//   a parent killed by SIGKILL takes the child along (PR_SET_PDEATHSIG),
+//   but not what the child started. A child that answers EOF on the socket
+//   as a closed window (the child side below does) ends at once.
 //
 //   A program started without the variables (any other program, a script)
 //   simply runs; RunCommand waits for it all the same.
@@ -58,9 +68,10 @@ inline constexpr const char* kScreenFdVariable = "VELMOR_SCREEN_FD";
 // starts this process's machine on it, with a front end that forwards keys,
 // clock and screen changes to the parent. Drive C: is the current folder,
 // which is the folder the parent started the program in. The screen is
-// neither cleared nor reset. False, and nothing changed, when the variables
-// are missing or unusable.
-bool AttachToParentMachine();
+// neither cleared nor reset. False, with the reason in one line in `why`
+// and nothing changed, when the variables are missing or do not name what
+// the parent gives (a socket, and a sealed screen record: screen_memory.h).
+bool AttachToParentMachine(std::string& why);
 
 // Sends any screen change still gathered and closes the link. The parent's
 // RunCommand returns once the process has also ended.
@@ -74,9 +85,13 @@ struct ChildLink {
   int screenFd = -1;
 };
 
-// The socketpair and the screen's memfd, both close-on-exec; parentEnd -1
-// when they cannot be had (the child then runs unlinked).
+// The socketpair and the child's copy of the screen, all close-on-exec.
+// Raises the host's error for what cannot be had ("Too many files", "Out
+// of memory", "Disk full" under a file-size limit).
 ChildLink OpenChildLink();
+
+// Closes what is still open of `link`.
+void CloseChildLink(ChildLink& link);
 
 // The environment for the child: ours, with the two variables naming
 // `link`'s child end and memfd (any inherited ones replaced).
@@ -86,12 +101,11 @@ std::vector<std::string> ChildEnvironment(const ChildLink& link);
 // exec. Async-signal-safe.
 void KeepLinkAcrossExec(const ChildLink& link);
 
-// Serves `child`'s requests on `parentEnd` until the child closes it, then
-// waits for the child; closes `parentEnd`. If the front end throws, ends
-// the child (SIGTERM, grace, SIGKILL), reaps it and rethrows.
-void ServeChild(int parentEnd, pid_t child);
-
-// Internal: maps the parent's screen memfd as this process's screen.
-bool AdoptParentScreen(int fd);
+// Serves `child`'s requests until it has ended, ends what is left of its
+// process group, reaps it and takes its drawing back; closes the link and
+// returns the child's wait status. If the front end throws, stops the
+// group (SIGTERM, grace, SIGKILL), reaps the child, takes its drawing back,
+// closes the link and rethrows.
+int ServeChild(ChildLink& link, pid_t child);
 
 }  // namespace velmor::machine

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
+#include "hosts/machine/screen_memory.h"
 
 namespace velmor::machine {
 namespace {
@@ -118,10 +120,23 @@ std::unique_ptr<ParentFrontend> parentFrontend;
 
 }  // namespace
 
-bool AttachToParentMachine() {
+bool AttachToParentMachine(std::string& why) {
+  if (std::getenv(kHostFdVariable) == nullptr && std::getenv(kScreenFdVariable) == nullptr) {
+    why = "not started by the game (it runs on the game's screen and keyboard)";
+    return false;
+  }
   const std::optional<int> socket = DescriptorFrom(kHostFdVariable);
   const std::optional<int> screen = DescriptorFrom(kScreenFdVariable);
-  if (!socket || !screen || !AdoptParentScreen(*screen)) return false;
+  if (!socket || !screen) {
+    why = std::string(socket ? kScreenFdVariable : kHostFdVariable) +
+          " does not name an open descriptor";
+    return false;
+  }
+  std::string screenProblem;
+  if (!AdoptParentScreen(*screen, screenProblem)) {
+    why = std::string(kScreenFdVariable) + " does not name the game's screen: " + screenProblem;
+    return false;
+  }
   // Neither is passed on to programs this one might start.
   fcntl(*socket, F_SETFD, FD_CLOEXEC);
   fcntl(*screen, F_SETFD, FD_CLOEXEC);

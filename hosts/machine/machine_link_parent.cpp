@@ -1,5 +1,6 @@
 // The parent's side of the machine link: serving a child's keys, clock and
-// screen changes from our own front end while RunCommand waits for it.
+// screen changes from our own front end while RunCommand waits for it, and
+// ending the child's process group with it.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,8 +15,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "hosts/machine/host_errors.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
+#include "hosts/machine/screen_memory.h"
 
 extern char** environ;
 
@@ -24,6 +27,12 @@ namespace {
 
 // How long a child asked to stop may take before it is killed.
 constexpr int kStopGraceMs = 500;
+// Without a pidfd (no descriptor left, or an old kernel) the child's end is
+// looked for this often.
+constexpr int kChildCheckMs = 50;
+
+constexpr int kLinkClosed = -1;
+constexpr int kInterrupted = -2;
 
 // False when the child has gone.
 bool SendAll(int socket, const void* data, std::size_t size) {
@@ -38,15 +47,14 @@ bool SendAll(int socket, const void* data, std::size_t size) {
   return true;
 }
 
-// The next request byte, or -1 when the child has closed its end.
+// The next request byte; kLinkClosed when the child has closed its end,
+// kInterrupted when a signal came first.
 int NextRequest(int socket) {
-  for (;;) {
-    unsigned char request = 0;
-    const ssize_t got = recv(socket, &request, 1, 0);
-    if (got == 1) return request;
-    if (got < 0 && errno == EINTR) continue;
-    return -1;
-  }
+  unsigned char request = 0;
+  const ssize_t got = recv(socket, &request, 1, 0);
+  if (got == 1) return request;
+  if (got < 0 && errno == EINTR) return kInterrupted;
+  return kLinkClosed;
 }
 
 bool SendKey(int socket, const std::string& key) {
@@ -56,19 +64,20 @@ bool SendKey(int socket, const std::string& key) {
 }
 
 // One request; false when the child is gone (or asked for something we do
-// not know, which ends the link the same way).
-bool Serve(int socket, int request) {
+// not know, which ends the serving the same way).
+bool Serve(const ChildLink& link, int request) {
   Frontend& frontend = TheFrontend();
   switch (request) {
     case 'W':
-      return SendKey(socket, frontend.WaitKey());
+      return SendKey(link.parentEnd, frontend.WaitKey());
     case 'P':
-      return SendKey(socket, frontend.PollKey());
+      return SendKey(link.parentEnd, frontend.PollKey());
     case 'C': {
       const double now = frontend.ClockNow();
-      return SendAll(socket, &now, sizeof now);
+      return SendAll(link.parentEnd, &now, sizeof now);
     }
     case 'S':
+      TakeSharedScreen(link.screenFd);
       frontend.ScreenChanged();
       return true;
     case 'F':
@@ -79,40 +88,171 @@ bool Serve(int socket, int request) {
   }
 }
 
-void WaitFor(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+// The child's end, seen without reaping it: until it is reaped its pid,
+// and so its process group's id, cannot be given to another process.
+class ChildWatch {
+ public:
+  explicit ChildWatch(pid_t child)
+      : child_(child), pidfd_(static_cast<int>(syscall(SYS_pidfd_open, child, 0))) {}
+  ~ChildWatch() {
+    if (pidfd_ >= 0) close(pidfd_);
+  }
+  ChildWatch(const ChildWatch&) = delete;
+  ChildWatch& operator=(const ChildWatch&) = delete;
+
+  // Readable once the child has ended; -1 when there is none.
+  int Fd() const { return pidfd_; }
+
+  bool Ended() const {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      return errno != EINTR;
+    }
+    return info.si_pid == child_;
+  }
+
+  // Blocks until the child has ended or `ms` have passed.
+  void AwaitEnd(int ms) const {
+    if (pidfd_ >= 0) {
+      pollfd ended{pidfd_, POLLIN, 0};
+      while (poll(&ended, 1, ms) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    for (int waited = 0; waited < ms && !Ended(); waited += kChildCheckMs) {
+      poll(nullptr, 0, kChildCheckMs);
+    }
+  }
+
+  // The child's wait status, once it has ended.
+  int Reap() const {
+    int status = 0;
+    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+
+ private:
+  pid_t child_;
+  int pidfd_;
+};
+
+// The child's process group, and the child itself should it have left it.
+void SignalGroup(pid_t group, int signalNumber) {
+  kill(-group, signalNumber);
+  kill(group, signalNumber);
+}
+
+// SIGTERM, a short grace in which the child's end is awaited, SIGKILL.
+// Signalling a child that has already ended is harmless: its pid stays ours
+// until it is reaped.
+void StopGroup(pid_t group, const ChildWatch& watch) {
+  SignalGroup(group, SIGTERM);
+  watch.AwaitEnd(kStopGraceMs);
+  SignalGroup(group, SIGKILL);
+}
+
+// While a child runs, the signals that would end this process at once (as
+// they do in a headless run, where nobody handles them) end the child's
+// group first; the signal then ends this process as it would have.
+constexpr std::array<int, 4> kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+volatile sig_atomic_t groupToEnd = 0;
+
+void EndGroupAndDie(int signalNumber) {
+  const pid_t group = groupToEnd;
+  if (group > 0) SignalGroup(group, SIGKILL);
+  // SA_RESETHAND has put the default action back; it is carried out as
+  // soon as this handler returns.
+  raise(signalNumber);
+}
+
+class GroupEndsWithUs {
+ public:
+  explicit GroupEndsWithUs(pid_t group) {
+    groupToEnd = group;
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+      struct sigaction current {};
+      if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+      if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction action {};
+      action.sa_handler = EndGroupAndDie;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND;
+      installed_[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
+  }
+  ~GroupEndsWithUs() {
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+      if (!installed_[i]) continue;
+      struct sigaction current {};
+      sigaction(kEndingSignals[i], nullptr, &current);
+      if (current.sa_handler != EndGroupAndDie) continue;
+      struct sigaction original {};
+      original.sa_handler = SIG_DFL;
+      sigemptyset(&original.sa_mask);
+      sigaction(kEndingSignals[i], &original, nullptr);
+    }
+    groupToEnd = 0;
+  }
+  GroupEndsWithUs(const GroupEndsWithUs&) = delete;
+  GroupEndsWithUs& operator=(const GroupEndsWithUs&) = delete;
+
+ private:
+  std::array<bool, kEndingSignals.size()> installed_{};
+};
+
+// Serves requests until the child has ended. Every wait is a poll on the
+// socket and the child's end that a signal interrupts, so the front end
+// can tell a stop (CheckStop throws) however long the child goes without
+// asking for a key.
+void ServeUntilEnded(const ChildLink& link, const ChildWatch& watch) {
+  Frontend& frontend = TheFrontend();
+  bool serving = true;
+  for (;;) {
+    std::array<pollfd, 2> waits{
+        {{serving ? link.parentEnd : -1, POLLIN, 0}, {watch.Fd(), POLLIN, 0}}};
+    int timeout = frontend.StopCheckIntervalMs();
+    if (watch.Fd() < 0 && (timeout < 0 || timeout > kChildCheckMs)) timeout = kChildCheckMs;
+    const int ready = poll(waits.data(), waits.size(), timeout);
+    if (ready < 0 && errno != EINTR) RaiseErrno(errno);
+    if (ready <= 0) frontend.CheckStop();
+    if (watch.Ended()) return;
+    if (ready <= 0 || waits[0].revents == 0) continue;
+    const int request = NextRequest(link.parentEnd);
+    if (request == kInterrupted) continue;
+    if (request == kLinkClosed || !Serve(link, request)) serving = false;
   }
 }
 
-// SIGTERM, a short grace in which the child's end is awaited (blocking on
-// a pidfd, not polling), SIGKILL, and the reaping. Killing a child that has
-// already ended is harmless: its pid stays ours until it is reaped.
-void StopChild(pid_t child) {
-  kill(child, SIGTERM);
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  if (pidfd >= 0) {
-    pollfd ended{pidfd, POLLIN, 0};
-    while (poll(&ended, 1, kStopGraceMs) < 0 && errno == EINTR) {
-    }
-    close(pidfd);
-  }
-  kill(child, SIGKILL);
-  WaitFor(child);
+// What the child drew, once it can draw no more on its copy that we read.
+void FinishScreen(ChildLink& link) {
+  TakeSharedScreen(link.screenFd);
+  ScreenWasChanged();
+  CloseChildLink(link);
 }
 
 }  // namespace
 
 ChildLink OpenChildLink() {
   ChildLink link;
-  link.screenFd = SharedScreenFd();
   std::array<int, 2> ends{};
-  if (link.screenFd < 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0) {
-    return ChildLink{};
-  }
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0) RaiseErrno(errno);
   link.parentEnd = ends[0];
   link.childEnd = ends[1];
+  link.screenFd = ShareScreen();
+  if (link.screenFd < 0) {
+    const int error = errno;
+    CloseChildLink(link);
+    RaiseErrno(error);
+  }
   return link;
+}
+
+void CloseChildLink(ChildLink& link) {
+  for (int* fd : {&link.parentEnd, &link.childEnd, &link.screenFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
 std::vector<std::string> ChildEnvironment(const ChildLink& link) {
@@ -124,32 +264,34 @@ std::vector<std::string> ChildEnvironment(const ChildLink& link) {
     if (text.starts_with(hostPrefix) || text.starts_with(screenPrefix)) continue;
     environment.emplace_back(text);
   }
-  if (link.parentEnd >= 0) {
-    environment.push_back(hostPrefix + std::to_string(link.childEnd));
-    environment.push_back(screenPrefix + std::to_string(link.screenFd));
-  }
+  environment.push_back(hostPrefix + std::to_string(link.childEnd));
+  environment.push_back(screenPrefix + std::to_string(link.screenFd));
   return environment;
 }
 
 void KeepLinkAcrossExec(const ChildLink& link) {
-  if (link.parentEnd < 0) return;
   fcntl(link.childEnd, F_SETFD, 0);
   fcntl(link.screenFd, F_SETFD, 0);
 }
 
-void ServeChild(int parentEnd, pid_t child) {
+int ServeChild(ChildLink& link, pid_t child) {
+  const ChildWatch watch(child);
+  const GroupEndsWithUs endsWithUs(child);
   try {
-    for (;;) {
-      const int request = NextRequest(parentEnd);
-      if (request < 0 || !Serve(parentEnd, request)) break;
-    }
+    ServeUntilEnded(link, watch);
   } catch (...) {
-    close(parentEnd);
-    StopChild(child);
+    close(link.parentEnd);
+    link.parentEnd = -1;
+    StopGroup(child, watch);
+    watch.Reap();
+    FinishScreen(link);
     throw;
   }
-  close(parentEnd);
-  WaitFor(child);
+  // Whatever it started and left behind goes with it.
+  SignalGroup(child, SIGKILL);
+  const int status = watch.Reap();
+  FinishScreen(link);
+  return status;
 }
 
 }  // namespace velmor::machine

@@ -49,14 +49,11 @@ struct MachineRecord {
 
 MachineRecord& Machine();
 
-// The screen record. It lives in a shared memory region (screen_memory.cpp)
-// rather than in MachineRecord, so that a program started through RunCommand
-// can draw on it; StartMachine does not replace it, only resets it.
+// The screen record (screen_memory.cpp): this process's own, kept apart
+// from MachineRecord so that StartMachine resets it rather than replacing
+// it, and so that a program attached to its parent's machine can draw on
+// the parent's shared copy instead.
 ScreenState& SharedScreen();
-
-// The file descriptor of that region (a memfd, closed on exec), or -1 when
-// shared memory could not be had and the record is private to this process.
-int SharedScreenFd();
 
 // The drive's resolved root (driveRoot, with driveRootFd open). A drive
 // folder that did not exist when the machine started is looked for again

@@ -2,9 +2,10 @@
 // line names a regular, executable file there (letter case ignored, ".exe"
 // given or not) that is an ELF binary or a "#!" script. It runs as a child
 // process in the current directory with the line's other words as its
-// arguments, started with execv (no shell), and is waited for; its exit
-// status is not examined. It shares our standard input, output and error,
-// and through the machine link (machine_link.h) our screen, keys and clock:
+// arguments, started with execv (no shell), in a process group of its own,
+// and is waited for; its exit status changes nothing (a failure is told on
+// standard error). It shares our standard input, output and error, and
+// through the machine link (machine_link.h) our screen, keys and clock:
 // while it runs, RunCommand serves its requests.
 
 #include <errno.h>
@@ -17,11 +18,14 @@
 
 #include <array>
 #include <cstring>
+#include <iostream>
 
 #include "game/host/host.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/drive_overlay.h"
+#include "hosts/machine/file_size_signal.h"
+#include "hosts/machine/host_errors.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 
@@ -71,15 +75,34 @@ std::optional<std::string> FindProgram(std::string_view word) {
   return std::nullopt;
 }
 
+// A program that failed says so on standard error, so that what the game
+// does next (a missing answer is "File not found") can be understood.
+void TellHowItEnded(const std::string& name, int status) {
+  if (WIFSIGNALED(status)) {
+    std::cerr << "velmor: " << name << " was ended by signal " << WTERMSIG(status) << " ("
+              << strsignal(WTERMSIG(status)) << ")" << std::endl;
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    std::cerr << "velmor: " << name << " ended with exit status " << WEXITSTATUS(status)
+              << std::endl;
+  }
+}
+
+[[noreturn]] void FailBeforeStart(ChildLink& link, int error) {
+  CloseChildLink(link);
+  RaiseErrno(error);
+}
+
 // Runs the program and waits for it. False when it could not be started.
+// What the start needs and cannot have (descriptors, memory, a process) is
+// the host's error.
 bool RunChild(const std::string& folderPath, const std::string& programPath,
-              std::vector<std::string> arguments) {
+              const std::string& name, std::vector<std::string> arguments) {
   // Everything the child needs is made before fork: between fork and exec
   // only async-signal-safe calls are made.
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const ChildLink link = OpenChildLink();
+  ChildLink link = OpenChildLink();
   std::vector<std::string> environment = ChildEnvironment(link);
   const std::string overlayPrefix = std::string(kOverlayFolderVariable) + "=";
   std::erase_if(environment, [&](const std::string& entry) {
@@ -91,39 +114,38 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  const auto closeLink = [&link] {
-    if (link.parentEnd >= 0) close(link.parentEnd);
-    if (link.childEnd >= 0) close(link.childEnd);
-  };
 
   // The child reports a failed exec through this pipe; a successful exec
   // closes it (O_CLOEXEC) without a word.
   std::array<int, 2> report{};
-  if (pipe2(report.data(), O_CLOEXEC) != 0) {
-    closeLink();
-    return false;
-  }
+  if (pipe2(report.data(), O_CLOEXEC) != 0) FailBeforeStart(link, errno);
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
+    const int error = errno;
     close(report[0]);
     close(report[1]);
-    closeLink();
-    return false;
+    FailBeforeStart(link, error);
   }
   if (child == 0) {
     close(report[0]);
-    // A game that is ended while it waits (a signal from outside) takes the
-    // program with it instead of leaving it behind; the check covers a game
-    // that ended before the request was made.
+    // A process group of its own, so that it and whatever it starts end
+    // together (machine_link.h).
+    setpgid(0, 0);
+    // A game that is killed while it waits takes the program with it; the
+    // check covers a game that ended before the request was made.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    RestoreFileSizeSignal();
     KeepLinkAcrossExec(link);
     if (chdir(folderPath.c_str()) == 0) execve(programPath.c_str(), argv.data(), envp.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t ignored = write(report[1], &error, sizeof error);
     _exit(127);
   }
+  // Here too, so that the group stands before anything is sent to it,
+  // whichever of the two runs first.
+  setpgid(child, child);
   close(report[1]);
   int execError = 0;
   ssize_t got;
@@ -131,15 +153,16 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
     got = read(report[0], &execError, sizeof execError);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  if (link.childEnd >= 0) close(link.childEnd);
-  if (got > 0 || link.parentEnd < 0) {
-    if (link.parentEnd >= 0) close(link.parentEnd);
+  close(link.childEnd);
+  link.childEnd = -1;
+  if (got > 0) {
+    CloseChildLink(link);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return got <= 0;
+    return false;
   }
-  ServeChild(link.parentEnd, child);
+  TellHowItEnded(name, ServeChild(link, child));
   return true;
 }
 
@@ -152,7 +175,7 @@ bool StartProgram(std::string_view line) {
   if (!program) return false;
   const std::string folderPath = HostFolderPath(Machine().currentFolder);
   words.front() = *program;
-  if (!RunChild(folderPath, folderPath + "/" + *program, std::move(words))) {
+  if (!RunChild(folderPath, folderPath + "/" + *program, *program, std::move(words))) {
     PrintLine("Bad command or file name");
   }
   return true;

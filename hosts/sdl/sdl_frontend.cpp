@@ -23,6 +23,11 @@ namespace {
 // polls in turn is not held up by the presents; WaitKey always shows it.
 constexpr std::uint64_t kPollPresentMs = 16;
 
+// While a program the game started runs without asking for a key, the
+// window looks at its events this often: a close comes as an event, which
+// no signal announces.
+constexpr int kStopCheckMs = 100;
+
 // The clock's step: 1/1024 s, finer than the 1/18.2 s the game can see.
 constexpr double kClockSteps = 1024.0;
 
@@ -166,6 +171,15 @@ void SdlFrontend::DiscardTypedKeys() {
   DrainEvents();
   keys_.clear();
 }
+
+void SdlFrontend::CheckStop() {
+  // A stop signal SDL's own handler did not turn into a quit event.
+  if (StopSignalReceived() != 0) throw WindowClosed{};
+  DrainEvents();
+  if (screenDirty_ || windowDirty_) Present();
+}
+
+int SdlFrontend::StopCheckIntervalMs() const { return kStopCheckMs; }
 
 std::string SdlFrontend::TakeKey() {
   std::string key = std::move(keys_.front());

@@ -20,7 +20,9 @@
 //    screen or the window changed, and then only the rows that changed are
 //    sent to the texture
 //  - closing the window, SIGINT and SIGTERM end the run with WindowClosed,
-//    in any wait; StopSignalReceived() tells a signal from a closed window
+//    in any wait, also while a program started by the game runs without
+//    asking for a key (CheckStop); StopSignalReceived() tells a signal from
+//    a closed window
 //  - F12 saves a screen shot into the user's data folder and says where on
 //    standard error
 //  - --record: every key the program gets, as a key script (key_recording.h)
@@ -88,6 +90,11 @@ class SdlFrontend final : public Frontend {
   // Keys queued before now are dropped unrecorded, so a replay of the
   // recording, which never holds them, plays the same.
   void DiscardTypedKeys() override;
+  // Takes the events that have come (a key is kept for the next WaitKey),
+  // shows a screen that changed, and throws WindowClosed for a close or a
+  // stop signal.
+  void CheckStop() override;
+  int StopCheckIntervalMs() const override;
 
  private:
   // Holds SDL's video subsystem for as long as the window lives.

@@ -1,25 +1,42 @@
 // A battle program that misbehaves: crashes before or after it answers,
 // answers with garbage or nothing, or hangs waiting for a key that the key
-// script does not have (and even refuses to be asked to stop). The game
+// script does not have (and even refuses to be asked to stop), starts
+// processes of its own, or scribbles on the shared screen record. The game
 // meets each with the behaviour of the hand-off — the exit status of the
-// battle is not looked at, passback.tmp is read as it is — or with the
-// host's report, the run ends, and the battle's process does not outlive it.
+// battle is not looked at, passback.tmp is read as it is, an old one is
+// never taken for a new answer — or with the host's report, the run ends,
+// and no process of the battle's outlives it. And the real battle program
+// keeps its own writes on the drive.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#include "hosts/machine/machine.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_check.h"
 #include "tests/support/scripted_battle.h"
+#include "tests/support/stand_in_battle.h"
 
 namespace velmor::test {
 namespace {
 
 constexpr const char* kHangs = "exec sleep 1000";
+
+std::string ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct MisbehaviourCase {
   const char* name;
@@ -65,6 +82,163 @@ TEST_P(MisbehavingBattle, EndsTheRunWithoutLeavingItsProcessBehind) {
   }
 }
 
+// A battle that leaves no answer of its own: the answer an earlier fight
+// left in passback.tmp is not taken for it. The game stops with the host's
+// report, standard error says how the battle program ended, and the old
+// answer is gone.
+struct NoAnswerCase {
+  const char* name;
+  std::optional<std::string> script;  // nothing: the world has no battle.exe
+  const char* howItEnded;             // on standard error; nullptr: nothing said
+};
+
+void PrintTo(const NoAnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class BattleWithoutAnswer : public ::testing::TestWithParam<NoAnswerCase> {};
+
+TEST_P(BattleWithoutAnswer, NeverTakesTheAnswerOfAnEarlierFight) {
+  const NoAnswerCase& c = GetParam();
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n");
+  world.File("passback.tmp", " 99\n").Write();
+  std::optional<ScriptedBattle> battle;
+  if (c.script) battle.emplace(world, *c.script);
+
+  const RunResult run = RunHeadless(world, "wait=3.1 right");
+  ASSERT_TRUE(run.dump) << run.Describe();
+  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
+  EXPECT_EQ(run.LastErrorLine(), "File not found") << run.Describe();
+  EXPECT_EQ(run.State()["heroStats"][0], 30);
+  EXPECT_FALSE(std::filesystem::exists(world.GameDir() / "passback.tmp"));
+  if (c.howItEnded) {
+    EXPECT_NE(run.err.find(c.howItEnded), std::string::npos) << run.Describe();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BattleWithoutAnswer,
+    ::testing::Values(
+        NoAnswerCase{"Crashes", "kill -SEGV $$", "battle.exe was ended by signal 11"},
+        NoAnswerCase{"ExitsEarly", "exit 3", "battle.exe ended with exit status 3"},
+        NoAnswerCase{"EndsWellWithoutAnswering", "exit 0", nullptr},
+        NoAnswerCase{"IsMissing", std::nullopt, nullptr}),
+    CaseName());
+
+// Processes the battle program starts are ended with it: when it ends,
+// even when one of them still holds the link to the game, whose fight then
+// ends at once; and when the game is stopped from outside.
+struct HelperCase {
+  const char* name;
+  std::string script;
+  std::optional<int> heroValue;  // nothing: the game is stopped by SIGTERM
+};
+
+void PrintTo(const HelperCase& c, std::ostream* out) { *out << c.name; }
+
+class BattleWithHelper : public ::testing::TestWithParam<HelperCase> {};
+
+TEST_P(BattleWithHelper, LeavesNoProcessOfItsOwnBehind) {
+  const HelperCase& c = GetParam();
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n").Write();
+  const ScriptedBattle battle(world, c.script);
+
+  const RunResult run = RunHeadless(world, "wait=3.1 right");
+  EXPECT_FALSE(run.timedOut) << run.Describe();
+  const std::optional<pid_t> helper = battle.HelperPid();
+  ASSERT_TRUE(helper) << "the helper never started\n" << run.Describe();
+  EXPECT_TRUE(ProcessEnds(*helper)) << "helper process " << *helper << " outlived the battle";
+  if (c.heroValue) {
+    ASSERT_TRUE(run.dump) << run.Describe();
+    EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+    EXPECT_EQ(run.State()["heroStats"][0], *c.heroValue);
+  } else {
+    EXPECT_EQ(run.signal, SIGTERM) << run.Describe();
+  }
+}
+
+constexpr const char* kAnswers7 = "printf ' 7\\r\\n' > passback.tmp\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BattleWithHelper,
+    ::testing::Values(
+        HelperCase{"ThatOutlivesIt", std::string(kStartsAHelper) + kAnswers7, 7},
+        HelperCase{"ThatHoldsTheLink", std::string(kStartsAHelperHoldingTheLink) + kAnswers7, 7},
+        HelperCase{"WhenTheGameIsStopped",
+                   std::string(kStartsAHelper) + "kill -TERM $PPID\n" + kHangs, std::nullopt}),
+    CaseName());
+
+// A battle program that leaves the shared screen record in a state no
+// screen could be in, or tries to take the memory away under the game: the
+// game goes on with a screen it can use, and its palette reload after the
+// fight gives the world's colours.
+struct ScreenRecordCase {
+  const char* name;
+  std::string script;
+};
+
+void PrintTo(const ScreenRecordCase& c, std::ostream* out) { *out << c.name; }
+
+// Shell text that writes the 32-bit value into the shared screen record's
+// field at `offset`.
+std::string StoresInScreenRecord(std::size_t offset, std::int32_t value) {
+  std::string escaped;
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) {
+    const unsigned byte = (bits >> (8 * i)) & 0xFF;
+    escaped += "\\" + std::to_string(byte >> 6) + std::to_string((byte >> 3) & 7) +
+               std::to_string(byte & 7);
+  }
+  return "printf '" + escaped + "' | dd of=/dev/fd/$VELMOR_SCREEN_FD bs=1 seek=" +
+         std::to_string(offset) + " conv=notrunc 2>/dev/null\n";
+}
+
+class BattleScreenRecord : public ::testing::TestWithParam<ScreenRecordCase> {};
+
+TEST_P(BattleScreenRecord, CannotTakeTheGameOutOfItsTables) {
+  const ScreenRecordCase& c = GetParam();
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n").Write();
+  const ScriptedBattle battle(world, c.script + kAnswers7);
+
+  const RunResult run = RunHeadless(world, "wait=3.1 right");
+  ASSERT_TRUE(run.dump) << run.Describe();
+  EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+  EXPECT_EQ(run.dump->at("end"), "keys");
+  EXPECT_EQ(run.State()["heroStats"][0], 7);
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(run.dump->at("palette")[i], nlohmann::json(FixtureWorld::DefaultPaletteEntry(i)))
+        << "entry " << i;
+  }
+  EXPECT_TRUE(ShowsMapAroundHero(run.Screen(), world, "frst1", 6, 10));
+}
+
+using machine::ScreenState;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BattleScreenRecord,
+    ::testing::Values(
+        ScreenRecordCase{"ColourTableIndexOutOfRange",
+                         StoresInScreenRecord(offsetof(ScreenState, dacIndex), 100000)},
+        ScreenRecordCase{"ColourComponentOutOfRange",
+                         StoresInScreenRecord(offsetof(ScreenState, dacComponent), 7)},
+        ScreenRecordCase{
+            "EveryFieldOutOfRange",
+            StoresInScreenRecord(offsetof(ScreenState, palette), -1) +
+                StoresInScreenRecord(offsetof(ScreenState, dacIndex), -5) +
+                StoresInScreenRecord(offsetof(ScreenState, dacComponent), -1) +
+                StoresInScreenRecord(offsetof(ScreenState, textRow), 99) +
+                StoresInScreenRecord(offsetof(ScreenState, textColumn), -40) +
+                StoresInScreenRecord(offsetof(ScreenState, wrapPending), 0x02020202)},
+        // The size is sealed: the truncation fails, and the game never
+        // touches memory that is not there.
+        ScreenRecordCase{"ShrinksTheSharedMemory",
+                         "truncate -s 0 /dev/fd/$VELMOR_SCREEN_FD 2>/dev/null\n"}),
+    CaseName());
+
 // A battle that hangs without asking for anything keeps the game waiting
 // for it, as the game always waits for its battle. Whatever then ends the
 // game from outside — here the battle itself sends it SIGTERM — ends the
@@ -81,6 +255,72 @@ TEST(MisbehavingBattle, ThatHangsEndsWithTheGameStoppedFromOutside) {
   const std::optional<pid_t> pid = battle.Pid();
   ASSERT_TRUE(pid) << "the battle never started\n" << run.Describe();
   EXPECT_TRUE(ProcessEnds(*pid)) << "battle process " << *pid << " outlived the game";
+}
+
+// The real battle program's writes are confined as the game's are: a
+// world that has planted a link where it writes reaches nothing outside
+// the drive through it.
+struct PlantedLinkCase {
+  const char* name;
+  const char* link;    // in the game directory, to a file outside the drive
+  const char* error;   // the report the run ends with; nullptr: the fight is won
+};
+
+void PrintTo(const PlantedLinkCase& c, std::ostream* out) { *out << c.name; }
+
+class BattleProgramWrites : public ::testing::TestWithParam<PlantedLinkCase> {};
+
+TEST_P(BattleProgramWrites, StayOnTheDriveThroughAPlantedLink) {
+  const PlantedLinkCase& c = GetParam();
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Write();
+  PlaceRealBattle(world);
+  const std::filesystem::path outside = world.Root() / "outside.txt";
+  { std::ofstream(outside, std::ios::binary) << "precious"; }
+  std::filesystem::create_symlink(outside, world.GameDir() / c.link);
+
+  // Three attacks win (50 -> 30 -> 10 -> 0), the goblin's two blows leave
+  // 28; one more key returns to the game.
+  const RunResult run = RunHeadless(world, "wait=3.1 right enter enter enter x");
+  EXPECT_EQ(ReadWhole(outside), "precious");
+  ASSERT_TRUE(run.dump) << run.Describe();
+  if (c.error == nullptr) {
+    EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+    EXPECT_EQ(run.State()["heroStats"][0], 28);
+    EXPECT_EQ(ReadWhole(world.GameDir() / "passback.tmp"), " 28\r\n");
+  } else {
+    EXPECT_EQ(run.exitStatus, 1) << run.Describe();
+    EXPECT_EQ(run.LastErrorLine(), c.error) << run.Describe();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BattleProgramWrites,
+    ::testing::Values(
+        // Once the battle program's own scratch name.
+        PlantedLinkCase{"AtAScratchName", "passback.tmp.new", nullptr},
+        // The game clears the old answer before the fight and will not go
+        // through a link that leaves the drive to do it.
+        PlantedLinkCase{"AtTheAnswer", "passback.tmp", "Path not found"}),
+    CaseName());
+
+// The battle program started by hand with a screen descriptor that is not
+// the game's sealed shared memory (here a small file) refuses it in one line.
+TEST(BattleProgramStartedByHand, RefusesAScreenThatIsNotTheGames) {
+  FixtureWorld world;
+  world.File("passtuff.tmp",
+             "2\nDU\nDude\nL\n6\n288\n136\n 30\n 30\n 200\n"
+             "GB\nGoblin\nR\n4\n20\n136\n50\n50\n 1\n");
+  world.File("small.bin", "tiny").Write();
+  const BattleRun run =
+      RunRealBattleIn(world.GameDir(), {"VELMOR_HOST_FD=3", "VELMOR_SCREEN_FD=4"},
+                      {{3, "/dev/null"}, {4, world.GameDir() / "small.bin"}});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitStatus, 3) << run.err;
+  EXPECT_NE(run.err.find("VELMOR_SCREEN_FD"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(world.GameDir() / "passback.tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,14 +2,18 @@
 // battle program it started waits for a key (the game serving that wait):
 // the run ends at once with its status 0, and the battle's process is gone.
 // (The exploration wait, the menu and the error report are closed in
-// window_test.cpp.)
+// window_test.cpp.) And a stop while the battle program runs without
+// asking for a key at all.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/window_session.h"
@@ -96,6 +100,63 @@ INSTANTIATE_TEST_SUITE_P(
         // The window's clock is the real one: the step comes after the three
         // seconds that follow start-up.
         CloseCase{"InTheBattlesKeyWait", "wait=3.1 right", {"sleep:3300", "key:Right"}, true}),
+    CaseName());
+
+// A battle program that runs without asking for a key (it hangs): the
+// game, waiting for it, still hears SIGTERM, SIGINT and the window closing,
+// ends with the status each gives, and takes the battle program with it.
+struct BattleStopCase {
+  const char* name;
+  int signal;  // 0: the window is closed instead
+  int status;
+};
+
+void PrintTo(const BattleStopCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowStoppedInABattle
+    : public WithVirtualDisplay<testing::TestWithParam<BattleStopCase>> {};
+
+// Waits for the battle to note its pid, with a safety net for a battle that
+// never starts.
+std::optional<pid_t> BattleStarted(const ScriptedBattle& battle) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (const std::optional<pid_t> pid = battle.Pid()) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
+TEST_P(WindowStoppedInABattle, EndsAtOnceWithTheBattleProgram) {
+  const BattleStopCase& c = GetParam();
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Write();
+  const ScriptedBattle battle(world, "exec sleep 1000");
+  const png::IndexedImage start = HeadlessScreen(world, "", "start.png");
+  const std::filesystem::path startWant = world.Root() / "start-want.ppm";
+  WriteExpectedPicture(start, kScaleTwo, startWant);
+  const std::filesystem::path got = world.Root() / "got.ppm";
+
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  ASSERT_EQ(Drive(Display(), {"match:" + startWant.string() + ":" + got.string(), "sleep:3300",
+                              "key:Right"}),
+            "");
+  const std::optional<pid_t> pid = BattleStarted(battle);
+  ASSERT_TRUE(pid) << "the battle never started";
+  if (c.signal != 0) {
+    run.Signal(c.signal);
+  } else {
+    ASSERT_EQ(Drive(Display(), {"close"}), "");
+  }
+  EXPECT_EQ(run.Wait(), c.status) << run.Err();
+  EXPECT_TRUE(ProcessEnds(*pid)) << "battle process " << *pid << " outlived the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WindowStoppedInABattle,
+    testing::Values(BattleStopCase{"BySigterm", SIGTERM, 128 + SIGTERM},
+                    BattleStopCase{"BySigint", SIGINT, 128 + SIGINT},
+                    BattleStopCase{"ByClosingTheWindow", 0, 0}),
     CaseName());
 
 }  // namespace

@@ -58,7 +58,7 @@ void ConfineAndExec(const Confinement& limits, const char* folder, const char* o
   }
   if (limits.fileSizeBlocks > 0) {
     struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
+    ignore.sa_handler = limits.fileSizeSignalAsInherited ? SIG_DFL : SIG_IGN;
     sigaction(SIGXFSZ, &ignore, nullptr);
     const rlimit size{static_cast<rlim_t>(limits.fileSizeBlocks) * 512,
                       static_cast<rlim_t>(limits.fileSizeBlocks) * 512};

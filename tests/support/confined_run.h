@@ -21,6 +21,9 @@ struct Confinement {
   // shell's ulimit -f), with SIGXFSZ ignored so that a write past it fails
   // with EFBIG as a write to a full disk fails with ENOSPC. 0: no limit.
   long fileSizeBlocks = 0;
+  // Leaves SIGXFSZ as a shell leaves it (ending the process), so that it is
+  // the program's own business not to die of the limit.
+  bool fileSizeSignalAsInherited = false;
   // Runs a program started by root without the capabilities that let root
   // read and write past a file's permissions, so that chmod 000 holds for it.
   bool withoutPermissionOverride = false;

@@ -24,12 +24,20 @@ ScriptedBattle::ScriptedBattle(const FixtureWorld& world, const std::string& bod
                                std::filesystem::perm_options::add);
 }
 
-std::optional<pid_t> ScriptedBattle::Pid() const {
-  std::ifstream in(gameDir_ / "battle.pid");
+namespace {
+
+std::optional<pid_t> PidIn(const std::filesystem::path& file) {
+  std::ifstream in(file);
   pid_t pid = 0;
   if (in >> pid && pid > 0) return pid;
   return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<pid_t> ScriptedBattle::Pid() const { return PidIn(gameDir_ / "battle.pid"); }
+
+std::optional<pid_t> ScriptedBattle::HelperPid() const { return PidIn(gameDir_ / "helper.pid"); }
 
 bool ProcessEnds(pid_t pid) {
   constexpr int kSafetyNetMs = 10'000;

@@ -80,20 +80,32 @@ void PlaceRealBattle(const FixtureWorld& world) {
   MakeRunnable(world.GameDir() / "battle.exe");
 }
 
-BattleRun RunRealBattleIn(const std::filesystem::path& folder) {
+BattleRun RunRealBattleIn(const std::filesystem::path& folder,
+                          const std::vector<std::string>& environment,
+                          const std::vector<std::pair<int, std::filesystem::path>>& openFiles) {
   const std::filesystem::path errFile = folder / "battle.err";
   const std::string program = RealBattleProgram().string();
   const std::string folderText = folder.string();
   const std::string errText = errFile.string();
+  std::vector<std::string> openPaths;
+  for (const auto& [fd, path] : openFiles) openPaths.push_back(path.string());
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folderText.c_str());
   posix_spawn_file_actions_addopen(&actions, 2, errText.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  for (std::size_t i = 0; i < openFiles.size(); ++i) {
+    posix_spawn_file_actions_addopen(&actions, openFiles[i].first, openPaths[i].c_str(), O_RDWR,
+                                     0);
+  }
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-  char* envp[] = {nullptr};
+  std::vector<std::string> variables = environment;
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
   int status = 0;
@@ -101,6 +113,7 @@ BattleRun RunRealBattleIn(const std::filesystem::path& folder) {
   }
   BattleRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.err = ReadWhole(errFile);
   std::filesystem::remove(errFile);
   return run;

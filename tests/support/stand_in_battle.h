@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fixture_world.h"
@@ -41,12 +42,18 @@ void PlaceRealBattle(const FixtureWorld& world);
 std::filesystem::path RealBattleProgram();
 
 // The real battle program started directly (not by the game) in `folder`,
-// its standard error gathered: how it fares without a game around it.
+// its standard error gathered: how it fares without a game around it. Its
+// environment holds only `environment`; each of `openFiles` is opened for
+// reading and writing as the descriptor it is paired with, so that the
+// program can be handed things that pretend to be the game's.
 struct BattleRun {
-  int exitStatus = -1;
+  int exitStatus = -1;  // -1 when it did not exit by itself
+  int signal = 0;       // the signal that ended it, 0 if none
   std::string err;
 };
-BattleRun RunRealBattleIn(const std::filesystem::path& folder);
+BattleRun RunRealBattleIn(
+    const std::filesystem::path& folder, const std::vector<std::string>& environment = {},
+    const std::vector<std::pair<int, std::filesystem::path>>& openFiles = {});
 
 // Lines split at CR LF; a last line without one is kept.
 std::vector<std::string> DosLines(const std::string& bytes);

@@ -11,7 +11,7 @@
 
 #include "battle/hand_off.h"
 #include "tests/support/case_name.h"
-#include "tests/support/fixture_world.h"
+#include "tests/unit/machine_fixture.h"
 
 namespace velmor::battle {
 namespace {
@@ -92,16 +92,26 @@ TEST(BattleHandOff, ResultIsOneLineInTheGamesNumberForm) {
   EXPECT_EQ(ResultLine(-5), "-5\r\n");
 }
 
-TEST(BattleHandOff, ResultReplacesTheOldFileAndLeavesNoTemporaryBehind) {
-  velmor::test::FixtureWorld world;
-  const std::filesystem::path file = world.Root() / "passback.tmp";
-  std::ofstream(file) << " 99\r\nold second line\r\n";
-  WriteResult(file, 7);
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), " 7\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world.Root()),
+// passback.tmp is written through the machine's drive C:, which in the
+// battle program is the game directory.
+class BattleResultFile : public test::MachineTest {};
+
+TEST_F(BattleResultFile, ReplacesTheOldFileAndLeavesNoTemporaryBehind) {
+  HostFile("passback.tmp", " 99\r\nold second line\r\n");
+  WriteResult(7);
+  EXPECT_EQ(HostText("passback.tmp"), " 7\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive_),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+TEST_F(BattleResultFile, GoesThroughNoLinkThatLeavesTheDrive) {
+  const std::filesystem::path outside = outside_ / "outside.txt";
+  std::ofstream(outside, std::ios::binary) << "precious";
+  std::filesystem::create_symlink(outside, drive_ / "passback.tmp");
+  EXPECT_EQ(test::ErrorOf([] { WriteResult(7); }), DosError::PathNotFound);
+  std::ifstream in(outside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
 }
 
 }  // namespace
