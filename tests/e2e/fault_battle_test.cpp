@@ -131,8 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
 struct HelperCase {
   const char* name;
   std::string script;
-  std::optional<int> heroValue;  // nothing: the game is stopped by SIGTERM
+  std::optional<int> heroValue;  // when the run ends with its keys
+  int stopSignal;                // else the signal that stops the game
 };
+
+HelperCase EndsWithKeys(const char* name, std::string script, int heroValue) {
+  return {name, std::move(script), heroValue, 0};
+}
+HelperCase StoppedBy(const char* name, int signalNumber) {
+  return {name,
+          std::string(kStartsAHelper) + "kill -" + std::to_string(signalNumber) + " $PPID\n" +
+              kHangs,
+          std::nullopt, signalNumber};
+}
 
 void PrintTo(const HelperCase& c, std::ostream* out) { *out << c.name; }
 
@@ -155,7 +166,7 @@ TEST_P(BattleWithHelper, LeavesNoProcessOfItsOwnBehind) {
     EXPECT_EQ(run.exitStatus, 0) << run.Describe();
     EXPECT_EQ(run.State()["heroStats"][0], *c.heroValue);
   } else {
-    EXPECT_EQ(run.signal, SIGTERM) << run.Describe();
+    EXPECT_EQ(run.signal, c.stopSignal) << run.Describe();
   }
 }
 
@@ -164,10 +175,12 @@ constexpr const char* kAnswers7 = "printf ' 7\\r\\n' > passback.tmp\n";
 INSTANTIATE_TEST_SUITE_P(
     Faults, BattleWithHelper,
     ::testing::Values(
-        HelperCase{"ThatOutlivesIt", std::string(kStartsAHelper) + kAnswers7, 7},
-        HelperCase{"ThatHoldsTheLink", std::string(kStartsAHelperHoldingTheLink) + kAnswers7, 7},
-        HelperCase{"WhenTheGameIsStopped",
-                   std::string(kStartsAHelper) + "kill -TERM $PPID\n" + kHangs, std::nullopt}),
+        EndsWithKeys("ThatOutlivesIt", std::string(kStartsAHelper) + kAnswers7, 7),
+        EndsWithKeys("ThatHoldsTheLink", std::string(kStartsAHelperHoldingTheLink) + kAnswers7, 7),
+        // The game's key wait on the battle's behalf runs out of keys.
+        EndsWithKeys("WhenTheKeysRunOut", std::string(kStartsAHelper) + kAskForAKey + kHangs, 30),
+        StoppedBy("WhenTheGameIsStoppedBySigterm", SIGTERM),
+        StoppedBy("WhenTheGameIsStoppedBySighup", SIGHUP)),
     CaseName());
 
 // A battle program that leaves the shared screen record in a state no
