@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "hosts/machine/child_group.h"
 #include "hosts/machine/host_errors.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
@@ -137,12 +138,6 @@ class ChildWatch {
   int pidfd_;
 };
 
-// The child's process group, and the child itself should it have left it.
-void SignalGroup(pid_t group, int signalNumber) {
-  kill(-group, signalNumber);
-  kill(group, signalNumber);
-}
-
 // SIGTERM, a short grace in which the child's end is awaited, SIGKILL.
 // Signalling a child that has already ended is harmless: its pid stays ours
 // until it is reaped.
@@ -151,55 +146,6 @@ void StopGroup(pid_t group, const ChildWatch& watch) {
   watch.AwaitEnd(kStopGraceMs);
   SignalGroup(group, SIGKILL);
 }
-
-// While a child runs, the signals that would end this process at once (as
-// they do in a headless run, where nobody handles them) end the child's
-// group first; the signal then ends this process as it would have.
-constexpr std::array<int, 4> kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-volatile sig_atomic_t groupToEnd = 0;
-
-void EndGroupAndDie(int signalNumber) {
-  const pid_t group = groupToEnd;
-  if (group > 0) SignalGroup(group, SIGKILL);
-  // SA_RESETHAND has put the default action back; it is carried out as
-  // soon as this handler returns.
-  raise(signalNumber);
-}
-
-class GroupEndsWithUs {
- public:
-  explicit GroupEndsWithUs(pid_t group) {
-    groupToEnd = group;
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      struct sigaction current {};
-      if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
-      if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-      struct sigaction action {};
-      action.sa_handler = EndGroupAndDie;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESETHAND;
-      installed_[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
-    }
-  }
-  ~GroupEndsWithUs() {
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      if (!installed_[i]) continue;
-      struct sigaction current {};
-      sigaction(kEndingSignals[i], nullptr, &current);
-      if (current.sa_handler != EndGroupAndDie) continue;
-      struct sigaction original {};
-      original.sa_handler = SIG_DFL;
-      sigemptyset(&original.sa_mask);
-      sigaction(kEndingSignals[i], &original, nullptr);
-    }
-    groupToEnd = 0;
-  }
-  GroupEndsWithUs(const GroupEndsWithUs&) = delete;
-  GroupEndsWithUs& operator=(const GroupEndsWithUs&) = delete;
-
- private:
-  std::array<bool, kEndingSignals.size()> installed_{};
-};
 
 // Serves requests until the child has ended. Every wait is a poll on the
 // socket and the child's end that a signal interrupts, so the front end
@@ -276,7 +222,6 @@ void KeepLinkAcrossExec(const ChildLink& link) {
 
 int ServeChild(ChildLink& link, pid_t child) {
   const ChildWatch watch(child);
-  const GroupEndsWithUs endsWithUs(child);
   try {
     ServeUntilEnded(link, watch);
   } catch (...) {

@@ -21,6 +21,7 @@
 #include <iostream>
 
 #include "game/host/host.h"
+#include "hosts/machine/child_group.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/drive_overlay.h"
@@ -119,6 +120,7 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   // closes it (O_CLOEXEC) without a word.
   std::array<int, 2> report{};
   if (pipe2(report.data(), O_CLOEXEC) != 0) FailBeforeStart(link, errno);
+  GroupEndsWithUs endsWithUs;
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
@@ -137,6 +139,7 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     RestoreFileSizeSignal();
+    sigprocmask(SIG_SETMASK, &endsWithUs.MaskBefore(), nullptr);
     KeepLinkAcrossExec(link);
     if (chdir(folderPath.c_str()) == 0) execve(programPath.c_str(), argv.data(), envp.data());
     const int error = errno;
@@ -146,6 +149,7 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   // Here too, so that the group stands before anything is sent to it,
   // whichever of the two runs first.
   setpgid(child, child);
+  endsWithUs.Watch(child);
   close(report[1]);
   int execError = 0;
   ssize_t got;
