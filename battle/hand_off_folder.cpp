@@ -24,11 +24,4 @@ std::filesystem::path HandOffFileToRead(std::string_view name) {
   return std::filesystem::path(name);
 }
 
-std::filesystem::path HandOffFileToWrite(std::string_view name) {
-  if (const char* folder = OverlayFolder()) {
-    return std::filesystem::path(folder) / machine::OverlayName(name);
-  }
-  return std::filesystem::path(name);
-}
-
 }  // namespace velmor::battle

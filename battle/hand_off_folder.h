@@ -1,8 +1,10 @@
 #pragma once
-// Where the battle program finds and leaves its hand-off files: in the
-// folder it is started in, or, when the game's drive may not be written to,
-// in the overlay folder the game names for that folder
+// Where the battle program finds its hand-off file: in the folder it is
+// started in, or, when the game's drive may not be written to, in the
+// overlay folder the game names for that folder
 // (hosts/machine/drive_overlay.h), read from there first as the game does.
+// (What it writes goes through WriteGameFile, hand_off.h, whose machine is
+// told the same overlay.)
 
 #include <filesystem>
 #include <string_view>
@@ -10,6 +12,5 @@
 namespace velmor::battle {
 
 std::filesystem::path HandOffFileToRead(std::string_view name);
-std::filesystem::path HandOffFileToWrite(std::string_view name);
 
 }  // namespace velmor::battle

@@ -62,6 +62,7 @@ constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 std::optional<std::vector<std::uint8_t>> LoadExisting(std::string_view name) {
   const machine::DosPath path = machine::ParseFileName(name);
   if (auto overlaid = machine::LoadFromOverlay(path)) return overlaid;
+  if (machine::HiddenByOverlay(path)) return std::nullopt;
   if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) {
     return machine::ReadAndClose(fd);
   }

@@ -24,6 +24,9 @@ struct OverlayRecord {
   // so that a read of any other name costs no look at the overlay at all.
   std::optional<std::set<std::string>> names;
   std::string namesForRoot;
+  // Files removed in this run (host folder path, "/", upper-cased name)
+  // whose drive copies stay and must not be read in their place.
+  std::set<std::string> hidden;
 };
 
 OverlayRecord overlay;
@@ -42,7 +45,12 @@ bool IsOverlaid(std::span<const std::string> folder) {
 }
 
 std::filesystem::path OverlayOfDriveRoot() {
+  if (overlay.setup.folderIsTheDrives) return overlay.setup.folder;
   return overlay.setup.folder / std::filesystem::path(DriveRoot()).relative_path();
+}
+
+std::string HiddenKey(std::span<const std::string> folder, std::string_view leaf) {
+  return HostFolderPath(folder) + "/" + DosUpper(leaf);
 }
 
 std::filesystem::path OverlayPathOf(std::span<const std::string> folder) {
@@ -67,7 +75,9 @@ std::set<std::string>& OverlayNames() {
 
 }  // namespace
 
-void SetDriveOverlay(OverlaySetup setup) { overlay = OverlayRecord{std::move(setup), {}, {}, {}}; }
+void SetDriveOverlay(OverlaySetup setup) {
+  overlay = OverlayRecord{std::move(setup), {}, {}, {}, {}};
+}
 
 std::string OverlayName(std::string_view dosName) {
   std::string name(dosName);
@@ -91,7 +101,30 @@ std::optional<std::string> OverlayFileForWriting(std::span<const std::string> fo
   std::filesystem::create_directories(target, error);
   if (error) RaiseErrno(error.value());
   OverlayNames().insert(DosUpper(leaf));
+  overlay.hidden.erase(HiddenKey(folder, leaf));
   return (target / OverlayName(leaf)).string();
+}
+
+bool RemoveFromOverlay(std::span<const std::string> folder, std::string_view leaf) {
+  if (!IsOverlaid(folder)) return false;
+  const std::string file = (OverlayPathOf(folder) / OverlayName(leaf)).string();
+  if (unlink(file.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    RaiseErrno(errno == EISDIR ? EACCES : errno);
+  }
+  overlay.hidden.insert(HiddenKey(folder, leaf));
+  return true;
+}
+
+bool HiddenByOverlay(const DosPath& path) {
+  if (overlay.hidden.empty()) return false;
+  try {
+    const std::vector<std::string> folder =
+        WalkFolders(path.absolute ? std::vector<std::string>{} : Machine().currentFolder,
+                    std::span<const std::string>(path.parts).first(path.parts.size() - 1));
+    return overlay.hidden.contains(HiddenKey(folder, path.parts.back()));
+  } catch (const HostError&) {
+    return false;  // the drive's own reading reports the name
+  }
 }
 
 std::optional<std::vector<std::uint8_t>> LoadFromOverlay(const DosPath& path) {

@@ -33,6 +33,10 @@ struct OverlaySetup {
   // write to (the installed world, which not even its owner should change).
   // Otherwise a folder is overlaid when it refuses writes.
   bool everyFolder = false;
+  // `folder` is the overlay of the drive's root itself rather than of the
+  // whole host tree: a program started by the game, told its folder's
+  // overlay in VELMOR_OVERLAY_DIR, runs on that folder as its drive.
+  bool folderIsTheDrives = false;
 };
 
 // Applies to every machine started afterwards in this process.
@@ -49,6 +53,15 @@ std::optional<std::string> OverlayFileForWriting(std::span<const std::string> fo
 
 // The overlay's copy of the file the DOS name names, when there is one.
 std::optional<std::vector<std::uint8_t>> LoadFromOverlay(const DosPath& path);
+
+// Removes the overlay's copy of `leaf` in the drive folder, when that
+// folder is overlaid, and hides the drive's own copy, which may not be
+// removed, from the reads of this run until the name is written again.
+// False when the folder is not overlaid.
+bool RemoveFromOverlay(std::span<const std::string> folder, std::string_view leaf);
+
+// Whether RemoveFromOverlay has hidden the file the DOS name names.
+bool HiddenByOverlay(const DosPath& path);
 
 // The small-letter form under which the overlay keeps a DOS name.
 std::string OverlayName(std::string_view dosName);

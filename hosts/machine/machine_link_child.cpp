@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/machine/drive_overlay.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 #include "hosts/machine/screen_memory.h"
@@ -141,6 +142,11 @@ bool AttachToParentMachine(std::string& why) {
   fcntl(*socket, F_SETFD, FD_CLOEXEC);
   fcntl(*screen, F_SETFD, FD_CLOEXEC);
   parentFrontend = std::make_unique<ParentFrontend>(*socket);
+  // Where the game's folder may not be written to, this program's files go
+  // to the overlay the game names for it, as the game's own do.
+  if (const char* overlay = std::getenv(kOverlayFolderVariable); overlay && *overlay) {
+    SetDriveOverlay(OverlaySetup{overlay, true, true});
+  }
   std::error_code ignored;
   StartMachineOnScreen(MachineConfig{std::filesystem::current_path(ignored)}, *parentFrontend);
   return true;

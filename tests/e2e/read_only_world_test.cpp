@@ -119,10 +119,11 @@ TEST(ReadOnlyWorld, PlaysAsOnAWritableDriveWithItsFilesInTheOverlay) {
   EXPECT_TRUE(std::filesystem::exists(overlay / "hero.rec"));
 }
 
-TEST(ReadOnlyWorld, ReadsTheOverlaysCopyBeforeTheDrives) {
-  // A passback.tmp left in the overlay by an earlier fight is what a battle
-  // program that leaves none hands back, as the old file on a writable
-  // drive would be.
+TEST(ReadOnlyWorld, NeverTakesAnOldAnswerFromTheOverlayOrTheDrive) {
+  // A passback.tmp left in the overlay by an earlier fight goes before the
+  // next, and the drive's own copy, which may not be removed, is not read
+  // in its place: a battle program that leaves no answer stops the game as
+  // on a writable drive.
   FightAndMenuWorld setup;
   const std::filesystem::path data = setup.world.Root() / "data";
   const UserDataHome home(data);
@@ -143,8 +144,11 @@ TEST(ReadOnlyWorld, ReadsTheOverlaysCopyBeforeTheDrives) {
   noOverride.withoutPermissionOverride = true;
   const RunResult run = RunHeadlessConfined(setup.world, "wait=3.1 right", noOverride);
   if (run.exitStatus == kConfinementFailed) GTEST_SKIP() << run.err;
-  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
-  EXPECT_EQ(run.State()["heroStats"][0], 17);
+  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
+  EXPECT_EQ(run.LastErrorLine(), "File not found") << run.Describe();
+  EXPECT_EQ(run.State()["heroStats"][0], 30);
+  EXPECT_FALSE(std::filesystem::exists(overlay / "passback.tmp"));
+  EXPECT_EQ(ReadWhole(setup.world.GameDir() / "passback.tmp"), " 5\r\n");
 }
 
 }  // namespace
