@@ -37,8 +37,8 @@ bool IsOverlaid(std::span<const std::string> folder) {
   const std::string hostPath = HostFolderPath(folder);
   auto known = overlay.overlaid.find(hostPath);
   if (known == overlay.overlaid.end()) {
-    const bool refused =
-        access(hostPath.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+    const bool refused = access(hostPath.c_str(), W_OK) != 0 &&
+                         (errno == EACCES || errno == EROFS || errno == EPERM);
     known = overlay.overlaid.emplace(hostPath, refused).first;
   }
   return known->second;

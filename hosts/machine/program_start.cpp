@@ -106,9 +106,8 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   ChildLink link = OpenChildLink();
   std::vector<std::string> environment = ChildEnvironment(link);
   const std::string overlayPrefix = std::string(kOverlayFolderVariable) + "=";
-  std::erase_if(environment, [&](const std::string& entry) {
-    return entry.starts_with(overlayPrefix);
-  });
+  std::erase_if(environment,
+                [&](const std::string& entry) { return entry.starts_with(overlayPrefix); });
   if (std::optional<std::string> overlay = OverlayFolderFor(Machine().currentFolder)) {
     environment.push_back(overlayPrefix + *overlay);
   }

@@ -118,11 +118,10 @@ TEST_P(BattleWithoutAnswer, NeverTakesTheAnswerOfAnEarlierFight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BattleWithoutAnswer,
-    ::testing::Values(
-        NoAnswerCase{"Crashes", "kill -SEGV $$", "battle.exe was ended by signal 11"},
-        NoAnswerCase{"ExitsEarly", "exit 3", "battle.exe ended with exit status 3"},
-        NoAnswerCase{"EndsWellWithoutAnswering", "exit 0", nullptr},
-        NoAnswerCase{"IsMissing", std::nullopt, nullptr}),
+    ::testing::Values(NoAnswerCase{"Crashes", "kill -SEGV $$", "battle.exe was ended by signal 11"},
+                      NoAnswerCase{"ExitsEarly", "exit 3", "battle.exe ended with exit status 3"},
+                      NoAnswerCase{"EndsWellWithoutAnswering", "exit 0", nullptr},
+                      NoAnswerCase{"IsMissing", std::nullopt, nullptr}),
     CaseName());
 
 // Processes the battle program starts are ended with it: when it ends,
@@ -139,10 +138,10 @@ HelperCase EndsWithKeys(const char* name, std::string script, int heroValue) {
   return {name, std::move(script), heroValue, 0};
 }
 HelperCase StoppedBy(const char* name, int signalNumber) {
-  return {name,
-          std::string(kStartsAHelper) + "kill -" + std::to_string(signalNumber) + " $PPID\n" +
-              kHangs,
-          std::nullopt, signalNumber};
+  return {
+      name,
+      std::string(kStartsAHelper) + "kill -" + std::to_string(signalNumber) + " $PPID\n" + kHangs,
+      std::nullopt, signalNumber};
 }
 
 void PrintTo(const HelperCase& c, std::ostream* out) { *out << c.name; }
@@ -204,8 +203,9 @@ std::string StoresInScreenRecord(std::size_t offset, std::int32_t value) {
     escaped += "\\" + std::to_string(byte >> 6) + std::to_string((byte >> 3) & 7) +
                std::to_string(byte & 7);
   }
-  return "printf '" + escaped + "' | dd of=/dev/fd/$VELMOR_SCREEN_FD bs=1 seek=" +
-         std::to_string(offset) + " conv=notrunc 2>/dev/null\n";
+  return "printf '" + escaped +
+         "' | dd of=/dev/fd/$VELMOR_SCREEN_FD bs=1 seek=" + std::to_string(offset) +
+         " conv=notrunc 2>/dev/null\n";
 }
 
 class BattleScreenRecord : public ::testing::TestWithParam<ScreenRecordCase> {};
@@ -238,14 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
                          StoresInScreenRecord(offsetof(ScreenState, dacIndex), 100000)},
         ScreenRecordCase{"ColourComponentOutOfRange",
                          StoresInScreenRecord(offsetof(ScreenState, dacComponent), 7)},
-        ScreenRecordCase{
-            "EveryFieldOutOfRange",
-            StoresInScreenRecord(offsetof(ScreenState, palette), -1) +
-                StoresInScreenRecord(offsetof(ScreenState, dacIndex), -5) +
-                StoresInScreenRecord(offsetof(ScreenState, dacComponent), -1) +
-                StoresInScreenRecord(offsetof(ScreenState, textRow), 99) +
-                StoresInScreenRecord(offsetof(ScreenState, textColumn), -40) +
-                StoresInScreenRecord(offsetof(ScreenState, wrapPending), 0x02020202)},
+        ScreenRecordCase{"EveryFieldOutOfRange",
+                         StoresInScreenRecord(offsetof(ScreenState, palette), -1) +
+                             StoresInScreenRecord(offsetof(ScreenState, dacIndex), -5) +
+                             StoresInScreenRecord(offsetof(ScreenState, dacComponent), -1) +
+                             StoresInScreenRecord(offsetof(ScreenState, textRow), 99) +
+                             StoresInScreenRecord(offsetof(ScreenState, textColumn), -40) +
+                             StoresInScreenRecord(offsetof(ScreenState, wrapPending), 0x02020202)},
         // The size is sealed: the truncation fails, and the game never
         // touches memory that is not there.
         ScreenRecordCase{"ShrinksTheSharedMemory",
@@ -275,8 +274,8 @@ TEST(MisbehavingBattle, ThatHangsEndsWithTheGameStoppedFromOutside) {
 // the drive through it.
 struct PlantedLinkCase {
   const char* name;
-  const char* link;    // in the game directory, to a file outside the drive
-  const char* error;   // the report the run ends with; nullptr: the fight is won
+  const char* link;   // in the game directory, to a file outside the drive
+  const char* error;  // the report the run ends with; nullptr: the fight is won
 };
 
 void PrintTo(const PlantedLinkCase& c, std::ostream* out) { *out << c.name; }
@@ -308,15 +307,14 @@ TEST_P(BattleProgramWrites, StayOnTheDriveThroughAPlantedLink) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, BattleProgramWrites,
-    ::testing::Values(
-        // Once the battle program's own scratch name.
-        PlantedLinkCase{"AtAScratchName", "passback.tmp.new", nullptr},
-        // The game clears the old answer before the fight and will not go
-        // through a link that leaves the drive to do it.
-        PlantedLinkCase{"AtTheAnswer", "passback.tmp", "Path not found"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, BattleProgramWrites,
+                         ::testing::Values(
+                             // Once the battle program's own scratch name.
+                             PlantedLinkCase{"AtAScratchName", "passback.tmp.new", nullptr},
+                             // The game clears the old answer before the fight and will not go
+                             // through a link that leaves the drive to do it.
+                             PlantedLinkCase{"AtTheAnswer", "passback.tmp", "Path not found"}),
+                         CaseName());
 
 // The battle program started by hand with a screen descriptor that is not
 // the game's sealed shared memory (here a small file) refuses it in one line.
@@ -326,9 +324,8 @@ TEST(BattleProgramStartedByHand, RefusesAScreenThatIsNotTheGames) {
              "2\nDU\nDude\nL\n6\n288\n136\n 30\n 30\n 200\n"
              "GB\nGoblin\nR\n4\n20\n136\n50\n50\n 1\n");
   world.File("small.bin", "tiny").Write();
-  const BattleRun run =
-      RunRealBattleIn(world.GameDir(), {"VELMOR_HOST_FD=3", "VELMOR_SCREEN_FD=4"},
-                      {{3, "/dev/null"}, {4, world.GameDir() / "small.bin"}});
+  const BattleRun run = RunRealBattleIn(world.GameDir(), {"VELMOR_HOST_FD=3", "VELMOR_SCREEN_FD=4"},
+                                        {{3, "/dev/null"}, {4, world.GameDir() / "small.bin"}});
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitStatus, 3) << run.err;
   EXPECT_NE(run.err.find("VELMOR_SCREEN_FD"), std::string::npos) << run.err;

@@ -50,14 +50,14 @@ TEST_P(FileSizeLimit, IsAFailedWriteNotTheEndOfTheProcess) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FileSizeLimit,
-    ::testing::Values(LimitCase{"StartUpAndAStep", "right", nullptr},
-                      // The menu's copy of the screen, tmpshot2.grh.
-                      LimitCase{"MenuScreenFile", "m", "Disk full"},
-                      // The screen the battle program is to draw on.
-                      LimitCase{"BattleScreen", "wait=3.1 right enter", "Disk full"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, FileSizeLimit,
+                         ::testing::Values(LimitCase{"StartUpAndAStep", "right", nullptr},
+                                           // The menu's copy of the screen, tmpshot2.grh.
+                                           LimitCase{"MenuScreenFile", "m", "Disk full"},
+                                           // The screen the battle program is to draw on.
+                                           LimitCase{"BattleScreen", "wait=3.1 right enter",
+                                                     "Disk full"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace velmor::test

@@ -31,15 +31,14 @@ constexpr ExpectedPicture kScaleTwo{640, 480, 2, 0, 0};
 
 struct CloseCase {
   const char* name;
-  std::string keys;                 // to the wait, as a key script
-  std::vector<std::string> steps;   // the same for the driver, after the first screen
-  bool battle;                      // the world has the real battle program
+  std::string keys;                // to the wait, as a key script
+  std::vector<std::string> steps;  // the same for the driver, after the first screen
+  bool battle;                     // the world has the real battle program
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
-class WindowClosedWhileWaiting
-    : public WithVirtualDisplay<testing::TestWithParam<CloseCase>> {};
+class WindowClosedWhileWaiting : public WithVirtualDisplay<testing::TestWithParam<CloseCase>> {};
 
 // The screen a headless run of `keys` ends on.
 png::IndexedImage HeadlessScreen(const FixtureWorld& world, const std::string& keys,
@@ -113,8 +112,7 @@ struct BattleStopCase {
 
 void PrintTo(const BattleStopCase& c, std::ostream* out) { *out << c.name; }
 
-class WindowStoppedInABattle
-    : public WithVirtualDisplay<testing::TestWithParam<BattleStopCase>> {};
+class WindowStoppedInABattle : public WithVirtualDisplay<testing::TestWithParam<BattleStopCase>> {};
 
 // Waits for the battle to note its pid, with a safety net for a battle that
 // never starts.
@@ -138,8 +136,8 @@ TEST_P(WindowStoppedInABattle, EndsAtOnceWithTheBattleProgram) {
   const std::filesystem::path got = world.Root() / "got.ppm";
 
   WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
-  ASSERT_EQ(Drive(Display(), {"match:" + startWant.string() + ":" + got.string(), "sleep:3300",
-                              "key:Right"}),
+  ASSERT_EQ(Drive(Display(),
+                  {"match:" + startWant.string() + ":" + got.string(), "sleep:3300", "key:Right"}),
             "");
   const std::optional<pid_t> pid = BattleStarted(battle);
   ASSERT_TRUE(pid) << "the battle never started";
@@ -152,12 +150,11 @@ TEST_P(WindowStoppedInABattle, EndsAtOnceWithTheBattleProgram) {
   EXPECT_TRUE(ProcessEnds(*pid)) << "battle process " << *pid << " outlived the game";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, WindowStoppedInABattle,
-    testing::Values(BattleStopCase{"BySigterm", SIGTERM, 128 + SIGTERM},
-                    BattleStopCase{"BySigint", SIGINT, 128 + SIGINT},
-                    BattleStopCase{"ByClosingTheWindow", 0, 0}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, WindowStoppedInABattle,
+                         testing::Values(BattleStopCase{"BySigterm", SIGTERM, 128 + SIGTERM},
+                                         BattleStopCase{"BySigint", SIGINT, 128 + SIGINT},
+                                         BattleStopCase{"ByClosingTheWindow", 0, 0}),
+                         CaseName());
 
 }  // namespace
 }  // namespace velmor::test

@@ -95,8 +95,7 @@ BattleRun RunRealBattleIn(const std::filesystem::path& folder,
   posix_spawn_file_actions_addopen(&actions, 2, errText.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   for (std::size_t i = 0; i < openFiles.size(); ++i) {
-    posix_spawn_file_actions_addopen(&actions, openFiles[i].first, openPaths[i].c_str(), O_RDWR,
-                                     0);
+    posix_spawn_file_actions_addopen(&actions, openFiles[i].first, openPaths[i].c_str(), O_RDWR, 0);
   }
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
   std::vector<std::string> variables = environment;

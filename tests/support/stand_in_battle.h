@@ -51,9 +51,9 @@ struct BattleRun {
   int signal = 0;       // the signal that ended it, 0 if none
   std::string err;
 };
-BattleRun RunRealBattleIn(
-    const std::filesystem::path& folder, const std::vector<std::string>& environment = {},
-    const std::vector<std::pair<int, std::filesystem::path>>& openFiles = {});
+BattleRun RunRealBattleIn(const std::filesystem::path& folder,
+                          const std::vector<std::string>& environment = {},
+                          const std::vector<std::pair<int, std::filesystem::path>>& openFiles = {});
 
 // Lines split at CR LF; a last line without one is kept.
 std::vector<std::string> DosLines(const std::string& bytes);

@@ -66,22 +66,22 @@ TEST_P(SharedScreenField, OutOfRangeTakesItsPowerOnValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SharedScreenField,
-    ::testing::Values(
-        FieldCase{"WriteIndexTooHigh", offsetof(ScreenState, dacIndex), 256,
-                  &ScreenState::dacIndex, 0},
-        FieldCase{"WriteIndexNegative", offsetof(ScreenState, dacIndex), -1,
-                  &ScreenState::dacIndex, 0},
-        FieldCase{"ComponentTooHigh", offsetof(ScreenState, dacComponent), 3,
-                  &ScreenState::dacComponent, 0},
-        FieldCase{"ComponentNegative", offsetof(ScreenState, dacComponent), -7,
-                  &ScreenState::dacComponent, 0},
-        FieldCase{"TextRowBelowTheScreen", offsetof(ScreenState, textRow), kTextRows + 1,
-                  &ScreenState::textRow, 1},
-        FieldCase{"TextRowZero", offsetof(ScreenState, textRow), 0, &ScreenState::textRow, 1},
-        FieldCase{"TextColumnPastTheLine", offsetof(ScreenState, textColumn), kTextColumns + 1,
-                  &ScreenState::textColumn, 1},
-        FieldCase{"TextColumnNegative", offsetof(ScreenState, textColumn), -40,
-                  &ScreenState::textColumn, 1}),
+    ::testing::Values(FieldCase{"WriteIndexTooHigh", offsetof(ScreenState, dacIndex), 256,
+                                &ScreenState::dacIndex, 0},
+                      FieldCase{"WriteIndexNegative", offsetof(ScreenState, dacIndex), -1,
+                                &ScreenState::dacIndex, 0},
+                      FieldCase{"ComponentTooHigh", offsetof(ScreenState, dacComponent), 3,
+                                &ScreenState::dacComponent, 0},
+                      FieldCase{"ComponentNegative", offsetof(ScreenState, dacComponent), -7,
+                                &ScreenState::dacComponent, 0},
+                      FieldCase{"TextRowBelowTheScreen", offsetof(ScreenState, textRow),
+                                kTextRows + 1, &ScreenState::textRow, 1},
+                      FieldCase{"TextRowZero", offsetof(ScreenState, textRow), 0,
+                                &ScreenState::textRow, 1},
+                      FieldCase{"TextColumnPastTheLine", offsetof(ScreenState, textColumn),
+                                kTextColumns + 1, &ScreenState::textColumn, 1},
+                      FieldCase{"TextColumnNegative", offsetof(ScreenState, textColumn), -40,
+                                &ScreenState::textColumn, 1}),
     test::CaseName());
 
 TEST(SharedScreenRecord, ComponentsKeepTheirLowSixBitsAndAnyWrapByteSetsTheFlag) {
