@@ -25,8 +25,8 @@
 namespace velmor {
 namespace {
 
-constexpr int kTextRows = 25;
-constexpr int kTextColumns = 40;
+using machine::kTextColumns;
+using machine::kTextRows;
 constexpr int kCellSize = 8;
 constexpr std::uint8_t kInk = 15;
 constexpr std::uint8_t kPaper = 0;
