@@ -286,21 +286,21 @@ TEST_P(BattleProgramWrites, StayOnTheDriveThroughAPlantedLink) {
   const PlantedLinkCase& c = GetParam();
   FixtureWorld world;
   world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Write();
+  // A goblin the hero's first blow kills.
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n1\n1\n").Write();
   PlaceRealBattle(world);
   const std::filesystem::path outside = world.Root() / "outside.txt";
   { std::ofstream(outside, std::ios::binary) << "precious"; }
   std::filesystem::create_symlink(outside, world.GameDir() / c.link);
 
-  // Three attacks win (50 -> 30 -> 10 -> 0), the goblin's two blows leave
-  // 28; one more key returns to the game.
-  const RunResult run = RunHeadless(world, "wait=3.1 right enter enter enter x");
+  // Enter wins the fight unhurt; one more key returns to the game.
+  const RunResult run = RunHeadless(world, "wait=3.1 right enter x");
   EXPECT_EQ(ReadWhole(outside), "precious");
   ASSERT_TRUE(run.dump) << run.Describe();
   if (c.error == nullptr) {
     EXPECT_EQ(run.exitStatus, 0) << run.Describe();
-    EXPECT_EQ(run.State()["heroStats"][0], 28);
-    EXPECT_EQ(ReadWhole(world.GameDir() / "passback.tmp"), " 28\r\n");
+    EXPECT_EQ(run.State()["heroStats"][0], 30);
+    EXPECT_EQ(ReadWhole(world.GameDir() / "passback.tmp"), " 30\r\n");
   } else {
     EXPECT_EQ(run.exitStatus, 1) << run.Describe();
     EXPECT_EQ(run.LastErrorLine(), c.error) << run.Describe();
@@ -309,8 +309,11 @@ TEST_P(BattleProgramWrites, StayOnTheDriveThroughAPlantedLink) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, BattleProgramWrites,
                          ::testing::Values(
-                             // Once the battle program's own scratch name.
+                             // Once the battle program's own scratch names.
                              PlantedLinkCase{"AtAScratchName", "passback.tmp.new", nullptr},
+                             PlantedLinkCase{"AtTheRecordsScratchName", "hero.rec.new", nullptr},
+                             // Its record: refused, and the fight's answer still given.
+                             PlantedLinkCase{"AtTheRecord", "hero.rec", nullptr},
                              // The game clears the old answer before the fight and will not go
                              // through a link that leaves the drive to do it.
                              PlantedLinkCase{"AtTheAnswer", "passback.tmp", "Path not found"}),
