@@ -119,8 +119,11 @@ bool StartProgram(std::string_view line) {
   return true;
 }
 
-bool AttachToParentMachine() {
-  if (!running) return false;
+bool AttachToParentMachine(std::string& why) {
+  if (!running) {
+    why = "not started by the game (it runs on the game's screen and keyboard)";
+    return false;
+  }
   StartMachineOnScreen(MachineConfig{running->folderPath}, *running->frontend);
   return true;
 }

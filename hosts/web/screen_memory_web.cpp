@@ -2,7 +2,6 @@
 // runs in the same module (program_start_web.cpp), so the one record in
 // this process's memory is already shared: no memory file is needed.
 
-#include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {
@@ -13,8 +12,6 @@ ScreenState screen;
 }  // namespace
 
 ScreenState& SharedScreen() { return screen; }
-
-int SharedScreenFd() { return -1; }
 
 bool AdoptParentScreen(int) { return false; }
 
