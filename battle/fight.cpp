@@ -32,10 +32,9 @@ std::int64_t GameMark() {
 }
 
 std::optional<HeroRecord> ReadRecord() {
-  std::ifstream in(HandOffFileToRead(kRecordFile), std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return ParseRecord(text);
+  const std::optional<std::string> text = ReadHandOffFile(kRecordFile, kMostHandOffBytes);
+  if (!text) return std::nullopt;
+  return ParseRecord(*text);
 }
 
 // The same hand-off, record and clock give the same dice.

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "game/host/host.h"
@@ -72,14 +70,6 @@ HandOff ParseHandOff(std::string_view text) {
   }
   if (NumberLine(lines, 1) != 2) throw HandOffError("line 1 must give 2 fighters");
   return HandOff{ReadFighter(lines, 2), ReadFighter(lines, 11)};
-}
-
-HandOff ReadHandOff(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw HandOffError("it cannot be opened");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw HandOffError("it cannot be read");
-  return ParseHandOff(text);
 }
 
 std::string ResultLine(int health) {

@@ -12,6 +12,7 @@
 // Every file the battle program writes goes through WriteGameFile.
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,9 @@
 namespace velmor::battle {
 
 inline constexpr int kHandOffLines = 19;
+// The most the battle program reads of passtuff.tmp or of its own record:
+// far more than either holds.
+inline constexpr std::size_t kMostHandOffBytes = 64 * 1024;
 
 struct Fighter {
   std::string code;
@@ -44,9 +48,6 @@ class HandOffError : public std::runtime_error {
 // lines hold a whole or decimal number, blanks around it allowed, rounded
 // half to even, within -32768 .. 32767. Lines after the 19th are ignored.
 HandOff ParseHandOff(std::string_view text);
-
-// Reads and parses the file; HandOffError when it cannot be read either.
-HandOff ReadHandOff(const std::filesystem::path& file);
 
 // The first line of passback.tmp for `health`: the game's number form, a
 // blank before a value that is not negative, then CR LF.

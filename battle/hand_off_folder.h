@@ -6,11 +6,19 @@
 // (What it writes goes through WriteGameFile, hand_off.h, whose machine is
 // told the same overlay.)
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace velmor::battle {
 
 std::filesystem::path HandOffFileToRead(std::string_view name);
+
+// The whole of that file, or nothing when it is missing, is a link, is no
+// plain file or holds more than `most` bytes: a link planted in a world
+// cannot make the battle program read a file outside the game's drive.
+std::optional<std::string> ReadHandOffFile(std::string_view name, std::size_t most);
 
 }  // namespace velmor::battle

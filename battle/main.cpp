@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "battle/fight.h"
@@ -28,7 +29,10 @@ int main() {
   using namespace velmor;
   battle::HandOff fight;
   try {
-    fight = battle::ReadHandOff(battle::HandOffFileToRead("passtuff.tmp"));
+    const std::optional<std::string> text =
+        battle::ReadHandOffFile("passtuff.tmp", battle::kMostHandOffBytes);
+    if (!text) throw battle::HandOffError("it cannot be read as a plain file of the game");
+    fight = battle::ParseHandOff(*text);
   } catch (const battle::HandOffError& error) {
     std::cerr << "battle: passtuff.tmp is not a hand-off file: " << error.what() << std::endl;
     return kBadHandOff;

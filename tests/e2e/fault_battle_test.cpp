@@ -9,6 +9,7 @@
 // keeps its own writes on the drive.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -318,6 +319,34 @@ INSTANTIATE_TEST_SUITE_P(Faults, BattleProgramWrites,
                              // through a link that leaves the drive to do it.
                              PlantedLinkCase{"AtTheAnswer", "passback.tmp", "Path not found"}),
                          CaseName());
+
+// What the battle program reads besides the game's hand-off, its own record,
+// is read only as a plain file of the drive: a link planted there, or a pipe
+// that would keep it waiting for ever, reads as no record, and the fight
+// goes on from a fresh one.
+class BattleProgramReads : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BattleProgramReads, TakeTheRecordOnlyFromAPlainFileOfTheDrive) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n1\n1\n").Write();
+  PlaceRealBattle(world);
+  const std::filesystem::path record = world.GameDir() / "hero.rec";
+  if (std::string(GetParam()) == "pipe") {
+    ASSERT_EQ(mkfifo(record.c_str(), 0600), 0);
+  } else {
+    const std::filesystem::path outside = world.Root() / "outside.rec";
+    { std::ofstream(outside, std::ios::binary) << "velmor hero record\n"; }
+    std::filesystem::create_symlink(outside, record);
+  }
+  const RunResult run = RunHeadless(world, "wait=3.1 right enter x");
+  ASSERT_TRUE(run.dump) << run.Describe();
+  EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+  EXPECT_EQ(ReadWhole(world.GameDir() / "passback.tmp"), " 30\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BattleProgramReads, ::testing::Values("link", "pipe"),
+                         [](const auto& param) { return std::string(param.param); });
 
 // The battle program started by hand with a screen descriptor that is not
 // the game's sealed shared memory (here a small file) refuses it in one line.
