@@ -68,6 +68,12 @@ std::string ReadKey();
 // Blocks until a key is pressed and returns it in ReadKey's form.
 std::string WaitKey();
 
+// WaitKey for the exploration loop alone. There the game's own stack holds
+// nothing that the game state does not, so this is the one wait at which the
+// host may save a snapshot of the whole machine or put one back; after a
+// restore the pass goes on with the restored record and the key that comes.
+std::string WaitExplorationKey();
+
 // --- Clock and random numbers ----------------------------------------------
 
 // Seconds since midnight in steps of 65536 / 1193180 s (about 1/18.2 s).

@@ -83,7 +83,7 @@ void PrintStatusLine() {
 
 void RunExplorationPass() {
   state.cellIndex = state.heroRow * kMapColumns + state.heroCol;
-  const std::string key = WaitKey();
+  const std::string key = WaitExplorationKey();
 
   DrawImage(state.heroCol * kTileSide, state.heroRow * kTileSide,
             TileImageName(TileAtCell(state.cellIndex)));

@@ -1,9 +1,12 @@
 #include "hosts/headless/headless_frontend.h"
 
 #include <cmath>
+#include <iostream>
 #include <utility>
 
 #include "hosts/headless/screenshot.h"
+#include "hosts/snapshot/machine_snapshot.h"
+#include "hosts/snapshot/snapshot_error.h"
 
 namespace velmor::machine {
 
@@ -13,9 +16,11 @@ HeadlessFrontend::HeadlessFrontend(KeyScript script, double startClock,
       clock_(script_.startClock.value_or(startClock)),
       startFolder_(std::move(startFolder)) {}
 
-std::string HeadlessFrontend::WaitKey() { return NextKey(); }
+std::string HeadlessFrontend::WaitKey() { return NextKey(false); }
 
-std::string HeadlessFrontend::PollKey() { return NextKey(); }
+std::string HeadlessFrontend::WaitExplorationKey() { return NextKey(true); }
+
+std::string HeadlessFrontend::PollKey() { return NextKey(false); }
 
 double HeadlessFrontend::ClockNow() {
   // The time the program spent between two readings, as a recorded window
@@ -31,7 +36,25 @@ void HeadlessFrontend::MoveClock(double seconds) {
   clock_ = std::fmod(clock_ + seconds, kSecondsPerDay);
 }
 
-std::string HeadlessFrontend::NextKey() {
+void HeadlessFrontend::SaveOrLoad(const ScriptStep& step) {
+  const std::filesystem::path file = startFolder_ / step.file;
+  try {
+    if (step.kind == ScriptStep::Kind::Save) {
+      snapshot::SaveSnapshot(file, clock_);
+    } else {
+      clock_ = snapshot::LoadSnapshot(file);
+    }
+  } catch (const snapshot::SnapshotError& failure) {
+    std::cerr << "velmor: " << (step.kind == ScriptStep::Kind::Save ? "save=" : "load=")
+              << step.file << " (line " << step.line << "): " << failure.what() << std::endl;
+  }
+}
+
+std::string HeadlessFrontend::NextKey(bool exploring) {
+  if (exploring) {
+    for (const ScriptStep& step : heldBack_) SaveOrLoad(step);
+    heldBack_.clear();
+  }
   while (next_ < script_.steps.size()) {
     const ScriptStep& step = script_.steps[next_++];
     switch (step.kind) {
@@ -47,8 +70,23 @@ std::string HeadlessFrontend::NextKey() {
       case ScriptStep::Kind::Shot:
         WriteScreenshot(startFolder_ / step.file);
         break;
+      case ScriptStep::Kind::Save:
+      case ScriptStep::Kind::Load:
+        if (exploring) {
+          SaveOrLoad(step);
+        } else {
+          heldBack_.push_back(step);
+        }
+        break;
     }
   }
+  for (const ScriptStep& step : heldBack_) {
+    std::cerr << "velmor: " << (step.kind == ScriptStep::Kind::Save ? "save=" : "load=")
+              << step.file << " (line " << step.line
+              << ") not carried out: the keys ran out before the next exploration wait"
+              << std::endl;
+  }
+  heldBack_.clear();
   throw KeysExhausted{};
 }
 

@@ -11,12 +11,18 @@
 //     key at once; and since the program only ever asks for a key in order to
 //     wait for one, an empty script ends the run rather than letting a wait
 //     spin for ever.
-//   - ClockNow: the virtual clock, moved only by wait=, busy= and clock=;
-//     a reading carries out a busy= step that comes next in the script.
+//   - ClockNow: the virtual clock, moved only by wait=, busy=, clock= and
+//     load=; a reading carries out a busy= step that comes next in the script.
+//   - WaitExplorationKey: as WaitKey, and save= and load= act here. Met in
+//     front of a key of any other wait (a dialogue, a menu, a fight, the
+//     error report), they are held back and carried out, in order, at the
+//     next exploration wait. A save or load that fails says so in one line
+//     on standard error and the run goes on as it was.
 // Does not implement: a picture (ScreenChanged does nothing), real time.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hosts/headless/key_script.h"
 #include "hosts/machine/machine.h"
@@ -31,15 +37,18 @@ class HeadlessFrontend : public Frontend {
   HeadlessFrontend(KeyScript script, double startClock, std::filesystem::path startFolder);
 
   std::string WaitKey() override;
+  std::string WaitExplorationKey() override;
   std::string PollKey() override;
   double ClockNow() override;
 
  private:
   // Carries out the steps up to the next key and returns it, or throws
   // KeysExhausted when the script has no key left.
-  std::string NextKey();
+  std::string NextKey(bool exploring);
   void MoveClock(double seconds);
+  void SaveOrLoad(const ScriptStep& step);
 
+  std::vector<ScriptStep> heldBack_;  // save= and load= for the next exploration wait
   KeyScript script_;
   std::size_t next_ = 0;
   double clock_;

@@ -10,6 +10,18 @@
 namespace velmor::machine {
 namespace {
 
+// Tokens that name a file after their `=`.
+struct NamedFileToken {
+  std::string_view prefix;
+  ScriptStep::Kind kind;
+};
+
+constexpr std::array<NamedFileToken, 3> kFileTokens{{
+    {"shot=", ScriptStep::Kind::Shot},
+    {"save=", ScriptStep::Kind::Save},
+    {"load=", ScriptStep::Kind::Load},
+}};
+
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The token as an error message shows it: on one line, control bytes escaped.
@@ -70,11 +82,15 @@ ScriptStep ParseToken(std::string_view token, int line) {
     step.seconds = *seconds;
     return step;
   }
-  if (StartsWith(token, "shot=")) {
-    if (token.size() == 5) Refuse(token, line, "shot= takes a file name:");
-    step.kind = ScriptStep::Kind::Shot;
-    step.file = std::string(token.substr(5));
-    return step;
+  for (const NamedFileToken& named : kFileTokens) {
+    if (StartsWith(token, named.prefix)) {
+      if (token.size() == named.prefix.size()) {
+        Refuse(token, line, std::string(named.prefix) + " takes a file name:");
+      }
+      step.kind = named.kind;
+      step.file = std::string(token.substr(named.prefix.size()));
+      return step;
+    }
   }
   Refuse(token, line, "unknown token");
 }

@@ -16,6 +16,8 @@
 //                                      for a key, if that comes first)
 //   shot=FILE                          the screen as it is now, as a PNG
 //   clock=S                            the virtual clock is set to S
+//   save=FILE                          a snapshot of the machine into FILE
+//   load=FILE                          the machine back from FILE's snapshot
 //
 // S is a decimal number (digits with an optional point, no sign or
 // exponent); clock= takes 0 <= S < 86400. Names are matched exactly, so "Up"
@@ -32,11 +34,11 @@ namespace velmor::machine {
 inline constexpr double kSecondsPerDay = 86400.0;
 
 struct ScriptStep {
-  enum class Kind { Key, Wait, Busy, Shot, Clock };
+  enum class Kind { Key, Wait, Busy, Shot, Clock, Save, Load };
   Kind kind = Kind::Key;
   std::string key;     // Key: the key as ReadKey returns it ("\0H" for up)
   double seconds = 0;  // Wait, Busy: how far the clock moves; Clock: where it is set
-  std::string file;    // Shot: the file name as written in the script
+  std::string file;    // Shot, Save, Load: the file name as written in the script
   int line = 0;        // where the token stands, counted from 1
 };
 

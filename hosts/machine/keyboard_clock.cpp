@@ -21,6 +21,8 @@ std::string ReadKey() { return machine::TheFrontend().PollKey(); }
 
 std::string WaitKey() { return machine::TheFrontend().WaitKey(); }
 
+std::string WaitExplorationKey() { return machine::TheFrontend().WaitExplorationKey(); }
+
 namespace machine {
 void DiscardTypedKeys() { TheFrontend().DiscardTypedKeys(); }
 }  // namespace machine

@@ -44,6 +44,9 @@ class Frontend {
   virtual ~Frontend() = default;
   // Blocks until a key arrives; returns it in ReadKey's form.
   virtual std::string WaitKey() = 0;
+  // The exploration loop's wait (WaitExplorationKey in game/host/host.h),
+  // where a front end may save or restore a snapshot (hosts/snapshot).
+  virtual std::string WaitExplorationKey() { return WaitKey(); }
   // Returns at once: "" when no key is waiting.
   virtual std::string PollKey() = 0;
   // Seconds since midnight, 0 <= t < 86400.

@@ -20,6 +20,7 @@
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 #include "hosts/machine/screen_memory.h"
+#include "hosts/machine/snapshot_access.h"
 
 extern char** environ;
 
@@ -222,6 +223,8 @@ void KeepLinkAcrossExec(const ChildLink& link) {
 
 int ServeChild(ChildLink& link, pid_t child) {
   const ChildWatch watch(child);
+  // A front end asked for a key meanwhile knows it is the child's.
+  const ChildProgramScope running;
   try {
     ServeUntilEnded(link, watch);
   } catch (...) {

@@ -1,0 +1,44 @@
+#pragma once
+// What a snapshot of the whole machine (hosts/snapshot) needs to see and set
+// of the machine's own record, without reaching into machine_state.h.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "hosts/machine/machine.h"
+
+namespace velmor::machine {
+
+// The random generator's whole state.
+std::uint64_t RandomGeneratorState();
+void SetRandomGeneratorState(std::uint64_t value);
+
+// The screen record itself, for a restore; call ScreenRestored() afterwards
+// so the front end shows it.
+ScreenState& ScreenForRestore();
+void ScreenRestored();
+
+// True while the game has a file open: a snapshot could not give it back.
+bool AnyFileOpen();
+
+// The host folder of drive C:'s current directory (the game directory while
+// the game runs).
+std::filesystem::path CurrentFolderHostPath();
+
+// True while a program started through RunCommand (the battle program) is
+// running on this machine.
+bool ChildProgramRunning();
+
+// Counts a child program as running for as long as it lives.
+class ChildProgramScope {
+ public:
+  ChildProgramScope();
+  ~ChildProgramScope();
+  ChildProgramScope(const ChildProgramScope&) = delete;
+  ChildProgramScope& operator=(const ChildProgramScope&) = delete;
+};
+
+}  // namespace velmor::machine

@@ -1,0 +1,178 @@
+#include "hosts/snapshot/machine_snapshot.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "game/host/dos_error.h"
+#include "game/shell/game_state.h"
+#include "hosts/machine/dos_names.h"
+#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/snapshot_access.h"
+#include "hosts/snapshot/drive_scratch_files.h"
+#include "hosts/snapshot/snapshot_error.h"
+#include "hosts/snapshot/snapshot_format.h"
+
+namespace velmor::snapshot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far beyond a snapshot of any world (kMaxBodyBytes packed can only shrink).
+constexpr std::size_t kMaxSnapshotFileBytes = kHeaderBytes + kMaxBodyBytes + kMaxBodyBytes / 100 + 64;
+
+std::string Why(int error) { return std::strerror(error); }
+
+// The entry of the game directory a scratch file's name stands for: the
+// exact name, else one that differs only in letter case, as the machine's
+// own file calls match it.
+fs::path ScratchPath(const fs::path& gameDir, std::string_view name) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(gameDir / name, error))) return gameDir / name;
+  for (fs::directory_iterator entry(gameDir, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (machine::SameDosName(entry->path().filename().string(), name)) return entry->path();
+  }
+  return gameDir / name;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadScratch(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw SnapshotError("cannot read " + path.filename().string() + ": " + Why(errno));
+  }
+  try {
+    return machine::ReadAndClose(fd);
+  } catch (const HostError&) {
+    throw SnapshotError("cannot read " + path.filename().string());
+  }
+}
+
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// A new file of these bytes beside `target`, under a temporary name; the
+// caller renames it into place. Throws SnapshotError, leaving nothing.
+fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  static unsigned counter = 0;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  for (;;) {
+    const fs::path temporary = folder / (std::string(kHostTemporaryPrefix) + "snapshot-" +
+                                         std::to_string(getpid()) + "-" +
+                                         std::to_string(++counter) + ".tmp");
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) throw SnapshotError("cannot write " + target.string() + ": " + Why(errno));
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      unlink(temporary.c_str());
+      throw SnapshotError("cannot write " + target.string() + ": " + Why(error));
+    }
+    return temporary;
+  }
+}
+
+std::unique_ptr<Snapshot> Capture(double clock) {
+  if (machine::AnyFileOpen()) throw SnapshotError("cannot save while the game has a file open");
+  auto snapshot = std::make_unique<Snapshot>();
+  snapshot->world = CurrentWorld();
+  snapshot->clock = clock;
+  snapshot->randomState = machine::RandomGeneratorState();
+  snapshot->screen = machine::Screen();
+  snapshot->game = state;
+  const fs::path gameDir = machine::CurrentFolderHostPath();
+  for (const ScratchFile& file : kScratchFiles) {
+    if (!file.carried) continue;
+    snapshot->files.push_back({std::string(file.name), ReadScratch(ScratchPath(gameDir, file.name))});
+  }
+  return snapshot;
+}
+
+std::vector<std::uint8_t> ReadSnapshotFile(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw SnapshotError("cannot read " + file.string() + ": " + Why(errno));
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = machine::ReadAndClose(fd);
+  } catch (const HostError&) {
+    throw SnapshotError("cannot read " + file.string() + ": not a file of a snapshot's size");
+  }
+  if (bytes.size() > kMaxSnapshotFileBytes) throw SnapshotError("not a velmor snapshot");
+  return bytes;
+}
+
+// The carried files as the snapshot has them: every new one is written
+// first under a temporary name, and only when all are there are they
+// renamed into place and the absent ones removed.
+void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
+  const fs::path gameDir = machine::CurrentFolderHostPath();
+  std::vector<std::pair<fs::path, fs::path>> staged;  // temporary, target
+  try {
+    for (const CarriedFile& file : files) {
+      if (file.bytes) {
+        const fs::path target = ScratchPath(gameDir, file.name);
+        staged.emplace_back(WriteTemporary(target, *file.bytes), target);
+      }
+    }
+  } catch (const SnapshotError&) {
+    for (const auto& [temporary, target] : staged) unlink(temporary.c_str());
+    throw;
+  }
+  for (const auto& [temporary, target] : staged) rename(temporary.c_str(), target.c_str());
+  for (const CarriedFile& file : files) {
+    if (!file.bytes) unlink(ScratchPath(gameDir, file.name).c_str());
+  }
+}
+
+}  // namespace
+
+const WorldDigest& CurrentWorld() {
+  static std::map<fs::path, WorldDigest> known;
+  const fs::path gameDir = machine::CurrentFolderHostPath();
+  auto found = known.find(gameDir);
+  if (found == known.end()) found = known.emplace(gameDir, DigestOfWorld(gameDir)).first;
+  return found->second;
+}
+
+void SaveSnapshot(const fs::path& file, double clock) {
+  const std::vector<std::uint8_t> bytes = EncodeSnapshot(*Capture(clock));
+  const fs::path temporary = WriteTemporary(file, bytes);
+  if (rename(temporary.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    throw SnapshotError("cannot write " + file.string() + ": " + Why(error));
+  }
+}
+
+double LoadSnapshot(const fs::path& file) {
+  const std::unique_ptr<Snapshot> snapshot = DecodeSnapshot(ReadSnapshotFile(file), CurrentWorld());
+  RestoreCarriedFiles(snapshot->files);
+  state = snapshot->game;
+  machine::SetRandomGeneratorState(snapshot->randomState);
+  machine::ScreenForRestore() = snapshot->screen;
+  machine::ScreenRestored();
+  return snapshot->clock;
+}
+
+}  // namespace velmor::snapshot
