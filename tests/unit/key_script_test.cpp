@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"clock=0", Kind::Clock, "", 0, ""},
         TokenCase{"clock=86399.9", Kind::Clock, "", 86399.9, ""},
         TokenCase{"shot=out/first.png", Kind::Shot, "", 0, "out/first.png"},
-        TokenCase{"shot=/tmp/x=y.png", Kind::Shot, "", 0, "/tmp/x=y.png"}));
+        TokenCase{"shot=/tmp/x=y.png", Kind::Shot, "", 0, "/tmp/x=y.png"},
+        TokenCase{"save=saves/one", Kind::Save, "", 0, "saves/one"},
+        TokenCase{"load=/tmp/one", Kind::Load, "", 0, "/tmp/one"}));
 
 struct ErrorCase {
   std::string script;
@@ -95,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"wait=1.2.3", "wait=1.2.3", 1}, ErrorCase{"wait=.", "wait=.", 1},
                     ErrorCase{"x clock=86400", "clock=86400", 1},
                     ErrorCase{"clock=-5", "clock=-5", 1}, ErrorCase{"shot=", "shot=", 1},
+                    ErrorCase{"save=", "save=", 1}, ErrorCase{"load=", "load=", 1},
                     ErrorCase{"x\n\xc3\xa9", "\xc3\xa9", 2}, ErrorCase{"wait 5", "wait", 1},
                     ErrorCase{"F1", "F1", 1}, ErrorCase{"f11", "f11", 1},
                     ErrorCase{"ctrl+1", "ctrl+1", 1}, ErrorCase{"Ctrl+A", "Ctrl+A", 1},
