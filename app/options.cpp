@@ -67,6 +67,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
                      "replays to the same state")
           ->type_name("FILE")
           ->excludes(headless);
+  app.add_flag("--resume", options.resume,
+               "Go on from the newest snapshot of this world (F5 saves one, and so does "
+               "ending the game while exploring)")
+      ->excludes(headless);
 
   try {
     app.parse(argc, argv);

@@ -4,10 +4,10 @@
 //   velmor --headless --keys FILE [--drive-c DIR] [--clock SECONDS]
 //          [--dump-state FILE] [--screenshot FILE]
 //   velmor [--drive-c DIR] [--scale N] [--fullscreen] [--record FILE]
-//          [--dump-state FILE] [--screenshot FILE]
+//          [--resume] [--dump-state FILE] [--screenshot FILE]
 //
-// --keys and --clock are headless options, --scale, --fullscreen and
-// --record window options; mixing them up is a usage error rather than
+// --keys and --clock are headless options, --scale, --fullscreen,
+// --record and --resume window options; mixing them up is a usage error rather than
 // something silently ignored. Paths come back absolute, taken from the folder the program was
 // started in, so nothing the run does to its current folder moves them.
 
@@ -31,6 +31,8 @@ struct Options {
   bool fullscreen = false;
   // The window session as a key script.
   std::optional<std::filesystem::path> record;
+  // Start from the newest snapshot of the world.
+  bool resume = false;
 };
 
 // One line, without the program name, that says what is wrong.

@@ -13,6 +13,7 @@ std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, st
   if (options.scale) window.scale = *options.scale;
   window.fullscreen = options.fullscreen;
   window.record = options.record;
+  window.resume = options.resume;
   return std::make_unique<machine::SdlFrontend>(window);
 #else
   (void)options;

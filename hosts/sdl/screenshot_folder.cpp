@@ -22,14 +22,20 @@ std::optional<std::filesystem::path> AbsoluteFolder(const char* value) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> ScreenshotFolder(const char* xdgDataHome, const char* home) {
+std::optional<std::filesystem::path> VelmorDataFolder(const char* xdgDataHome, const char* home) {
   std::optional<std::filesystem::path> data = AbsoluteFolder(xdgDataHome);
   if (!data) {
     const std::optional<std::filesystem::path> homeFolder = AbsoluteFolder(home);
     if (!homeFolder) return std::nullopt;
     data = *homeFolder / ".local" / "share";
   }
-  return *data / "velmor" / "screenshots";
+  return *data / "velmor";
+}
+
+std::optional<std::filesystem::path> ScreenshotFolder(const char* xdgDataHome, const char* home) {
+  std::optional<std::filesystem::path> data = VelmorDataFolder(xdgDataHome, home);
+  if (!data) return std::nullopt;
+  return *data / "screenshots";
 }
 
 std::string ScreenshotName(const std::tm& localTime, int attempt) {

@@ -12,8 +12,12 @@
 
 namespace velmor::machine {
 
-// From the values of XDG_DATA_HOME and HOME (null when unset). Nothing when
-// neither gives an absolute folder.
+// velmor's folder in the user's data directory, from the values of
+// XDG_DATA_HOME and HOME (null when unset). Nothing when neither gives an
+// absolute folder.
+std::optional<std::filesystem::path> VelmorDataFolder(const char* xdgDataHome, const char* home);
+
+// VelmorDataFolder's "screenshots".
 std::optional<std::filesystem::path> ScreenshotFolder(const char* xdgDataHome, const char* home);
 
 // "velmor-2024-03-09-14-05-07.png"; `attempt` above 1 is added as "-2", "-3"

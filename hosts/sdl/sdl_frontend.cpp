@@ -13,7 +13,11 @@
 
 #include "hosts/headless/key_script.h"
 #include "hosts/sdl/screenshot_folder.h"
+#include "hosts/machine/snapshot_access.h"
 #include "hosts/sdl/sdl_keys.h"
+#include "hosts/sdl/snapshot_slots.h"
+#include "hosts/snapshot/machine_snapshot.h"
+#include "hosts/snapshot/snapshot_error.h"
 #include "png/indexed_png.h"
 
 namespace velmor::machine {
@@ -102,7 +106,7 @@ void SdlFrontend::Destroy::operator()(SDL_Renderer* renderer) const {
 }
 void SdlFrontend::Destroy::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-SdlFrontend::SdlFrontend(const SdlOptions& options) {
+SdlFrontend::SdlFrontend(const SdlOptions& options) : resumePending_(options.resume) {
   // The recording starts with the clock the program starts with.
   if (options.record) recorder_.emplace(*options.record, WindowTimeOfDay());
 
@@ -147,6 +151,76 @@ std::string SdlFrontend::WaitKey() {
     if (SDL_WaitEvent(&event) == 0) throw std::runtime_error(SdlErrorText("waiting for a key"));
     HandleEvent(event);
     DrainEvents();
+  }
+}
+
+std::string SdlFrontend::WaitExplorationKey() {
+  if (resumePending_) {
+    resumePending_ = false;
+    LoadNewestSnapshot(true);
+  }
+  exploring_ = true;
+  std::string key;
+  try {
+    key = WaitKey();
+  } catch (const WindowClosed&) {
+    // Closed, or stopped by a signal: the player's game is kept.
+    exploring_ = false;
+    SaveSnapshotAs(kAutoSnapshot);
+    throw;
+  }
+  exploring_ = false;
+  // Escape here ends the game.
+  if (key == "\x1b") SaveSnapshotAs(kAutoSnapshot);
+  return key;
+}
+
+void SdlFrontend::ShowInTitle(const std::string& what, const std::string& detail) {
+  SDL_SetWindowTitle(window_.get(), ("velmor - " + what).c_str());
+  std::cerr << "velmor: " << what << (detail.empty() ? "" : ": " + detail) << std::endl;
+}
+
+bool SdlFrontend::SaveSnapshotAs(std::string_view name) {
+  try {
+    const std::filesystem::path folder = WorldSnapshotFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw snapshot::SnapshotError("cannot make " + folder.string() + ": " + error.message());
+    snapshot::SaveSnapshot(folder / name, WindowTimeOfDay());
+    ShowInTitle("Saved", (folder / name).string());
+    return true;
+  } catch (const snapshot::SnapshotError& failure) {
+    ShowInTitle("Not saved", failure.what());
+    return false;
+  }
+}
+
+void SdlFrontend::LoadNewestSnapshot(bool resuming) {
+  try {
+    const std::optional<std::filesystem::path> newest = NewestSnapshot(WorldSnapshotFolder());
+    if (!newest) {
+      ShowInTitle(resuming ? "No snapshot of this world: a new game" : "No snapshot yet");
+      return;
+    }
+    // The window's clock is the time of day; a snapshot's clock is not
+    // taken on.
+    snapshot::LoadSnapshot(*newest);
+    ShowInTitle(resuming ? "Resumed" : "Loaded", newest->string());
+  } catch (const snapshot::SnapshotError& failure) {
+    ShowInTitle("Not loaded", failure.what());
+  }
+}
+
+void SdlFrontend::SnapshotKey(bool save) {
+  if (!exploring_) {
+    const std::string what = save ? "Cannot save" : "Cannot load";
+    ShowInTitle(what + (ChildProgramRunning() ? " during a fight" : " here: only while exploring"));
+    return;
+  }
+  if (save) {
+    SaveSnapshotAs(kQuickSnapshot);
+  } else {
+    LoadNewestSnapshot(false);
   }
 }
 
@@ -272,6 +346,10 @@ void SdlFrontend::RunHostKey(HostKey key) {
       break;
     case HostKey::Screenshot:
       SaveScreenshot();
+      break;
+    case HostKey::SaveSnapshot:
+    case HostKey::LoadSnapshot:
+      SnapshotKey(key == HostKey::SaveSnapshot);
       break;
   }
 }

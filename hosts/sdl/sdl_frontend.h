@@ -28,10 +28,15 @@
 //  - --record: every key the program gets, as a key script (key_recording.h)
 //  - the clock: local time of day at every reading, in steps of 1/1024 s;
 //    a recording holds every reading (key_recording.h)
+//  - snapshots (snapshot_slots.h), only at the exploration loop's key wait:
+//    F5 saves, F9 loads the newest; the window closed, Escape, SIGINT or
+//    SIGTERM there leave an automatic one; --resume loads the newest at the
+//    first exploration wait. Elsewhere F5 and F9 are refused. The title
+//    says what happened ("velmor - Saved"); the clock stays the time of day
 // Not done:
 //  - the keys with Shift, Ctrl or Alt give what they give alone (a DOS
-//    keyboard gives other codes for Shift+F1 or Ctrl+Home); F11 and F12 are
-//    the window's own; keypad digits other than the arrows type digits with
+//    keyboard gives other codes for Shift+F1 or Ctrl+Home); F5, F9, F11 and
+//    F12 are the window's own; keypad digits other than the arrows type digits with
 //    Num Lock on and give nothing with it off
 
 #include <array>
@@ -60,6 +65,7 @@ struct SdlOptions {
   int scale = 0;  // window size in whole steps of 320x240; 0: the largest that fits the desktop
   bool fullscreen = false;
   std::optional<std::filesystem::path> record;  // --record FILE
+  bool resume = false;                           // --resume
 };
 
 // Whether a window can be opened at all; when not, `why` says in a few
@@ -83,6 +89,7 @@ class SdlFrontend final : public Frontend {
   SdlFrontend& operator=(const SdlFrontend&) = delete;
 
   std::string WaitKey() override;
+  std::string WaitExplorationKey() override;
   std::string PollKey() override;
   // The time of day now; a recording writes down how far it moved.
   double ClockNow() override;
@@ -120,6 +127,14 @@ class SdlFrontend final : public Frontend {
   // What the window's own keys do (sdl_keys.h).
   void RunHostKey(HostKey key);
   void ToggleFullscreen();
+  // F5 or F9: carried out at the exploration wait, refused elsewhere.
+  void SnapshotKey(bool save);
+  // Saves into the world's folder; false (with the title saying why) when
+  // it could not.
+  bool SaveSnapshotAs(std::string_view name);
+  void LoadNewestSnapshot(bool resuming);
+  // The title says `what`; standard error says it too, with `detail`.
+  void ShowInTitle(const std::string& what, const std::string& detail = "");
   void SaveScreenshot();
   // A texture of 320 x the picture's height; rows are repeated into it here,
   // so the renderer only ever scales by a whole factor across.
@@ -152,6 +167,8 @@ class SdlFrontend final : public Frontend {
   std::array<std::array<std::uint8_t, 3>, 256> shownPalette_{};
 
   std::optional<KeyRecorder> recorder_;
+  bool exploring_ = false;      // inside WaitExplorationKey
+  bool resumePending_ = false;  // --resume, until the first exploration wait
 };
 
 }  // namespace velmor::machine

@@ -14,6 +14,8 @@ enum class HostKey {
   None,
   ToggleFullscreen,  // Alt+Enter or F11: full screen or a window
   Screenshot,        // F12: the screen as a screen shot (see screenshot_folder.h)
+  SaveSnapshot,      // F5: a snapshot of the machine (snapshot_slots.h)
+  LoadSnapshot,      // F9: the newest snapshot back
 };
 
 struct KeyDown {

@@ -168,7 +168,8 @@ VirtualDisplay::~VirtualDisplay() {
   }
 }
 
-WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args) {
+WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args,
+                     const std::filesystem::path& dataHome) {
   folder_ = std::filesystem::temp_directory_path() /
             ("velmor-window-" + std::to_string(getpid()) + "-" +
              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -177,7 +178,8 @@ WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::strin
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = Spawn(argv,
                EnvironmentWith(
-                   {"DISPLAY=" + display.Name(), "XDG_DATA_HOME=" + (folder_ / "data").string()}),
+                   {"DISPLAY=" + display.Name(),
+                    "XDG_DATA_HOME=" + (dataHome.empty() ? folder_ / "data" : dataHome).string()}),
                folder_, (folder_ / "out.txt").string(), (folder_ / "err.txt").string());
 }
 

@@ -59,11 +59,12 @@ class WithVirtualDisplay : public Base {
 };
 
 // velmor started in a window on `display`, in a fresh folder of its own,
-// with XDG_DATA_HOME inside that folder; standard output and error go to
-// files there.
+// with XDG_DATA_HOME inside that folder (or `dataHome` when given, for runs
+// that share their saves); standard output and error go to files there.
 class WindowRun {
  public:
-  WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args);
+  WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args,
+            const std::filesystem::path& dataHome = {});
   ~WindowRun();  // kills the program if it is still running
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;

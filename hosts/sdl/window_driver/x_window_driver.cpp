@@ -27,6 +27,12 @@ std::string WindowTitle(Display* display, Window window) {
   return title;
 }
 
+// The window's own name, or the name with what the window last said after
+// " - " ("velmor - Saved").
+bool TitleNames(std::string_view title, std::string_view name) {
+  return title == name || (title.starts_with(name) && title.substr(name.size()).starts_with(" - "));
+}
+
 // Other programs' windows come and go while the driver looks at them (the
 // X server of a test is shared with whatever else runs there), so a window
 // that vanished between two requests is no fault; Xlib's own handler would
@@ -103,7 +109,7 @@ bool XWindowDriver::FindWindow(std::string_view title, std::chrono::milliseconds
       for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable && WindowTitle(display_, children[i]) == title) {
+            attributes.map_state == IsViewable && TitleNames(WindowTitle(display_, children[i]), title)) {
           window_ = children[i];
         }
       }
