@@ -3,7 +3,7 @@
 # is missing. Usage: scripts/install-deps.sh [--test | --web]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev nettle-dev
           nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev)
 if [[ "${1:-}" == "--test" ]]; then
   # A real window under a virtual X server for the window tests, typed into
