@@ -12,11 +12,18 @@ namespace {
 template <typename State, typename Visit>
 void ForEachField(State& s, Visit&& visit) {
   auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19,
-         f20, f21, f22, f23] = s;
+         f20, f21, f22, f23, f24] = s;
   visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8);
   visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15);
   visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22);
-  visit(f23);
+  visit(f23), visit(f24);
+}
+
+// The same for a monster record held in the state.
+template <typename Monster, typename Visit>
+void ForEachMonsterField(Monster& m, Visit&& visit) {
+  auto& [name, code, stat1, stat2] = m;
+  visit(name), visit(code), visit(stat1), visit(stat2);
 }
 
 void Write(ByteWriter& out, const std::string& text) { out.Text(text); }
@@ -25,6 +32,9 @@ void Write(ByteWriter& out, Integer integer) { out.Unsigned(static_cast<std::uin
 template <typename T, int first, int last>
 void Write(ByteWriter& out, const Table<T, first, last>& table) {
   for (const T& slot : table.slots) Write(out, slot);
+}
+void Write(ByteWriter& out, const MonsterRecord& monster) {
+  ForEachMonsterField(monster, [&](const auto& field) { Write(out, field); });
 }
 
 void Read(ByteReader& in, std::string& text) { text = in.Text(); }
@@ -37,6 +47,9 @@ void Read(ByteReader& in, Integer& integer) {
 template <typename T, int first, int last>
 void Read(ByteReader& in, Table<T, first, last>& table) {
   for (T& slot : table.slots) Read(in, slot);
+}
+void Read(ByteReader& in, MonsterRecord& monster) {
+  ForEachMonsterField(monster, [&](auto& field) { Read(in, field); });
 }
 
 }  // namespace
