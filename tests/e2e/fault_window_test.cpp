@@ -1,7 +1,8 @@
 // The window closed while the game waits in a dialogue box and while the
 // battle program it started waits for a key (the game serving that wait):
 // the run ends at once with its status 0, and the battle's process is gone.
-// (The exploration wait, the menu and the error report are closed in
+// F5 there is refused and the closed window leaves no snapshot. (The
+// exploration wait, the menu and the error report are closed in
 // window_test.cpp.) And a stop while the battle program runs without
 // asking for a key at all.
 
@@ -34,6 +35,7 @@ struct CloseCase {
   std::string keys;                // to the wait, as a key script
   std::vector<std::string> steps;  // the same for the driver, after the first screen
   bool battle;                     // the world has the real battle program
+  const char* refusal;             // what F5 there says
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
@@ -82,8 +84,11 @@ TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
   steps.push_back("match:" + waitWant.string() + ":" + got.string());
   ASSERT_EQ(Drive(Display(), steps), "");
   ASSERT_EQ(PictureDifference(got, waitWant), "") << "not waiting where it should";
-  ASSERT_EQ(Drive(Display(), {"close"}), "");
+  // No snapshot can be taken here, and closing the window leaves none.
+  ASSERT_EQ(Drive(Display(), {"key:F5", "close"}), "");
   EXPECT_EQ(run.Wait(), 0) << run.Err();
+  EXPECT_NE(run.Err().find(std::string("velmor: ") + c.refusal), std::string::npos) << run.Err();
+  EXPECT_FALSE(std::filesystem::exists(run.Folder() / "data" / "velmor" / "saves"));
   if (battle) {
     const std::optional<pid_t> pid = battle->Pid();
     ASSERT_TRUE(pid) << "the battle never started";
@@ -95,10 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, WindowClosedWhileWaiting,
     testing::Values(
         // The main menu's "Equip" shows a notice.
-        CloseCase{"InADialoguePage", "m down enter", {"key:m", "key:Down", "key:Return"}, false},
+        CloseCase{"InADialoguePage", "m down enter", {"key:m", "key:Down", "key:Return"}, false,
+                  "Cannot save here: only while exploring"},
         // The window's clock is the real one: the step comes after the three
         // seconds that follow start-up.
-        CloseCase{"InTheBattlesKeyWait", "wait=3.1 right", {"sleep:3300", "key:Right"}, true}),
+        CloseCase{"InTheBattlesKeyWait", "wait=3.1 right", {"sleep:3300", "key:Right"}, true,
+                  "Cannot save during a fight"}),
     CaseName());
 
 // A battle program that runs without asking for a key (it hangs): the
