@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,12 +146,10 @@ void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
 
 }  // namespace
 
-const WorldDigest& CurrentWorld() {
-  static std::map<fs::path, WorldDigest> known;
-  const fs::path gameDir = machine::CurrentFolderHostPath();
-  auto found = known.find(gameDir);
-  if (found == known.end()) found = known.emplace(gameDir, DigestOfWorld(gameDir)).first;
-  return found->second;
+WorldDigest CurrentWorld() {
+  // Worked out anew each time (about a millisecond for the bundled world):
+  // a save is rare, and no cached digest can outlive a changed world.
+  return DigestOfWorld(machine::CurrentFolderHostPath());
 }
 
 void SaveSnapshot(const fs::path& file, double clock) {

@@ -11,9 +11,9 @@
 
 namespace velmor::snapshot {
 
-// The world the running game plays: the digest of its game directory,
-// worked out once per run.
-const WorldDigest& CurrentWorld();
+// The world the running game plays: the digest of its game directory.
+// Throws SnapshotError when the folder cannot be read.
+WorldDigest CurrentWorld();
 
 // Writes a snapshot of the machine as it stands, with `clock` as its clock,
 // into `file`: whole or not at all, under a temporary name beside it that
