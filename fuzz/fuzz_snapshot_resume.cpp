@@ -1,7 +1,8 @@
-// A run cut by a snapshot, on a world made from the input: keys A then a
-// save at the next exploration wait, and then — the machine started afresh
-// — a load at the first exploration wait and keys B, must end exactly as
-// one run of A then B: the same game state, screen, clock and ending.
+// A run cut by a snapshot, on a world made from the input (or the small
+// base world): a run of keys that saves at its n-th exploration wait, and
+// then — the machine started afresh — a load at the first exploration wait
+// and the keys that were left at the save, must end exactly as the first
+// run did: the same game state, screen, clock and ending.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,8 +26,8 @@ namespace {
 
 using namespace velmor;
 
-// Saves when the keys have run out, or loads before the first key, at the
-// exploration wait only.
+// Saves at the n-th exploration wait, or loads at the first, and nowhere
+// else.
 class ResumeFrontend : public fuzz::FuzzFrontend {
  public:
   std::string WaitExplorationKey() override {
@@ -34,15 +35,17 @@ class ResumeFrontend : public fuzz::FuzzFrontend {
       clock = snapshot::LoadSnapshot(*loadFrom);
       loadFrom.reset();
     }
-    if (saveTo && keys.empty()) {
+    if (saveTo && ++waits == saveAtWait) {
       snapshot::SaveSnapshot(*saveTo, clock);
-      saved = true;
+      keysLeftAtSave = keys.size();
     }
     return WaitKey();
   }
   std::optional<std::filesystem::path> saveTo;
+  int saveAtWait = 0;
+  int waits = 0;
+  std::optional<std::size_t> keysLeftAtSave;
   std::optional<std::filesystem::path> loadFrom;
-  bool saved = false;
 };
 
 enum class End { Keys, Program, Error };
@@ -78,38 +81,38 @@ std::vector<std::uint8_t> Play(ResumeFrontend& frontend) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  fuzz::WriteFuzzedWorld(input);
+  if (input.ConsumeBool()) {
+    fuzz::WriteBaseWorld();
+  } else {
+    fuzz::WriteFuzzedWorld(input);
+  }
   const double clock = input.ConsumeFloatingPointInRange(0.0, 86399.0);
   const double secondsPerKey = input.ConsumeFloatingPointInRange(0.0, 5.0);
-  // Every key but Escape, which would end the game before the cut.
+  const int saveAtWait = input.ConsumeIntegralInRange(1, 60);
+  // Every key but Escape, which would end the game at once.
   static constexpr std::string_view kKeys[] = {keys::kUp,    keys::kDown,  keys::kLeft,
                                                keys::kRight, keys::kEnter, "m",
                                                "x",          keys::kSpace};
   std::vector<std::string> keys(input.ConsumeIntegralInRange(0, 120));
   for (std::string& key : keys) key = std::string(kKeys[input.ConsumeIntegralInRange(0, 7)]);
-  const std::size_t cut = input.ConsumeIntegralInRange<std::size_t>(0, keys.size());
 
-  auto frontend = [&](std::size_t from, std::size_t to) {
-    ResumeFrontend f;
-    f.clock = clock;
-    f.secondsPerKey = secondsPerKey;
-    f.keys.assign(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                  keys.begin() + static_cast<std::ptrdiff_t>(to));
-    return f;
-  };
   const std::filesystem::path file = fuzz::Drive() / "cut.snapshot";
   std::filesystem::remove(file);
-
-  ResumeFrontend whole = frontend(0, keys.size());
+  ResumeFrontend whole;
+  whole.clock = clock;
+  whole.secondsPerKey = secondsPerKey;
+  whole.keys.assign(keys.begin(), keys.end());
+  whole.saveTo = file;
+  whole.saveAtWait = saveAtWait;
   const std::vector<std::uint8_t> wholeEnd = Play(whole);
-  ResumeFrontend first = frontend(0, cut);
-  first.saveTo = file;
-  Play(first);
-  // The cut fell in a dialogue, a menu or a fight, or the game ended
-  // before it: nothing to resume.
-  if (!first.saved) return 0;
-  ResumeFrontend second = frontend(cut, keys.size());
-  second.loadFrom = file;
-  if (Play(second) != wholeEnd) __builtin_trap();
+  // The run ended before that many exploration waits: nothing to resume.
+  if (!whole.keysLeftAtSave) return 0;
+
+  ResumeFrontend resumed;
+  resumed.clock = clock;
+  resumed.secondsPerKey = secondsPerKey;
+  resumed.keys.assign(keys.end() - static_cast<std::ptrdiff_t>(*whole.keysLeftAtSave), keys.end());
+  resumed.loadFrom = file;
+  if (Play(resumed) != wholeEnd) __builtin_trap();
   return 0;
 }
