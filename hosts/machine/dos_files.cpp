@@ -17,6 +17,7 @@
 #include "hosts/machine/host_errors.h"
 #include "hosts/machine/host_file_io.h"
 #include "hosts/machine/machine_state.h"
+#include "hosts/machine/snapshot_access.h"
 
 namespace velmor {
 namespace {
@@ -56,31 +57,6 @@ FileNumber AddRecord(OpenFileRecord record) {
 // refuses anything but a regular file afterwards.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
-// The whole file a name leads to, or nothing when its folder holds no such
-// file. The exact spelling is tried first with one open(); only when that
-// fails are the folders listed to match letter case.
-std::optional<std::vector<std::uint8_t>> LoadExisting(std::string_view name) {
-  const machine::DosPath path = machine::ParseFileName(name);
-  if (auto overlaid = machine::LoadFromOverlay(path)) return overlaid;
-  if (machine::HiddenByOverlay(path)) return std::nullopt;
-  if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) {
-    return machine::ReadAndClose(fd);
-  }
-  // EXDEV (a link the kernel would not follow) is looked at again part by
-  // part too: a link may stand when realpath finds it still on the drive.
-  if (errno != ENOENT && errno != ENOTDIR && errno != EXDEV) machine::RaiseErrno(errno);
-  // Every part of the resolved name has been checked on the way, links
-  // included, so a plain open() of it stays on the drive.
-  const machine::ResolvedFile resolved = machine::ResolveFile(path);
-  if (!resolved.found) return std::nullopt;
-  const int fd = open(resolved.hostPath.c_str(), kReadFlags);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    machine::RaiseErrno(errno);
-  }
-  return machine::ReadAndClose(fd);
-}
-
 OpenFileRecord OpenForOutput(std::string_view name) {
   const machine::DosPath path = machine::ParseFileName(name);
   const machine::ResolvedFile resolved = machine::ResolveFile(path);
@@ -112,9 +88,38 @@ void WriteOut(const OpenFileRecord& record) {
 
 }  // namespace
 
+namespace machine {
+
+// The whole file a name leads to, or nothing when its folder holds no such
+// file. The exact spelling is tried first with one open(); only when that
+// fails are the folders listed to match letter case.
+std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view name) {
+  const machine::DosPath path = machine::ParseFileName(name);
+  if (auto overlaid = machine::LoadFromOverlay(path)) return overlaid;
+  if (machine::HiddenByOverlay(path)) return std::nullopt;
+  if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) {
+    return machine::ReadAndClose(fd);
+  }
+  // EXDEV (a link the kernel would not follow) is looked at again part by
+  // part too: a link may stand when realpath finds it still on the drive.
+  if (errno != ENOENT && errno != ENOTDIR && errno != EXDEV) machine::RaiseErrno(errno);
+  // Every part of the resolved name has been checked on the way, links
+  // included, so a plain open() of it stays on the drive.
+  const machine::ResolvedFile resolved = machine::ResolveFile(path);
+  if (!resolved.found) return std::nullopt;
+  const int fd = open(resolved.hostPath.c_str(), kReadFlags);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    machine::RaiseErrno(errno);
+  }
+  return machine::ReadAndClose(fd);
+}
+
+}  // namespace machine
+
 FileNumber OpenFile(std::string_view name, FileMode mode) {
   if (mode == FileMode::Output) return AddRecord(OpenForOutput(name));
-  std::optional<std::vector<std::uint8_t>> bytes = LoadExisting(name);
+  std::optional<std::vector<std::uint8_t>> bytes = machine::LoadExistingFile(name);
   if (!bytes && mode == FileMode::Input) RaiseError(DosError::FileNotFound);
   OpenFileRecord record;
   record.mode = mode;

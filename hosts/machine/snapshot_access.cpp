@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hosts/machine/dos_names.h"
+#include "hosts/machine/drive_overlay.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {
@@ -26,6 +27,13 @@ bool AnyFileOpen() {
 }
 
 std::filesystem::path CurrentFolderHostPath() { return HostFolderPath(Machine().currentFolder); }
+
+std::string FileForWriting(std::string_view dosName) {
+  const DosPath path = ParseFileName(dosName);
+  const ResolvedFile resolved = ResolveFile(path);
+  if (auto overlaid = OverlayFileForWriting(resolved.folder, path.parts.back())) return *overlaid;
+  return resolved.hostPath;
+}
 
 bool ChildProgramRunning() { return childProgramsRunning > 0; }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,15 @@ bool AnyFileOpen();
 // The host folder of drive C:'s current directory (the game directory while
 // the game runs).
 std::filesystem::path CurrentFolderHostPath();
+
+// The whole file a DOS name leads to, as OpenFile reads it (the overlay's
+// copy first, see drive_overlay.h), or nothing when there is no such file.
+// Raises the host's errors.
+std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view dosName);
+
+// The host file a write of the DOS name replaces, as OpenFile writes it (in
+// the overlay when the folder is overlaid). Raises the host's errors.
+std::string FileForWriting(std::string_view dosName);
 
 // True while a program started through RunCommand (the battle program) is
 // running on this machine.

@@ -14,7 +14,6 @@
 
 #include "game/host/dos_error.h"
 #include "game/shell/game_state.h"
-#include "hosts/machine/dos_names.h"
 #include "hosts/machine/host_file_io.h"
 #include "hosts/machine/snapshot_access.h"
 #include "hosts/snapshot/drive_scratch_files.h"
@@ -31,29 +30,23 @@ constexpr std::size_t kMaxSnapshotFileBytes = kHeaderBytes + kMaxBodyBytes + kMa
 
 std::string Why(int error) { return std::strerror(error); }
 
-// The entry of the game directory a scratch file's name stands for: the
-// exact name, else one that differs only in letter case, as the machine's
-// own file calls match it.
-fs::path ScratchPath(const fs::path& gameDir, std::string_view name) {
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(gameDir / name, error))) return gameDir / name;
-  for (fs::directory_iterator entry(gameDir, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (machine::SameDosName(entry->path().filename().string(), name)) return entry->path();
+// A carried file as the game would read it, or nothing when it is absent.
+std::optional<std::vector<std::uint8_t>> ReadCarried(std::string_view name) {
+  try {
+    return machine::LoadExistingFile(name);
+  } catch (const HostError& failure) {
+    throw SnapshotError("cannot read " + std::string(name) + ": " +
+                        std::string(ErrorText(failure.error)));
   }
-  return gameDir / name;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadScratch(const fs::path& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw SnapshotError("cannot read " + path.filename().string() + ": " + Why(errno));
-  }
+// Where the game would write a carried file.
+fs::path CarriedTarget(std::string_view name) {
   try {
-    return machine::ReadAndClose(fd);
-  } catch (const HostError&) {
-    throw SnapshotError("cannot read " + path.filename().string());
+    return machine::FileForWriting(name);
+  } catch (const HostError& failure) {
+    throw SnapshotError("cannot write " + std::string(name) + ": " +
+                        std::string(ErrorText(failure.error)));
   }
 }
 
@@ -100,10 +93,8 @@ std::unique_ptr<Snapshot> Capture(double clock) {
   snapshot->randomState = machine::RandomGeneratorState();
   snapshot->screen = machine::Screen();
   snapshot->game = state;
-  const fs::path gameDir = machine::CurrentFolderHostPath();
   for (const ScratchFile& file : kScratchFiles) {
-    if (!file.carried) continue;
-    snapshot->files.push_back({std::string(file.name), ReadScratch(ScratchPath(gameDir, file.name))});
+    if (file.carried) snapshot->files.push_back({std::string(file.name), ReadCarried(file.name)});
   }
   return snapshot;
 }
@@ -125,22 +116,20 @@ std::vector<std::uint8_t> ReadSnapshotFile(const fs::path& file) {
 // first under a temporary name, and only when all are there are they
 // renamed into place and the absent ones removed.
 void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
-  const fs::path gameDir = machine::CurrentFolderHostPath();
+  std::vector<fs::path> targets;
+  for (const CarriedFile& file : files) targets.push_back(CarriedTarget(file.name));
   std::vector<std::pair<fs::path, fs::path>> staged;  // temporary, target
   try {
-    for (const CarriedFile& file : files) {
-      if (file.bytes) {
-        const fs::path target = ScratchPath(gameDir, file.name);
-        staged.emplace_back(WriteTemporary(target, *file.bytes), target);
-      }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (files[i].bytes) staged.emplace_back(WriteTemporary(targets[i], *files[i].bytes), targets[i]);
     }
   } catch (const SnapshotError&) {
     for (const auto& [temporary, target] : staged) unlink(temporary.c_str());
     throw;
   }
   for (const auto& [temporary, target] : staged) rename(temporary.c_str(), target.c_str());
-  for (const CarriedFile& file : files) {
-    if (!file.bytes) unlink(ScratchPath(gameDir, file.name).c_str());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!files[i].bytes) unlink(targets[i].c_str());
   }
 }
 
