@@ -36,7 +36,7 @@ constexpr HostKeyName kHostKeys[] = {
     {SDLK_F12, HostKey::Screenshot},
 };
 
-// The other keys the game is given, by symbol.
+// The other keys the game is given, by symbol (F5 and F9 are the window's).
 struct GameKey {
   SDL_Keycode symbol;
   std::string_view token;
@@ -45,23 +45,11 @@ struct GameKey {
 constexpr GameKey kGameKeys[] = {
     {SDLK_F1, "f1"},       {SDLK_F2, "f2"},         {SDLK_F3, "f3"},
     {SDLK_F4, "f4"},       {SDLK_F6, "f6"},         {SDLK_F7, "f7"},
-    {SDLK_F8, "f8"},       {SDLK_F10, "f10"},     {SDLK_HOME, "home"},     {SDLK_END, "end"},
+    {SDLK_F8, "f8"},       {SDLK_F10, "f10"},       {SDLK_HOME, "home"},
+    {SDLK_END, "end"},
     {SDLK_PAGEUP, "pgup"}, {SDLK_PAGEDOWN, "pgdn"}, {SDLK_INSERT, "ins"},
     {SDLK_DELETE, "del"},  {SDLK_ESCAPE, "esc"},    {SDLK_BACKSPACE, "backspace"},
     {SDLK_TAB, "tab"},
-};
-
-// The function keys the window keeps for itself; no game key comes of them.
-struct HostKey {
-  SDL_Keycode symbol;
-  KeyDown down;
-};
-
-const HostKey kHostKeys[] = {
-    {SDLK_F5, {"", false, 0, false, true, false}},
-    {SDLK_F9, {"", false, 0, false, false, true}},
-    {SDLK_F11, {"", true, 0, false, false, false}},
-    {SDLK_F12, {"", false, 0, true, false, false}},
 };
 
 }  // namespace

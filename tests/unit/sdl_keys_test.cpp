@@ -91,8 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         KeyDownCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, std::string(keys::kFunctionKeys[9]),
                     HostKey::None, 0},
-        KeyDownCase{"ShiftF5", SDL_SCANCODE_F5, SDLK_F5, KMOD_LSHIFT, std::string(keys::kFunctionKeys[4]),
-                    HostKey::None, 0},
+        KeyDownCase{"ShiftF6", SDL_SCANCODE_F6, SDLK_F6, KMOD_LSHIFT,
+                    std::string(keys::kFunctionKeys[5]), HostKey::None, 0},
+        // F5 and F9 save and load snapshots: no key for the game.
+        KeyDownCase{"F5", SDL_SCANCODE_F5, SDLK_F5, KMOD_NONE, "", HostKey::SaveSnapshot, 0},
+        KeyDownCase{"F9", SDL_SCANCODE_F9, SDLK_F9, KMOD_NONE, "", HostKey::LoadSnapshot, 0},
         KeyDownCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, std::string(keys::kHome),
                     HostKey::None, 0},
         KeyDownCase{"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, std::string(keys::kEnd),
