@@ -1,6 +1,7 @@
 #include "hosts/machine/snapshot_access.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/drive_overlay.h"
@@ -27,6 +28,17 @@ bool AnyFileOpen() {
 }
 
 std::filesystem::path CurrentFolderHostPath() { return HostFolderPath(Machine().currentFolder); }
+
+std::optional<std::string> FileToRead(std::string_view dosName) {
+  const DosPath path = ParseFileName(dosName);
+  const ResolvedFile resolved = ResolveFile(path);
+  if (auto overlaid = OverlayFileForWriting(resolved.folder, path.parts.back())) {
+    std::error_code error;
+    if (std::filesystem::exists(*overlaid, error)) return overlaid;
+  }
+  if (resolved.found) return resolved.hostPath;
+  return std::nullopt;
+}
 
 std::string FileForWriting(std::string_view dosName) {
   const DosPath path = ParseFileName(dosName);

@@ -34,6 +34,10 @@ std::filesystem::path CurrentFolderHostPath();
 // Raises the host's errors.
 std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view dosName);
 
+// The host file OpenFile reads a DOS name from (the overlay's copy first),
+// nothing when there is none. Raises the host's errors.
+std::optional<std::string> FileToRead(std::string_view dosName);
+
 // The host file a write of the DOS name replaces, as OpenFile writes it (in
 // the overlay when the folder is overlaid). Raises the host's errors.
 std::string FileForWriting(std::string_view dosName);

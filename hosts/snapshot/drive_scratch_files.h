@@ -2,7 +2,8 @@
 // The files the game and its battle program write into the game directory
 // while they run. None of them is part of the world (the world's identity
 // leaves them out); those a later step reads back are carried in every
-// snapshot, as present or absent, and put back when it is restored.
+// snapshot, as present or absent, with their modification dates, and put
+// back when it is restored.
 
 #include <array>
 #include <string_view>
@@ -14,18 +15,23 @@ struct ScratchFile {
   bool carried;           // kept in snapshots
 };
 
-// Why each is or is not carried, as the game uses it:
-//   tile.lst      written and read back at start-up only; a restore comes later
+// Why each is or is not carried, as the game and the battle program use it:
+//   tile.lst      the game reads it at start-up only, but the battle program
+//                 tells one game from the next by its date: carried with its
+//                 date, so that a resumed game is the same game to it
 //   tmpshot2.grh  written when a menu opens, read when it closes: never live
 //                 at the exploration wait
 //   passtuff.tmp  written anew before every fight
 //   passback.tmp  the battle program's answer; a fight that leaves none makes
 //                 the game read the one from the fight before
-inline constexpr std::array<ScratchFile, 4> kScratchFiles{{
-    {"tile.lst", false},
+//   hero.rec      the battle program's own record of the hero (level,
+//                 experience, the health it handed back)
+inline constexpr std::array<ScratchFile, 5> kScratchFiles{{
+    {"tile.lst", true},
     {"tmpshot2.grh", false},
     {"passtuff.tmp", false},
     {"passback.tmp", true},
+    {"hero.rec", true},
 }};
 
 // Names the host's own temporaries begin with (a file being written whole).

@@ -30,14 +30,23 @@ constexpr std::size_t kMaxSnapshotFileBytes = kHeaderBytes + kMaxBodyBytes + kMa
 
 std::string Why(int error) { return std::strerror(error); }
 
-// A carried file as the game would read it, or nothing when it is absent.
-std::optional<std::vector<std::uint8_t>> ReadCarried(std::string_view name) {
+// A carried file as the game would read it, with its date; its bytes are
+// nothing when it is absent.
+CarriedFile ReadCarried(std::string_view name) {
+  CarriedFile file;
+  file.name = std::string(name);
   try {
-    return machine::LoadExistingFile(name);
+    file.bytes = machine::LoadExistingFile(name);
+    if (file.bytes) {
+      const std::optional<std::string> path = machine::FileToRead(name);
+      std::error_code error;
+      if (path) file.date = fs::last_write_time(*path, error).time_since_epoch().count();
+    }
   } catch (const HostError& failure) {
     throw SnapshotError("cannot read " + std::string(name) + ": " +
                         std::string(ErrorText(failure.error)));
   }
+  return file;
 }
 
 // Where the game would write a carried file.
@@ -62,9 +71,11 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-// A new file of these bytes beside `target`, under a temporary name; the
-// caller renames it into place. Throws SnapshotError, leaving nothing.
-fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> bytes) {
+// A new file of these bytes beside `target`, under a temporary name, dated
+// `date` when given; the caller renames it into place. Throws SnapshotError,
+// leaving nothing.
+fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> bytes,
+                        std::optional<std::int64_t> date = std::nullopt) {
   static unsigned counter = 0;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   for (;;) {
@@ -77,6 +88,12 @@ fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> by
     int error = WriteAll(fd, bytes);
     if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && date) {
+      std::error_code dateError;
+      fs::last_write_time(temporary, fs::file_time_type(fs::file_time_type::duration(*date)),
+                          dateError);
+      error = dateError.value();
+    }
     if (error != 0) {
       unlink(temporary.c_str());
       throw SnapshotError("cannot write " + target.string() + ": " + Why(error));
@@ -94,7 +111,7 @@ std::unique_ptr<Snapshot> Capture(double clock) {
   snapshot->screen = machine::Screen();
   snapshot->game = state;
   for (const ScratchFile& file : kScratchFiles) {
-    if (file.carried) snapshot->files.push_back({std::string(file.name), ReadCarried(file.name)});
+    if (file.carried) snapshot->files.push_back(ReadCarried(file.name));
   }
   return snapshot;
 }
@@ -121,7 +138,9 @@ void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
   std::vector<std::pair<fs::path, fs::path>> staged;  // temporary, target
   try {
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (files[i].bytes) staged.emplace_back(WriteTemporary(targets[i], *files[i].bytes), targets[i]);
+      if (files[i].bytes) {
+        staged.emplace_back(WriteTemporary(targets[i], *files[i].bytes, files[i].date), targets[i]);
+      }
     }
   } catch (const SnapshotError&) {
     for (const auto& [temporary, target] : staged) unlink(temporary.c_str());

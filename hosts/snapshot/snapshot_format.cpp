@@ -72,6 +72,7 @@ void WriteFiles(ByteWriter& out, const std::vector<CarriedFile>& files) {
     if (file.bytes) {
       out.Unsigned(file.bytes->size(), 4);
       out.Bytes(*file.bytes);
+      out.Unsigned(static_cast<std::uint64_t>(file.date), 8);
     }
   }
 }
@@ -93,6 +94,7 @@ std::vector<CarriedFile> ReadFiles(ByteReader& in) {
     if (present == 1) {
       const auto bytes = in.Bytes(in.Unsigned(4));
       file.bytes.emplace(bytes.begin(), bytes.end());
+      file.date = static_cast<std::int64_t>(in.Unsigned(8));
     }
     files.push_back(std::move(file));
   }

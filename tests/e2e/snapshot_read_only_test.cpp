@@ -54,8 +54,8 @@ TEST(SnapshotReadOnlyWorld, CarriesTheOverlaysFilesAndLeavesTheDriveAlone) {
   FixtureWorld world;
   world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.'));
   AddMenuAndDialogueArt(world);
-  // A goblin at the first check, won in three blows.
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Sprites().Write();
+  // A goblin at the first check, as the read-only world test fights it.
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n10\n1\n").Sprites().Write();
   PlaceRealBattle(world);
   const fs::path data = world.Root() / "data";
   const DataHome home(data);
@@ -71,7 +71,7 @@ TEST(SnapshotReadOnlyWorld, CarriesTheOverlaysFilesAndLeavesTheDriveAlone) {
   const RunResult whole = RunHeadlessConfined(world, fight + "right m", noOverride);
   if (whole.exitStatus == kConfinementFailed) GTEST_SKIP() << whole.err;
   ASSERT_EQ(whole.exitStatus, 0) << whole.Describe();
-  ASSERT_EQ(whole.State()["heroStats"][0], 28) << "the fight did not run as planned";
+  ASSERT_EQ(whole.State()["heroStats"][0], 29) << "the fight did not run as planned";
   ASSERT_EQ(RunHeadlessConfined(world, fight + "save=" + file, noOverride).exitStatus, 0);
   ASSERT_TRUE(fs::exists(file));
 

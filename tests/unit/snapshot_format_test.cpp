@@ -43,7 +43,9 @@ std::unique_ptr<Snapshot> Sample() {
   s->game.heroStats[1] = -32768;
   s->game.heroBaseStats[20] = 32767;
   s->game.lastMonster = {"Goblin", "GB", " 50", 0.1f};
-  s->files = {{"passback.tmp", std::vector<std::uint8_t>{0, '\r', '\n'}}};
+  s->files = {{"tile.lst", std::nullopt, 0},
+              {"passback.tmp", std::vector<std::uint8_t>{0, '\r', '\n'}, -1735032624123456789},
+              {"hero.rec", std::vector<std::uint8_t>{}, 7}};
   return s;
 }
 
@@ -69,13 +71,17 @@ TEST(SnapshotFormat, EveryValueComesBackBitForBit) {
   EXPECT_EQ(back->game.heroBaseStats[20], 32767);
   EXPECT_EQ(back->game.lastMonster.code, "GB");
   EXPECT_EQ(back->game.lastMonster.stat2, 0.1f);
-  ASSERT_EQ(back->files.size(), 1u);
-  EXPECT_EQ(back->files[0].bytes, sample->files[0].bytes);
+  ASSERT_EQ(back->files.size(), 3u);
+  EXPECT_FALSE(back->files[0].bytes);
+  EXPECT_EQ(back->files[1].bytes, sample->files[1].bytes);
+  EXPECT_EQ(back->files[1].date, -1735032624123456789);
+  EXPECT_EQ(back->files[2].bytes, std::vector<std::uint8_t>{});
+  EXPECT_EQ(back->files[2].date, 7);
   // The same snapshot again gives the same bytes.
   EXPECT_EQ(EncodeSnapshot(*back), bytes);
 
-  sample->files[0].bytes.reset();
-  EXPECT_FALSE(DecodeSnapshot(EncodeSnapshot(*sample), kWorld)->files[0].bytes);
+  sample->files[1].bytes.reset();
+  EXPECT_FALSE(DecodeSnapshot(EncodeSnapshot(*sample), kWorld)->files[1].bytes);
 }
 
 struct OutOfRangeCase {
@@ -116,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](Snapshot& s) { s.clock = std::numeric_limits<double>::quiet_NaN(); },
                        "a clock outside the day"},
         OutOfRangeCase{"FileOfAnotherName",
-                       [](Snapshot& s) { s.files[0].name = "..\\autoexec.bat"; }, "an unknown file"},
+                       [](Snapshot& s) { s.files[1].name = "..\\autoexec.bat"; }, "an unknown file"},
         OutOfRangeCase{"CarriedFileMissing", [](Snapshot& s) { s.files.clear(); },
                        "a file is missing"},
         OutOfRangeCase{"OneFileTooMany",
