@@ -39,6 +39,9 @@ void CopyKeepingTimes(const fs::path& from, const fs::path& to) {
   fs::create_directories(to);
   for (const auto& entry : fs::directory_iterator(from)) {
     const fs::path target = to / entry.path().filename();
+    // A file a program started on the bundled drive itself is writing at
+    // this moment (under a temporary name, then renamed): no part of the world.
+    if (entry.path().filename().string().starts_with(".velmor-")) continue;
     if (entry.is_directory()) {
       CopyKeepingTimes(entry.path(), target);
     } else {
