@@ -1,5 +1,7 @@
 #include "hosts/machine/snapshot_access.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -36,8 +38,16 @@ std::optional<std::string> FileToRead(std::string_view dosName) {
     std::error_code error;
     if (std::filesystem::exists(*overlaid, error)) return overlaid;
   }
+  if (HiddenByOverlay(path)) return std::nullopt;
   if (resolved.found) return resolved.hostPath;
   return std::nullopt;
+}
+
+void RemoveFile(std::string_view dosName) {
+  const DosPath path = ParseFileName(dosName);
+  const ResolvedFile resolved = ResolveFile(path);
+  if (RemoveFromOverlay(resolved.folder, path.parts.back())) return;
+  if (resolved.found) unlink(resolved.hostPath.c_str());
 }
 
 std::string FileForWriting(std::string_view dosName) {

@@ -38,6 +38,11 @@ std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view dosNa
 // nothing when there is none. Raises the host's errors.
 std::optional<std::string> FileToRead(std::string_view dosName);
 
+// Removes the file a DOS name names, as the game's own removal does (in the
+// overlay, hiding the drive's copy, when the folder is overlaid). Raises the
+// host's errors.
+void RemoveFile(std::string_view dosName);
+
 // The host file a write of the DOS name replaces, as OpenFile writes it (in
 // the overlay when the folder is overlaid). Raises the host's errors.
 std::string FileForWriting(std::string_view dosName);

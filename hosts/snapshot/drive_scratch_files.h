@@ -22,15 +22,14 @@ struct ScratchFile {
 //   tmpshot2.grh  written when a menu opens, read when it closes: never live
 //                 at the exploration wait
 //   passtuff.tmp  written anew before every fight
-//   passback.tmp  the battle program's answer; a fight that leaves none makes
-//                 the game read the one from the fight before
+//   passback.tmp  the battle program's answer, removed before every fight
 //   hero.rec      the battle program's own record of the hero (level,
 //                 experience, the health it handed back)
 inline constexpr std::array<ScratchFile, 5> kScratchFiles{{
     {"tile.lst", true},
     {"tmpshot2.grh", false},
     {"passtuff.tmp", false},
-    {"passback.tmp", true},
+    {"passback.tmp", false},
     {"hero.rec", true},
 }};
 

@@ -147,8 +147,12 @@ void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
     throw;
   }
   for (const auto& [temporary, target] : staged) rename(temporary.c_str(), target.c_str());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!files[i].bytes) unlink(targets[i].c_str());
+  for (const CarriedFile& file : files) {
+    try {
+      if (!file.bytes) machine::RemoveFile(file.name);
+    } catch (const HostError&) {
+      // Nothing there to remove.
+    }
   }
 }
 

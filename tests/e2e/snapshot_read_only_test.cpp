@@ -1,6 +1,6 @@
 // A snapshot of a game on a drive that may not be written to: the battle
-// program's answer lives in the player's overlay folder, is saved from
-// there and put back there, and the drive stays as it was.
+// program's record of the hero lives in the player's overlay folder, is
+// saved from there and put back there, and the drive stays as it was.
 
 #include <gtest/gtest.h>
 
@@ -75,16 +75,16 @@ TEST(SnapshotReadOnlyWorld, CarriesTheOverlaysFilesAndLeavesTheDriveAlone) {
   ASSERT_EQ(RunHeadlessConfined(world, fight + "save=" + file, noOverride).exitStatus, 0);
   ASSERT_TRUE(fs::exists(file));
 
-  // The overlay's answer goes; the snapshot brings it back.
+  // The overlay's record goes; the snapshot brings it back.
   const fs::path overlay =
       data / "velmor" / "overlay" / fs::canonical(world.GameDir()).relative_path();
-  ASSERT_TRUE(fs::remove(overlay / "passback.tmp"));
+  ASSERT_TRUE(fs::remove(overlay / "hero.rec"));
   const RunResult resumed = RunHeadlessConfined(world, "load=" + file + " right m", noOverride);
   ASSERT_EQ(resumed.exitStatus, 0) << resumed.Describe();
   EXPECT_EQ(resumed.err, "");
   EXPECT_EQ(resumed.dump, whole.dump);
   EXPECT_EQ(resumed.Screen().pixels, whole.Screen().pixels);
-  EXPECT_TRUE(fs::exists(overlay / "passback.tmp"));
+  EXPECT_TRUE(fs::exists(overlay / "hero.rec"));
   EXPECT_EQ(SnapshotOf(world.Drive()), before);
 }
 
