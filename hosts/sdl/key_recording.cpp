@@ -47,6 +47,9 @@ void KeyRecorder::Key(std::string_view key, double clock) {
     Flush();
     return;
   }
+  // Readings that found the clock where the last line left it need no
+  // place: the replay reads the same clock until the key.
+  unmovedReadings_ = 0;
   const double wait = Moved(clock);
   if (wait > 0) file_ << "wait=" << SecondsText(wait) << ' ';
   file_ << *token << '\n';
@@ -56,7 +59,14 @@ void KeyRecorder::Key(std::string_view key, double clock) {
 
 void KeyRecorder::Reading(double clock) {
   const double busy = Moved(clock);
-  if (busy == 0) return;
+  if (busy == 0) {
+    // Written only if a later reading finds the clock moved before the next
+    // key: the replay gives each busy= to the next reading, so the readings
+    // in between must hold their places.
+    ++unmovedReadings_;
+    return;
+  }
+  for (; unmovedReadings_ > 0; --unmovedReadings_) file_ << "busy=0\n";
   file_ << "busy=" << SecondsText(busy) << '\n';
   lastClock_ = clock;
   Flush();

@@ -15,7 +15,9 @@
 // The replayed run moves its clock by exactly these steps, a busy= one at
 // the very reading it stands for (a fight that took no keys shows as the
 // busy= time of the reading after it), so it reads the same clock at every
-// step of the program.
+// step of the program. A reading that found the clock unmoved is written as
+// busy=0 when a later one before the next key found it moved, so that each
+// busy= stays with its own reading.
 //
 // A key with no token of its own is written as the character it types. '#'
 // cannot be: in a key script it starts a comment. It is left out, with a
@@ -57,6 +59,7 @@ class KeyRecorder {
   std::filesystem::path path_;
   std::ofstream file_;
   double lastClock_;
+  int unmovedReadings_ = 0;  // since the last line, that found the clock unmoved
   bool warnedUnwritable_ = false;
 };
 

@@ -130,6 +130,10 @@ TEST_F(KeyRecording, ReplaysEveryReadingOfTheClock) {
       {"", 86390.0},  // start-up reads the clock
       {"", 86390.0},  // and again, in the same step of the clock
       {right, 86394.5},
+      // An encounter check reads the clock three times: the first in the
+      // key's step of the clock, the others once it has moved.
+      {"", 86394.5},
+      {"", 86394.5009765625},
       {"", 86394.5009765625},
       // A fight that took no keys; the next key was typed during it.
       {"", 2.25},
