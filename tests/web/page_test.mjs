@@ -63,6 +63,12 @@ describe('the bundled world', () => {
     {name: 'the quit question', keys: 'm down down down down enter'},
     {name: 'the quit question, answered No', keys: 'm down down down down enter space down enter'},
   ];
+  // The whole story in one run: the walkthrough the native tests play, with
+  // its comments and its screenshots left out.
+  const walkthrough = fs.readFileSync(new URL('../e2e/walkthrough.keys', import.meta.url), 'utf8')
+      .split('\n').map((line) => line.replace(/#.*$/, '')).join(' ')
+      .split(/\s+/).filter((token) => token !== '' && !token.startsWith('shot=')).join(' ');
+  cases.push({name: 'the whole adventure: the walkthrough, axe and both cuts', keys: walkthrough});
   for (const { name, keys, presses } of cases) {
     test(name, async () => {
       const folder = scratchFolder('case');
