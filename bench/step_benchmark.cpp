@@ -123,9 +123,9 @@ void MeasureFloor(benchmark::State& bench, const FloorCalls& floor) {
 }
 
 bool IsPortalCell(int row, int column) {
-  for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty(); s += 4) {
-    if (ParseNumber(state.portalSlots[s]) == row &&
-        ParseNumber(state.portalSlots[s + 1]) == column) {
+  for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
+    const Portal portal = PortalAt(s);
+    if (portal.row == static_cast<Number>(row) && portal.column == static_cast<Number>(column)) {
       return true;
     }
   }
@@ -194,10 +194,11 @@ PortalSetup SetUpPortal(const World& world) {
   };
   const Approach approaches[] = {{1, 0, kUp}, {-1, 0, kDown}, {0, 1, kLeft}, {0, -1, kRight}};
   bool found = false;
-  for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty() && !found; s += 4) {
-    if (state.portalSlots[s + 2].empty()) continue;
-    const int row = SlotNumber(ParseNumber(state.portalSlots[s]));
-    const int column = SlotNumber(ParseNumber(state.portalSlots[s + 1]));
+  for (int s = kFirstPortalSlot; HasPortalAt(s) && !found; s += kPortalLines) {
+    const Portal portal = PortalAt(s);
+    if (portal.target.empty()) continue;
+    const int row = SlotNumber(portal.row);
+    const int column = SlotNumber(portal.column);
     for (const Approach& approach : approaches) {
       const int heroRow = row + approach.rowStep;
       const int heroCol = column + approach.columnStep;

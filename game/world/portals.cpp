@@ -73,18 +73,24 @@ void LoadPortals() {
   CloseFile(portals);
 }
 
+bool HasPortalAt(int slot) {
+  return slot >= kFirstPortalSlot && slot <= kLastPortalSlot && !state.portalSlots[slot].empty();
+}
+
+Portal PortalAt(int slot) {
+  return {static_cast<Number>(ParseNumber(state.portalSlots[slot])),
+          static_cast<Number>(ParseNumber(state.portalSlots[slot + 1])),
+          state.portalSlots[slot + 2], state.portalSlots[slot + 3]};
+}
+
 void CheckPortals() {
-  int s = 1;
-  while (s <= kLastPortalSlot && !state.portalSlots[s].empty()) {
-    const Number row = static_cast<Number>(ParseNumber(state.portalSlots[s]));
-    const Number column = static_cast<Number>(ParseNumber(state.portalSlots[s + 1]));
-    const std::string target = state.portalSlots[s + 2];
-    const std::string directive = state.portalSlots[s + 3];
-    s += 4;
-    if (row == state.heroRow && column == state.heroCol) {
-      LoadMap(target);
+  for (int s = kFirstPortalSlot; HasPortalAt(s);) {
+    const Portal portal = PortalAt(s);
+    s += kPortalLines;
+    if (portal.row == state.heroRow && portal.column == state.heroCol) {
+      LoadMap(portal.target);
       LoadPortals();
-      ApplyDirective(directive);
+      ApplyDirective(portal.directive);
     }
   }
 }

@@ -8,9 +8,28 @@
 
 namespace velmor {
 
-// The slot of the last portal's row line that portalSlots can hold: a
-// portal takes four slots.
-inline constexpr int kLastPortalSlot = decltype(GameState::portalSlots)::kLast - 3;
+// A portal takes four slots: row, column, target map, directive.
+inline constexpr int kPortalLines = 4;
+// The slot of the last portal's row line that portalSlots can hold.
+inline constexpr int kLastPortalSlot =
+    decltype(GameState::portalSlots)::kLast - (kPortalLines - 1);
+// The slot of the first portal's row line.
+inline constexpr int kFirstPortalSlot = decltype(GameState::portalSlots)::kFirst;
+
+// One portal of the loaded table as the game takes it.
+struct Portal {
+  Number row;
+  Number column;
+  std::string target;
+  std::string directive;
+};
+
+// Whether a portal starts at `slot`: the list of a table ends at its first
+// empty row line, or where the table has no room for a whole portal.
+bool HasPortalAt(int slot);
+
+// The portal whose row line is in `slot` of portalSlots.
+Portal PortalAt(int slot);
 
 struct HeroPlace {
   Number row;

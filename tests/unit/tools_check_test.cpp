@@ -213,6 +213,16 @@ TEST_P(OneFault, GivesExactlyItsFinding) {
   EXPECT_EQ(report["exitStatus"], std::string(fault.severity) == "error" ? 1 : 0);
 }
 
+// Gives the cell of `map` tile 2, which boundary.lst marks as blocking.
+void BlockCell(FixtureWorld& world, const std::string& map, int row, int column) {
+  std::vector<std::string> cells = Lines(240, "1");
+  cells[static_cast<std::size_t>(row * 20 + column)] = "2";
+  world.MapLines(map, cells);
+  std::string marks;
+  for (int tile = 1; tile <= kStoryTiles; ++tile) marks += tile == 2 ? "1\n" : "0\n";
+  world.File("boundary.lst", marks);
+}
+
 // Lines of StoryPortals(): frst1's section (a header, eight portals, an end
 // line), then frst2's (six lines), then mud1's header.
 constexpr int kMud1Section = 1 + 8 * 4 + 1 + 6 + 1;
@@ -227,11 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PortalToNoMap",
                   [](FixtureWorld& w) {
                     std::string text = StoryPortals();
-                    text.replace(text.rfind("frst1"), 5, "frst9");
+                    text.insert(text.rfind("\\\\\n"), "11\n1\nfrst9\nMOVETO06093\n");
                     w.Portals(text);
                   },
-                  "error", "portal.dat", kMud1Section + 6 * 6 + 3,
-                  "the portal at row 11, column 0 of hdt1top leads to \"frst9\", which names no "
+                  "error", "portal.dat", kMud1Section + 6 * 6 + 7,
+                  "the portal at row 11, column 1 of hdt1top leads to \"frst9\", which names no "
                   "map: maps\\frst9.map is missing"},
         FaultCase{"TileWithoutEntry",
                   [](FixtureWorld& w) {
@@ -320,6 +330,47 @@ INSTANTIATE_TEST_SUITE_P(
                   "the directive of the portal at row 11, column 0 of mud1 needs five digits "
                   "after MOVETO (two of row, two of column, one of facing); \"MOVETO6,9,3\" "
                   "places the hero wrongly"},
+        FaultCase{"PortalWithNoWayBack",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.insert(text.find("\\\\\n", text.find("//frst2")),
+                                "11\n5\nmud1\nMOVETO05053\n");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", kMud1Section - 6 + 5,
+                  "the portal at row 11, column 5 of frst2 leads to mud1, but no portal of mud1 "
+                  "leads back to frst2"},
+        // frst1's portal to frst2 lands on (5, 5); a portal there earlier in
+        // frst2's table than frst1's own slot would not act.
+        FaultCase{"PortalThatChains",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.insert(text.find("\\\\\n", text.find("//frst2")),
+                                "5\n5\nfrst1\nMOVETO06093\n");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", 2,
+                  "the portal at row 0, column 1 of frst1 lands the hero at row 5, column 5 of "
+                  "frst2, where a later portal of frst2 (line 40) carries him straight on to "
+                  "frst1"},
+        FaultCase{"PortalLandingOnABlockingCell",
+                  [](FixtureWorld& w) { BlockCell(w, "mud1", 5, 5); }, "warning", "portal.dat",
+                  6,
+                  "the portal at row 0, column 2 of frst1 lands the hero at row 5, column 5 of "
+                  "mud1, on tile 2, which boundary.lst marks as blocking: the game takes his "
+                  "step back there, so he stands one cell off the landing"},
+        FaultCase{"PortalOverTheEdgeOntoABlockingCell",
+                  [](FixtureWorld& w) {
+                    BlockCell(w, "frst1", 11, 0);
+                    std::string text = StoryPortals();
+                    text.replace(text.find("//hdt1top\n11\n0\nfrst1\nMOVETO06093\n"), 33,
+                                 "//hdt1top\n12\n0\nfrst1\n\n");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", kMud1Section + 6 * 6 + 1,
+                  "the portal at row 12, column 0 of hdt1top leaves the hero over the edge, and "
+                  "the game sets him at row 11, column 0 of frst1, on tile 2, which boundary.lst "
+                  "marks as blocking: he stands on a cell he could never step onto"},
         FaultCase{"LabelMissing",
                   [](FixtureWorld& w) {
                     std::string text = StorySpeech();
@@ -421,6 +472,12 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string text;
                     for (const std::string& mark : marks) text += mark + "\n";
                     w.File("boundary.lst", text);
+                    // The ways back land beside the start.
+                    std::string portals = StoryPortals();
+                    for (std::size_t at; (at = portals.find("MOVETO06093")) != std::string::npos;) {
+                      portals.replace(at, 11, "MOVETO07093");
+                    }
+                    w.Portals(portals);
                   },
                   "warning", "maps/frst1.map", 130,
                   "the game starts the hero here, at row 6, column 9, on tile 2, which "

@@ -31,9 +31,11 @@
 #include "game/shell/letter_case.h"
 #include "game/story/story_places.h"
 #include "game/world/portals.h"
+#include "hosts/machine/machine.h"
 #include "png/indexed_png.h"
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
+#include "tests/support/test_frontend.h"
 #include "tests/support/tool_run.h"
 
 namespace velmor::test {
@@ -816,41 +818,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The bundled world --------------------------------------------------------
 
-struct Portal {
-  std::string map;
-  int row = 0;
-  int column = 0;
-  std::string target;
-  std::string directive;
-};
-
-// Sections of portal.dat by upper-cased map name: the lines after the header
-// up to the first one holding "\\", four lines to a portal, the list ending
-// at an empty row line.
-std::map<std::string, std::vector<Portal>> PortalSections(const fs::path& file) {
-  std::map<std::string, std::vector<Portal>> sections;
-  const std::vector<std::string> lines = DosLines(file);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].starts_with("//")) continue;
-    const std::string map = lines[i].substr(2);
-    std::vector<Portal>& portals = sections[UpperCase(map)];
-    std::vector<std::string> body;
-    for (++i; i < lines.size() && lines[i].find("\\\\") == std::string::npos; ++i) {
-      body.push_back(lines[i]);
-    }
-    EXPECT_LT(i, lines.size()) << "section " << map << " has no end line";
-    for (std::size_t p = 0; p < body.size() && !body[p].empty(); p += 4) {
-      if (p + 4 > body.size()) {
-        ADD_FAILURE() << "section " << map << " ends inside a portal";
-        break;
-      }
-      portals.push_back(
-          {map, std::stoi(body[p]), std::stoi(body[p + 1]), body[p + 2], body[p + 3]});
-    }
-  }
-  return sections;
-}
-
 class BundledWorld : public ::testing::Test {
  protected:
   fs::path game = fs::path(VELMOR_BUNDLED_DRIVE) / "velmor";
@@ -876,81 +843,33 @@ TEST_F(BundledWorld, StartsOnAWalkableCellOfFrst1) {
   EXPECT_TRUE(Walkable("frst1", 6, 9));
 }
 
-// Where the hero stands on the target map once the portal has acted, by the
-// game's own rule. A portal over an edge is reached facing over that edge;
-// one inside the grid is taken as reached facing no way a directive uses.
-std::pair<int, int> Landing(const Portal& portal) {
-  const velmor::Number facing = portal.row == -1      ? 1
-                                : portal.row == 12    ? 3
-                                : portal.column == 20 ? 2
-                                : portal.column == -1 ? 4
-                                                      : 0;
-  const velmor::HeroPlace hero = velmor::LandingOf(
-      portal.directive, {static_cast<velmor::Number>(portal.row),
-                         static_cast<velmor::Number>(portal.column), facing});
-  return {velmor::SlotNumber(hero.row), velmor::SlotNumber(hero.column)};
+// The world checker holds the world's design rules (portals that lead on,
+// back and onto cells the hero can stand on), and the bundled world keeps
+// every one.
+TEST_F(BundledWorld, GivesTheWorldCheckerNothingToSay) {
+  const ToolResult run = RunTool("velmor-check", {VELMOR_BUNDLED_DRIVE}, game);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "0 errors, 0 warnings\n");
 }
 
-TEST_F(BundledWorld, EveryPortalLeadsToAMapWithASectionAndAWalkableLanding) {
-  const auto sections = PortalSections(game / "portal.dat");
-  ASSERT_TRUE(sections.contains("FRST1"));
-  int portals = 0;
-  for (const auto& [name, list] : sections) {
-    for (const Portal& portal : list) {
-      ++portals;
-      const std::string where = portal.map + " " + std::to_string(portal.row) + "," +
-                                std::to_string(portal.column) + " -> " + portal.target;
-      ASSERT_TRUE(fs::exists(game / "maps" / (portal.target + ".map"))) << where;
-      ASSERT_TRUE(sections.contains(UpperCase(portal.target))) << where << ": no portal section";
-      auto [row, column] = Landing(portal);
-      if (portal.directive.empty()) {
-        // Without a directive he keeps his place and is clamped onto the
-        // target's same edge.
-        row = std::clamp(row, 0, 11);
-        column = std::clamp(column, 0, 19);
-      }
-      ASSERT_TRUE(row >= 0 && row < 12 && column >= 0 && column < 20) << where;
-      EXPECT_TRUE(Walkable(portal.target, row, column))
-          << where << " lands on a blocking cell " << row << "," << column;
-    }
-  }
-  EXPECT_GT(portals, 0);
-}
-
-
-TEST_F(BundledWorld, EveryPortalHasAWayBackAndNoneChainsIntoAnother) {
-  const auto sections = PortalSections(game / "portal.dat");
-  for (const auto& [name, list] : sections) {
-    for (std::size_t q = 0; q < list.size(); ++q) {
-      const Portal& portal = list[q];
-      const std::string where = portal.map + " " + std::to_string(portal.row) + "," +
-                                std::to_string(portal.column) + " -> " + portal.target;
-      const std::vector<Portal>& there = sections.at(UpperCase(portal.target));
-      EXPECT_TRUE(std::any_of(there.begin(), there.end(),
-                              [&](const Portal& back) { return back.target == portal.map; }))
-          << where << ": no portal leads back";
-      // The scan goes on over the target's table from the next slot: a later
-      // portal there on the hero's cell would carry him straight on.
-      const auto [row, column] = Landing(portal);
-      for (std::size_t later = q + 1; later < there.size(); ++later) {
-        EXPECT_FALSE(there[later].row == row && there[later].column == column)
-            << where << " chains into " << there[later].target;
-      }
-    }
-  }
-}
-
+// Every map of maps\ can be reached from frst1, the portals read by the
+// game's own reader.
 TEST_F(BundledWorld, EveryMapIsReachableFromFrst1) {
-  const auto sections = PortalSections(game / "portal.dat");
+  TestFrontend frontend;
+  machine::StartMachine({game}, frontend);
+  ResetGameState();
   std::set<std::string> seen = {"FRST1"};
-  std::vector<std::string> todo = {"FRST1"};
+  std::vector<std::string> todo = {"frst1"};
   while (!todo.empty()) {
-    const std::string map = todo.back();
+    state.currentMap = todo.back();
     todo.pop_back();
-    for (const Portal& portal : sections.at(map)) {
-      if (seen.insert(UpperCase(portal.target)).second) todo.push_back(UpperCase(portal.target));
+    LoadPortals();
+    for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
+      const std::string target = PortalAt(s).target;
+      if (seen.insert(UpperCase(target)).second) todo.push_back(target);
     }
   }
+  machine::CloseAllFiles();
   for (const auto& entry : fs::directory_iterator(game / "maps")) {
     EXPECT_TRUE(seen.contains(UpperCase(entry.path().stem().string()))) << entry.path();
   }

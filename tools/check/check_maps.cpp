@@ -1,13 +1,17 @@
 // The maps the hero can reach from frst1 through portals: their files,
 // their cells' tiles, and their sections of portal.dat.
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
+#include "game/shell/pass_override.h"
+#include "game/world/map_loading.h"
 #include "game/world/portals.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
@@ -91,6 +95,7 @@ class MapWalk {
       context_.reachable.push_back(arrival.map);
       if (portalLines_) CheckPortals(arrival.map);
     }
+    for (const PortalInUse& use : designs_) CheckDesign(use);
   }
 
  private:
@@ -225,7 +230,7 @@ class MapWalk {
       return;
     }
     if (state.portalSlots[1].empty()) CheckBlankAfterHeader(map, header);
-    for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty(); s += 4) {
+    for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
       CheckPortal(map, header, s);
     }
   }
@@ -238,6 +243,7 @@ class MapWalk {
     if (next >= lines.size() || !Trim(lines[next]).empty()) return;
     for (std::size_t at = next + 1; at < lines.size() && lines[at].find("\\\\") == std::string::npos; ++at) {
       if (Trim(lines[at]).empty()) continue;
+      deadSections_.insert(UpperCase(map));
       context_.findings.Warning(kPortalFile, header + 1,
                                 "a blank line right after the header of " + map +
                                     " ends its portals before the first: the portals below it "
@@ -247,13 +253,12 @@ class MapWalk {
   }
 
   void CheckPortal(const std::string& map, int header, int s) {
-    const double row = ParseNumber(state.portalSlots[s]);
-    const double column = ParseNumber(state.portalSlots[s + 1]);
-    const std::string& target = state.portalSlots[s + 2];
-    const std::string& directive = state.portalSlots[s + 3];
-    const std::string portal = "the portal at row " + Trim(FormatNumber(static_cast<Number>(row))) +
-                               ", column " + Trim(FormatNumber(static_cast<Number>(column))) +
-                               " of " + map;
+    const Portal read = PortalAt(s);
+    const double row = read.row;
+    const double column = read.column;
+    const std::string& target = read.target;
+    const std::string& directive = read.directive;
+    const std::string portal = PortalName(map, read);
     const bool inside = row >= 0 && row <= 11 && column >= 0 && column <= 19;
     const bool overEdge = ((row == -1 || row == 12) && column >= 0 && column <= 19) ||
                           ((column == -1 || column == 20) && row >= 0 && row <= 11);
@@ -272,6 +277,7 @@ class MapWalk {
     }
     CheckDirective(portal, directive, header + s + 3);
     if (target.empty()) return;
+    if (inside || overEdge) designs_.push_back({map, header + s, s, read});
     if (!context_.reachableUpper.insert(UpperCase(target)).second) return;
     queue_.push_back({target, header + s + 2, portal});
   }
@@ -312,7 +318,127 @@ class MapWalk {
     }
   }
 
+  // A portal on a cell the hero can step onto, kept for the checks of its
+  // target once every reachable map has been read.
+  struct PortalInUse {
+    std::string map;
+    int line;  // its row line in portal.dat
+    int slot;  // its row line's slot in the table of `map`
+    Portal portal;
+  };
+
+  // Where the hero stands on the target once `use` has acted, for each way
+  // he can face as he steps onto its cell: over an edge only facing over
+  // it, inside the grid from any side.
+  static std::vector<HeroPlace> Landings(const Portal& portal) {
+    std::vector<Number> facings;
+    if (portal.row == -1) facings = {1};
+    else if (portal.row == kMapRows) facings = {3};
+    else if (portal.column == kMapColumns) facings = {2};
+    else if (portal.column == -1) facings = {4};
+    else facings = {1, 2, 3, 4};
+    std::vector<HeroPlace> landings;
+    for (const Number facing : facings) {
+      const HeroPlace landing = LandingOf(portal.directive, {portal.row, portal.column, facing});
+      const bool seen = std::any_of(landings.begin(), landings.end(), [&](const HeroPlace& p) {
+        return p.row == landing.row && p.column == landing.column;
+      });
+      if (!seen) landings.push_back(landing);
+    }
+    return landings;
+  }
+
+  // The design of a portal as the world's maker meant it: a way back from
+  // its target, a landing the hero can stand on, and no portal there that
+  // carries him straight on.
+  void CheckDesign(const PortalInUse& use) {
+    const std::string portal = PortalName(use.map, use.portal);
+    const std::string& target = use.portal.target;
+    state.currentMap = target;
+    if (context_.session.Attempt([] { LoadPortals(); })) return;  // said at the target
+    // A section whose portals a blank line ends has been said; its lack of
+    // a way back follows from it.
+    bool wayBack = deadSections_.count(UpperCase(target)) > 0;
+    for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
+      wayBack = wayBack || UpperCase(PortalAt(s).target) == UpperCase(use.map);
+    }
+    if (!wayBack) {
+      context_.findings.Warning(kPortalFile, use.line,
+                                portal + " leads to " + target + ", but no portal of " + target +
+                                    " leads back to " + use.map);
+    }
+    for (const HeroPlace& landing : Landings(use.portal)) {
+      if (CheckChain(use, portal, landing) || CheckLandingCell(use, portal, landing)) return;
+    }
+  }
+
+  // The game goes on over the target's table from the slot after the
+  // portal's own, so a later portal there on the landing acts at once.
+  bool CheckChain(const PortalInUse& use, const std::string& portal, const HeroPlace& landing) {
+    for (int s = use.slot + kPortalLines; HasPortalAt(s); s += kPortalLines) {
+      const Portal next = PortalAt(s);
+      if (next.row != landing.row || next.column != landing.column) continue;
+      context_.findings.Warning(
+          kPortalFile, use.line,
+          portal + " lands the hero at row " + PlaceText(landing) + " of " + use.portal.target +
+              ", where a later portal of " + use.portal.target + " (line " +
+              std::to_string(HeaderLine(use.portal.target) + s) + ") carries him straight on to " +
+              next.target);
+      return true;
+    }
+    return false;
+  }
+
+  // A landing on a blocking cell: the game takes the hero's step back there,
+  // or, off the grid, leaves him on the blocking cell of the edge.
+  bool CheckLandingCell(const PortalInUse& use, const std::string& portal, HeroPlace landing) {
+    if (!context_.catalogueLoaded) return false;
+    const std::string file = MapFileName(use.portal.target);
+    std::optional<std::vector<std::string>> lines;
+    context_.session.Attempt([&] { lines = ReadGameLines(file); });
+    if (!lines || lines->size() < kMapLines) return false;  // said by the map's own check
+    const bool onTheGrid = landing.row >= 0 && landing.row <= kMapRows - 1 &&
+                           landing.column >= 0 && landing.column <= kMapColumns - 1;
+    landing.row = std::clamp<Number>(landing.row, 0, kMapRows - 1);
+    landing.column = std::clamp<Number>(landing.column, 0, kMapColumns - 1);
+    for (int cell = 0; cell < kMapLines; ++cell) state.mapCells[cell + 1] = (*lines)[cell];
+    bool blocks = false;
+    int tile = 0;
+    const auto failure = context_.session.Attempt([&] {
+      tile = TileAtCell(landing.row * kMapColumns + landing.column);
+      if (state.tileBlocks[tile] != 1) return;
+      state.heroRow = landing.row;
+      state.heroCol = landing.column;
+      state.facing = landing.facing;
+      state.overrideFound = 0;
+      blocks = !CheckPassOverride();
+    });
+    if (failure || !blocks) return false;
+    const std::string where = " at row " + PlaceText(landing) + " of " + use.portal.target +
+                              ", on tile " + std::to_string(tile) +
+                              ", which boundary.lst marks as blocking";
+    context_.findings.Warning(
+        kPortalFile, use.line,
+        onTheGrid ? portal + " lands the hero" + where +
+                        ": the game takes his step back there, so he stands one cell off "
+                        "the landing"
+                  : portal + " leaves the hero over the edge, and the game sets him" + where +
+                        ": he stands on a cell he could never step onto");
+    return true;
+  }
+
+  static std::string PlaceText(const HeroPlace& place) {
+    return Trim(FormatNumber(place.row)) + ", column " + Trim(FormatNumber(place.column));
+  }
+
+  static std::string PortalName(const std::string& map, const Portal& portal) {
+    return "the portal at row " + Trim(FormatNumber(portal.row)) + ", column " +
+           Trim(FormatNumber(portal.column)) + " of " + map;
+  }
+
   CheckContext& context_;
+  std::vector<PortalInUse> designs_;
+  std::set<std::string> deadSections_;  // upper-cased maps whose portals a blank line ends
   std::optional<std::vector<std::string>> portalLines_;
   std::vector<std::vector<std::string>> portalFields_;
   std::deque<Arrival> queue_;

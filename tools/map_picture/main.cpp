@@ -160,11 +160,12 @@ World ReadWorld(GameSession& session) {
     world.maps.push_back(map);
     state.currentMap = map;
     if (session.Attempt([] { LoadPortals(); })) continue;
-    for (int s = 1; s <= kLastPortalSlot && !state.portalSlots[s].empty(); s += 4) {
-      const std::string& target = state.portalSlots[s + 2];
+    for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
+      const velmor::Portal portal = PortalAt(s);
+      const std::string& target = portal.target;
       if (target.empty()) continue;
-      world.portals.push_back({map, target, static_cast<int>(ParseNumber(state.portalSlots[s])),
-                               static_cast<int>(ParseNumber(state.portalSlots[s + 1]))});
+      world.portals.push_back(
+          {map, target, static_cast<int>(portal.row), static_cast<int>(portal.column)});
       if (world.reachableUpper.insert(UpperCase(target)).second) queue.push_back(target);
     }
   }
