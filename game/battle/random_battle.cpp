@@ -8,7 +8,6 @@
 #include "game/graphics/palette_file.h"
 #include "game/host/host.h"
 #include "game/shell/game_state.h"
-#include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 #include "game/shell/text_reading.h"
 #include "game/world/encounter_table.h"
@@ -53,13 +52,10 @@ Number RandomisedSecondValue(Number v, float r) {
 
 namespace {
 
-void ReadMonsters(FileNumber table, double pick) {
+void ReadMonsters(const NextLine& next, double pick) {
   for (double n = 1; n <= pick; ++n) {
-    state.lastMonster.name = ReadLine(table);
-    state.lastMonster.code = ReadLine(table);
-    state.lastMonster.stat1 = ReadLine(table);
-    const Number stat2 = ToNumber(ParseNumber(ReadLine(table)));
-    state.lastMonster.stat2 = RandomisedSecondValue(stat2, Random());
+    ReadMonster(next, state.lastMonster);
+    state.lastMonster.stat2 = RandomisedSecondValue(state.lastMonster.stat2, Random());
   }
 }
 
@@ -67,13 +63,12 @@ void ReadMonsters(FileNumber table, double pick) {
 // pick. The table stays open across the battle and its redraw, so the scan
 // goes on from the line after the last record read.
 void FightEverySection(double pick) {
-  const std::string header = SectionHeader(state.currentMap);
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
+  const NextLine next = [table] { return ReadLine(table); };
   while (!AtEnd(table)) {
-    if (!EqualsWhenUpperCased(ReadLine(table), header)) continue;
-    ReadLine(table);  // the number of monster kinds
-    ReadLine(table);  // the encounter rate
-    ReadMonsters(table, pick);
+    if (!OpensEncountersOf(next(), state.currentMap)) continue;
+    SkipEncounterCounts(next);
+    ReadMonsters(next, pick);
     WriteHandOff(state.lastMonster);
     RunCommand("battle.exe");
     ReadBattleResult();

@@ -8,14 +8,33 @@
 
 namespace velmor {
 
+bool OpensEncountersOf(const std::string& line, const std::string& map) {
+  return EqualsWhenUpperCased(line, SectionHeader(map));
+}
+
+void ReadEncounterCounts(const NextLine& next, Number& kinds, Number& rate) {
+  kinds = ToNumber(ParseNumber(next()));
+  rate = ToNumber(ParseNumber(next()));
+}
+
+void SkipEncounterCounts(const NextLine& next) {
+  next();  // the number of monster kinds
+  next();  // the encounter rate
+}
+
+void ReadMonster(const NextLine& next, MonsterRecord& monster) {
+  monster.name = next();
+  monster.code = next();
+  monster.stat1 = next();
+  monster.stat2 = ToNumber(ParseNumber(next()));
+}
 
 void LoadEncounterSettings() {
-  const std::string header = SectionHeader(state.currentMap);
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
+  const NextLine next = [table] { return ReadLine(table); };
   while (!AtEnd(table)) {
-    if (!EqualsWhenUpperCased(ReadLine(table), header)) continue;
-    state.monsterKinds = ToNumber(ParseNumber(ReadLine(table)));
-    state.encounterRate = ToNumber(ParseNumber(ReadLine(table)));
+    if (!OpensEncountersOf(next(), state.currentMap)) continue;
+    ReadEncounterCounts(next, state.monsterKinds, state.encounterRate);
   }
   CloseFile(table);
 }

@@ -1,10 +1,32 @@
 #pragma once
 // rndbattl.dat: per map a header "//name", the number of monster kinds, the
-// encounter rate in percent, and four lines per monster.
+// encounter rate in percent, and four lines per monster (name, code, first
+// value, second value). The game and the world checker read it through the
+// readers below, so both take the same lines for the same things.
 
+#include <functional>
 #include <string>
 
+#include "game/shell/game_state.h"
+
 namespace velmor {
+
+// Gives the next line of rndbattl.dat: the game's open file, or a tool's
+// copy of its lines.
+using NextLine = std::function<std::string()>;
+
+// Whether `line` is the header of the section of `map`.
+bool OpensEncountersOf(const std::string& line, const std::string& map);
+
+// The two lines after a section's header, the number of monster kinds
+// stored before the rate is read.
+void ReadEncounterCounts(const NextLine& next, Number& kinds, Number& rate);
+// The same two lines passed over unread.
+void SkipEncounterCounts(const NextLine& next);
+
+// One monster's four lines into `monster`, field by field; its second value
+// as written, before a fight draws it.
+void ReadMonster(const NextLine& next, MonsterRecord& monster);
 
 // Sets monsterKinds and encounterRate from every section of currentMap; a
 // later section wins. A map without a section keeps both as they are.

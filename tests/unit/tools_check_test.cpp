@@ -340,13 +340,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "warning", "portal.dat", kMud1Section - 6 + 5,
                   "the portal at row 11, column 5 of frst2 leads to mud1, but no portal of mud1 "
                   "leads back to frst2"},
-        // frst1's portal to frst2 lands on (5, 5); a portal there earlier in
-        // frst2's table than frst1's own slot would not act.
+        // frst1's portals land on (5, 5). The one to frst2, in slot 1, meets a
+        // later portal there; the one to mud1, in slot 5, does not meet the
+        // portal on (5, 5) in slot 1 of mud1, which the scan has passed.
         FaultCase{"PortalThatChains",
                   [](FixtureWorld& w) {
                     std::string text = StoryPortals();
                     text.insert(text.find("\\\\\n", text.find("//frst2")),
                                 "5\n5\nfrst1\nMOVETO06093\n");
+                    text.insert(text.find("//mud1\n") + 7, "5\n5\nfrst1\nMOVETO06093\n");
                     w.Portals(text);
                   },
                   "warning", "portal.dat", 2,
@@ -493,6 +495,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "rndbattl.dat", 1,
                   "the section of mud2 counts 2 monsters but only 1 records of four lines "
                   "follow; an encounter can read past the end of the file"},
+        FaultCase{"EncounterNumberBeyondTheGamesRange",
+                  [](FixtureWorld& w) { w.File("rndbattl.dat", "//mud2\n1E39\n10\nRat\nRT\n5\n7\n"); },
+                  "error", "rndbattl.dat", 1,
+                  "the section of mud2 holds a number beyond the game's range (about 3.4E+38); "
+                  "the game stops with \"Overflow\" when it reads it"},
         FaultCase{"ShortPalette",
                   [](FixtureWorld& w) {
                     std::string text;

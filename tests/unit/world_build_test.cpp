@@ -30,6 +30,8 @@
 
 #include "game/shell/letter_case.h"
 #include "game/story/story_places.h"
+#include "game/shell/number_text.h"
+#include "game/world/encounter_table.h"
 #include "game/world/portals.h"
 #include "hosts/machine/machine.h"
 #include "png/indexed_png.h"
@@ -945,36 +947,45 @@ TEST_F(BundledWorld, SpeechPagesFitTheBox) {
   }
 }
 
+// The sections of rndbattl.dat, read by the game's own readers.
 TEST_F(BundledWorld, EncountersOnlyInTheWild) {
   const std::vector<std::string> lines = DosLines(game / "rndbattl.dat");
   std::set<std::string> wild;
-  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
-    if (!lines[i].starts_with("//")) continue;
-    const std::string map = lines[i].substr(2);
-    wild.insert(map);
-    const int kinds = std::stoi(lines[i + 1]);
-    const int rate = std::stoi(lines[i + 2]);
-    EXPECT_GE(kinds, 1) << map;
-    EXPECT_TRUE(rate >= 5 && rate <= 20) << map << " rate " << rate;
-    ASSERT_LE(i + 2 + 4 * static_cast<std::size_t>(kinds), lines.size() - 1) << map;
-    for (int k = 0; k < kinds; ++k) {
-      const std::size_t record = i + 3 + 4 * static_cast<std::size_t>(k);
-      EXPECT_EQ(lines[record + 1].size(), 2u) << map << ": code " << lines[record + 1];
-      EXPECT_GT(std::stoi(lines[record + 2]), 0) << map;
-      EXPECT_GT(std::stoi(lines[record + 3]), 0) << map;
-      // The fight shows the name in a panel of ten glyphs, and the
-      // monster's picture by its code.
-      EXPECT_LE(lines[record].size(), 10u) << map << ": " << lines[record];
-      std::string picture = lines[record + 1] + ".grh";
-      for (char& c : picture) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      EXPECT_TRUE(fs::exists(game / "battle" / picture)) << map << ": " << picture;
+  for (const auto& entry : fs::directory_iterator(game / "maps")) {
+    const std::string map = entry.path().stem().string();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!OpensEncountersOf(lines[i], map)) continue;
+      wild.insert(map);
+      std::size_t at = i + 1;
+      const NextLine next = [&]() -> std::string {
+        if (at < lines.size()) return lines[at++];
+        ADD_FAILURE() << map << ": the section runs past the end of the file";
+        return "";
+      };
+      Number kinds = 0;
+      Number rate = 0;
+      ReadEncounterCounts(next, kinds, rate);
+      EXPECT_GE(kinds, 1) << map;
+      EXPECT_TRUE(rate >= 5 && rate <= 20) << map << " rate " << rate;
+      for (int k = 0; k < kinds; ++k) {
+        MonsterRecord monster;
+        ReadMonster(next, monster);
+        EXPECT_EQ(monster.code.size(), 2u) << map << ": code " << monster.code;
+        EXPECT_GT(ParseNumber(monster.stat1), 0) << map;
+        EXPECT_GT(monster.stat2, 0) << map;
+        // The fight shows the name in a panel of ten glyphs, and the
+        // monster's picture by its code.
+        EXPECT_LE(monster.name.size(), 10u) << map << ": " << monster.name;
+        std::string picture = monster.code + ".grh";
+        for (char& c : picture) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(fs::exists(game / "battle" / picture)) << map << ": " << picture;
+      }
+      std::string region = map;
+      while (!region.empty() && std::isdigit(static_cast<unsigned char>(region.back()))) {
+        region.pop_back();
+      }
+      EXPECT_TRUE(fs::exists(game / "battle" / (region + ".grh"))) << map << ": no backdrop";
     }
-    std::string region = map;
-    while (!region.empty() && std::isdigit(static_cast<unsigned char>(region.back()))) {
-      region.pop_back();
-    }
-    EXPECT_TRUE(fs::exists(game / "battle" / (region + ".grh"))) << map << ": no backdrop";
-    i += 2 + 4 * static_cast<std::size_t>(kinds);
   }
   EXPECT_FALSE(wild.contains("cottage"));
   EXPECT_FALSE(wild.contains("hdt1top"));

@@ -10,6 +10,7 @@
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 #include "game/story/story_places.h"
+#include "game/world/encounter_table.h"
 #include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
@@ -75,6 +76,31 @@ std::optional<std::vector<std::string>> Lines(CheckContext& context, const char*
   context.session.Attempt([&] { lines = ReadGameLines(file); });
   return lines;
 }
+
+// Whether `line` is the header of the section of a map the hero can reach.
+bool OpensReachableSection(const CheckContext& context, const std::string& line) {
+  for (const std::string& map : context.reachableUpper) {
+    if (OpensEncountersOf(line, map)) return true;
+  }
+  return false;
+}
+
+// Hands out the lines of a file one at a time from `at`, as the game's reads
+// would; a read past the end gives an empty line and is remembered.
+struct LineCursor {
+  const std::vector<std::string>& lines;
+  std::size_t at;
+  bool pastEnd = false;
+
+  std::string Next() {
+    if (at >= lines.size()) {
+      pastEnd = true;
+      ++at;
+      return "";
+    }
+    return lines[at++];
+  }
+};
 
 }  // namespace
 
@@ -143,10 +169,9 @@ void CheckEncounters(CheckContext& context) {
   const std::size_t count = lines->size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& line = (*lines)[i];
-    const std::string upper = UpperCase(line);
-    if (upper.compare(0, 2, "//") != 0) continue;
-    if (!context.reachableUpper.count(upper.substr(2))) {
-      if (context.reachableUpper.count(Trim(upper.substr(2)))) {
+    if (!OpensReachableSection(context, line)) {
+      if (line.compare(0, 2, "//") == 0 &&
+          OpensReachableSection(context, "//" + Trim(line.substr(2)))) {
         context.findings.Warning(kEncounters, static_cast<int>(i) + 1,
                                  "the header has blanks around the map's name, so it matches no "
                                  "map and the section is never used");
@@ -155,48 +180,60 @@ void CheckEncounters(CheckContext& context) {
     }
     const int lineNumber = static_cast<int>(i) + 1;
     const std::string map = line.substr(2);
-    if (i + 2 >= count) {
+    // The section read as the game reads it, from the line after the header.
+    LineCursor cursor{*lines, i + 1};
+    const NextLine next = [&cursor] { return cursor.Next(); };
+    Number kinds = 0;
+    Number rate = 0;
+    std::size_t recordsFrom = 0;
+    std::vector<std::pair<int, MonsterRecord>> monsters;
+    const std::optional<DosError> failure = context.session.Attempt([&] {
+      ReadEncounterCounts(next, kinds, rate);
+      recordsFrom = cursor.at;
+      if (cursor.pastEnd || rate <= 0) return;  // a rate of 0 never fires, so reads no record
+      // The pick runs from 1 to k rounded up; a k of 0 or less picks record 1.
+      const double needed = kinds > 0 ? std::ceil(kinds) : 1;
+      for (double kind = 0; kind < needed && !cursor.pastEnd; ++kind) {
+        const std::size_t first = cursor.at;
+        MonsterRecord monster;
+        ReadMonster(next, monster);
+        // Its first value stands on the record's third line.
+        if (!cursor.pastEnd) monsters.emplace_back(static_cast<int>(first) + 3, monster);
+      }
+    });
+    if (failure) {
+      context.findings.Error(kEncounters, lineNumber,
+                             "the section of " + map +
+                                 " holds a number beyond the game's range (about 3.4E+38); the "
+                                 "game stops with \"Overflow\" when it reads it");
+      continue;
+    }
+    if (cursor.pastEnd && recordsFrom > count) {
       context.findings.Error(kEncounters, lineNumber,
                              "the header of " + map +
                                  " stands among the last two lines; the game reads its two "
                                  "numbers past the end of the file");
       continue;
     }
-    const double kinds = ParseNumber((*lines)[i + 1]);
-    const double rate = ParseNumber((*lines)[i + 2]);
-    if (rate <= 0) continue;  // never fires, so no record is ever read
-    // The pick runs from 1 to k rounded up; a k of 0 or less picks record 1.
-    const double needed = kinds > 0 ? std::ceil(kinds) : 1;
-    const std::size_t after = count - (i + 3);
-    if (static_cast<double>(after / 4) < needed) {
+    if (rate <= 0) continue;
+    if (cursor.pastEnd) {
       context.findings.Error(kEncounters, lineNumber,
                              "the section of " + map + " counts " +
-                                 Trim(FormatNumber(static_cast<Number>(kinds))) +
-                                 " monsters but only " + std::to_string(after / 4) +
+                                 Trim(FormatNumber(kinds)) + " monsters but only " +
+                                 std::to_string(monsters.size()) +
                                  " records of four lines follow; an encounter can read past "
                                  "the end of the file");
       continue;
     }
     if (!context.firstEncounters) context.firstEncounters = {map, lineNumber};
-    for (std::size_t kind = 0; kind < static_cast<std::size_t>(needed); ++kind) {
-      const std::size_t record = i + 3 + 4 * kind;
-      MonsterRecord monster;
-      monster.name = (*lines)[record];
-      monster.code = (*lines)[record + 1];
-      monster.stat1 = (*lines)[record + 2];
-      monster.stat2 = static_cast<Number>(ParseNumber((*lines)[record + 3]));
-      context.monsters.emplace_back(static_cast<int>(record) + 3, monster);
-    }
-    for (std::size_t j = i + 3; j < i + 3 + static_cast<std::size_t>(needed) * 4; ++j) {
-      if (UpperCase((*lines)[j]).compare(0, 2, "//") == 0 &&
-          context.reachableUpper.count(UpperCase((*lines)[j]).substr(2))) {
-        context.findings.Warning(kEncounters, lineNumber,
-                                 "the section of " + map + " counts " +
-                                     Trim(FormatNumber(static_cast<Number>(kinds))) +
-                                     " monsters, more than its records; an encounter takes the "
-                                     "next section's lines as a monster");
-        break;
-      }
+    context.monsters.insert(context.monsters.end(), monsters.begin(), monsters.end());
+    for (std::size_t j = recordsFrom; j < cursor.at; ++j) {
+      if (!OpensReachableSection(context, (*lines)[j])) continue;
+      context.findings.Warning(kEncounters, lineNumber,
+                               "the section of " + map + " counts " + Trim(FormatNumber(kinds)) +
+                                   " monsters, more than its records; an encounter takes the "
+                                   "next section's lines as a monster");
+      break;
     }
   }
 }
