@@ -218,7 +218,8 @@ class MapWalk {
     }
     // A section without its end line runs on into the next one, whose
     // header and lines the game then takes as portals of this map.
-    for (int slot = 1; slot <= 960 && !state.portalSlots[slot].empty(); ++slot) {
+    using Slots = decltype(state.portalSlots);
+    for (int slot = Slots::kFirst; slot <= Slots::kLast && !state.portalSlots[slot].empty(); ++slot) {
       const std::string& line = state.portalSlots[slot];
       if (line.compare(0, 2, "//") != 0) continue;
       context_.findings.Error(kPortalFile, header,
@@ -229,7 +230,7 @@ class MapWalk {
                                   "portals of " + map);
       return;
     }
-    if (state.portalSlots[1].empty()) CheckBlankAfterHeader(map, header);
+    if (!HasPortalAt(kFirstPortalSlot)) CheckBlankAfterHeader(map, header);
     for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
       CheckPortal(map, header, s);
     }
