@@ -496,7 +496,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "the section of mud2 counts 2 monsters but only 1 records of four lines "
                   "follow; an encounter can read past the end of the file"},
         FaultCase{"EncounterNumberBeyondTheGamesRange",
-                  [](FixtureWorld& w) { w.File("rndbattl.dat", "//mud2\n1E39\n10\nRat\nRT\n5\n7\n"); },
+                  [](FixtureWorld& w) {
+                    w.File("rndbattl.dat", "//mud2\n1E39\n10\nRat\nRT\n5\n7\n");
+                  },
                   "error", "rndbattl.dat", 1,
                   "the section of mud2 holds a number beyond the game's range (about 3.4E+38); "
                   "the game stops with \"Overflow\" when it reads it"},

@@ -219,7 +219,8 @@ class MapWalk {
     // A section without its end line runs on into the next one, whose
     // header and lines the game then takes as portals of this map.
     using Slots = decltype(state.portalSlots);
-    for (int slot = Slots::kFirst; slot <= Slots::kLast && !state.portalSlots[slot].empty(); ++slot) {
+    for (int slot = Slots::kFirst; slot <= Slots::kLast && !state.portalSlots[slot].empty();
+         ++slot) {
       const std::string& line = state.portalSlots[slot];
       if (line.compare(0, 2, "//") != 0) continue;
       context_.findings.Error(kPortalFile, header,
