@@ -3,10 +3,11 @@
 // by name or (/od) by time of last change, oldest first. With or without /b
 // the lines are bare names. "> FILE" may stand anywhere on the line; the
 // file is written even when nothing matches, as a redirection creates it
-// before the listing runs.
+// before the listing runs, but not when the listed folder lies off the drive.
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -106,6 +107,8 @@ std::optional<std::pair<std::vector<std::string>, std::string>> ListedFolder(
       }
     }
     return std::pair{std::move(folder), std::move(names)};
+  } catch (const LinkLeavesDrive&) {
+    throw;
   } catch (const HostError&) {
     return std::nullopt;
   }
@@ -115,8 +118,14 @@ std::vector<ListedFile> MatchingFiles(const std::vector<std::string>& folder,
                                       std::string_view names) {
   std::vector<ListedFile> files;
   const std::string folderPath = HostFolderPath(folder);
-  FolderListing listing = OpenFolderListing(folderPath);
-  if (!listing) return files;
+  // Listed through the drive's own descriptor, as files are opened.
+  const int fd = OpenOnDrive(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return files;
+  FolderListing listing(fdopendir(fd));
+  if (!listing) {
+    close(fd);
+    return files;
+  }
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !MatchesWildcard(names, name)) continue;
@@ -151,10 +160,18 @@ void ListDirectory(std::string_view arguments) {
   DirRequest request = ParseDirArguments(arguments);
   std::vector<ListedFile> files;
   if (request.complaints.empty()) {
-    if (auto listed = ListedFolder(request.pattern.value_or("*"))) {
-      files = MatchingFiles(listed->first, listed->second);
+    try {
+      if (auto listed = ListedFolder(request.pattern.value_or("*"))) {
+        files = MatchingFiles(listed->first, listed->second);
+      }
+      if (files.empty()) request.complaints.emplace_back("File not found");
+    } catch (const LinkLeavesDrive&) {
+      // The folder is there but off the drive: nothing to list, and a
+      // redirection is refused before it creates its file, so that no empty
+      // listing is left for a reader to take for a real one.
+      if (request.redirectTo) RaiseError(DosError::PathNotFound);
+      request.complaints.emplace_back("Path not found");
     }
-    if (files.empty()) request.complaints.emplace_back("File not found");
   }
   std::sort(files.begin(), files.end(), request.byDate ? DateOrder : NameOrder);
 

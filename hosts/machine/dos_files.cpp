@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 
 #include "game/host/host.h"
@@ -57,33 +58,56 @@ FileNumber AddRecord(OpenFileRecord record) {
 // refuses anything but a regular file afterwards.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
+// The folder of a file to be written, held open through the drive's own
+// descriptor; "Path not found" when it has gone or now leads off the drive.
+machine::FileDescriptor OpenOutputFolder(const std::vector<std::string>& folder) {
+  machine::FileDescriptor fd(machine::OpenOnDrive(folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == EXDEV) RaiseError(DosError::PathNotFound);
+    machine::RaiseErrno(errno);
+  }
+  return fd;
+}
+
 OpenFileRecord OpenForOutput(std::string_view name) {
   const machine::DosPath path = machine::ParseFileName(name);
   const machine::ResolvedFile resolved = machine::ResolveFile(path);
+  const machine::FileDescriptor folder = OpenOutputFolder(resolved.folder);
   OpenFileRecord record;
   record.mode = FileMode::Output;
   if (resolved.found) {
     struct stat status {};
-    if (stat(resolved.hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (fstatat(folder.Get(), resolved.name.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode)) {
       RaiseError(DosError::PathFileAccessError);
     }
   }
   if (auto overlaid = machine::OverlayFileForWriting(resolved.folder, path.parts.back())) {
-    record.hostPath = std::move(*overlaid);
+    record.overlayPath = std::move(*overlaid);
     return record;
   }
   if (resolved.found) {
-    if (access(resolved.hostPath.c_str(), W_OK) != 0) machine::RaiseErrno(errno);
-  } else if (access(machine::HostFolderPath(resolved.folder).c_str(), W_OK) != 0) {
+    if (faccessat(folder.Get(), resolved.name.c_str(), W_OK, 0) != 0) machine::RaiseErrno(errno);
+  } else if (faccessat(folder.Get(), ".", W_OK, 0) != 0) {
     machine::RaiseErrno(errno);
   }
-  record.hostPath = resolved.hostPath;
+  record.folder = resolved.folder;
+  record.name = resolved.name;
   return record;
 }
 
 // An Output file's bytes onto the disk.
 void WriteOut(const OpenFileRecord& record) {
-  machine::WriteReplacing(record.hostPath, record.bytes);
+  if (!record.overlayPath.empty()) {
+    // The player's overlay folder, off the drive by design: its path is ours.
+    const std::filesystem::path overlay(record.overlayPath);
+    const machine::FileDescriptor folder(
+        open(overlay.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0) machine::RaiseErrno(errno);
+    machine::WriteReplacing(folder.Get(), overlay.filename().string(), record.bytes);
+    return;
+  }
+  const machine::FileDescriptor folder = OpenOutputFolder(record.folder);
+  machine::WriteReplacing(folder.Get(), record.name, record.bytes);
 }
 
 }  // namespace
@@ -103,13 +127,14 @@ std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view name)
   // EXDEV (a link the kernel would not follow) is looked at again part by
   // part too: a link may stand when realpath finds it still on the drive.
   if (errno != ENOENT && errno != ENOTDIR && errno != EXDEV) machine::RaiseErrno(errno);
-  // Every part of the resolved name has been checked on the way, links
-  // included, so a plain open() of it stays on the drive.
   const machine::ResolvedFile resolved = machine::ResolveFile(path);
   if (!resolved.found) return std::nullopt;
-  const int fd = open(resolved.hostPath.c_str(), kReadFlags);
+  std::vector<std::string> names = resolved.folder;
+  names.push_back(resolved.name);
+  const int fd = machine::OpenOnDrive(names, kReadFlags);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == EXDEV) RaiseError(DosError::PathNotFound);
     machine::RaiseErrno(errno);
   }
   return machine::ReadAndClose(fd);

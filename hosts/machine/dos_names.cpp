@@ -62,8 +62,36 @@ bool IsHostFolder(const std::string& hostPath) {
 void CheckLinkStaysOnDrive(const std::string& hostPath) {
   struct stat status {};
   if (lstat(hostPath.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && !StaysOnDrive(hostPath)) {
-    RaiseError(DosError::PathNotFound);
+    RaiseLinkLeavesDrive();
   }
+}
+
+// Joins host names with '/', "." for none.
+std::string RelativePath(std::span<const std::string> names) {
+  std::string relative;
+  for (const std::string& name : names) {
+    if (!relative.empty()) relative += '/';
+    relative += name;
+  }
+  return relative.empty() ? std::string(".") : relative;
+}
+
+long OpenBeneath(int rootFd, const std::string& relative, int flags) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+}
+
+// The part of a resolved host path below the drive's root, or nothing when
+// it lies elsewhere.
+std::optional<std::string> BelowRoot(const std::string& resolved) {
+  const std::string& root = DriveRoot();
+  if (root == "/") return resolved.size() > 1 ? resolved.substr(1) : std::string(".");
+  if (!resolved.starts_with(root)) return std::nullopt;
+  if (resolved.size() == root.size()) return std::string(".");
+  if (resolved[root.size()] != '/') return std::nullopt;
+  return resolved.substr(root.size() + 1);
 }
 
 }  // namespace
@@ -79,6 +107,12 @@ std::optional<char> CharacterNoDosNameHolds(std::string_view hostName) {
     if (NoDosNameHolds(character)) return character;
   }
   return std::nullopt;
+}
+
+void RaiseLinkLeavesDrive() {
+  LinkLeavesDrive leaves;
+  leaves.error = DosError::PathNotFound;
+  throw leaves;
 }
 
 char DosUpper(char character) { return UpperCaseLetter(character); }
@@ -151,7 +185,7 @@ std::optional<std::string> FindEntry(std::span<const std::string> folder, std::s
   struct stat status {};
   if (lstat(exactPath.c_str(), &status) == 0 &&
       (kind == EntryKind::Any || IsHostFolder(exactPath))) {
-    if (S_ISLNK(status.st_mode) && !StaysOnDrive(exactPath)) RaiseError(DosError::PathNotFound);
+    if (S_ISLNK(status.st_mode) && !StaysOnDrive(exactPath)) RaiseLinkLeavesDrive();
     return std::string(dosName);
   }
 
@@ -203,7 +237,8 @@ ResolvedFile ResolveFile(const DosPath& path) {
       WalkFolders(start, std::span<const std::string>(path.parts).first(path.parts.size() - 1));
   std::optional<std::string> entry = FindEntry(resolved.folder, leaf, EntryKind::Any);
   resolved.found = entry.has_value();
-  resolved.hostPath = JoinHostPath(HostFolderPath(resolved.folder), entry ? *entry : leaf);
+  resolved.name = entry ? *entry : leaf;
+  resolved.hostPath = JoinHostPath(HostFolderPath(resolved.folder), resolved.name);
   return resolved;
 }
 
@@ -234,6 +269,41 @@ int OpenAsSpelled(const DosPath& path, int flags) {
     record.beneathOpensWork = false;
   }
   const std::string hostPath = root + "/" + relative;
+  const int fd = open(hostPath.c_str(), flags);
+  if (fd >= 0 && !StaysOnDrive(hostPath)) {
+    close(fd);
+    errno = EXDEV;
+    return -1;
+  }
+  return fd;
+}
+
+int OpenOnDrive(std::span<const std::string> names, int flags) {
+  MachineRecord& record = Machine();
+  DriveRoot();
+  if (record.driveRootFd < 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (record.beneathOpensWork) {
+    const long fd = OpenBeneath(record.driveRootFd, RelativePath(names), flags);
+    if (fd >= 0) return static_cast<int>(fd);
+    if (errno == EXDEV) {
+      // An absolute link, or one the kernel would not follow beneath the
+      // root: where it really ends decides, and that place is then opened
+      // beneath the held root again, with no link left on the way.
+      const std::optional<std::string> real = RealPath(HostFolderPath(names));
+      const std::optional<std::string> below = real ? BelowRoot(*real) : std::nullopt;
+      if (!below) {
+        errno = EXDEV;
+        return -1;
+      }
+      return static_cast<int>(OpenBeneath(record.driveRootFd, *below, flags));
+    }
+    if (errno != ENOSYS && errno != E2BIG) return -1;
+    record.beneathOpensWork = false;
+  }
+  const std::string hostPath = HostFolderPath(names);
   const int fd = open(hostPath.c_str(), flags);
   if (fd >= 0 && !StaysOnDrive(hostPath)) {
     close(fd);

@@ -12,7 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game/host/dos_error.h"
+
 namespace velmor::machine {
+
+// "Path not found" raised because a name goes through a symbolic link that
+// leads off the drive, so that a caller that must tell it from a missing
+// name can catch it first; everywhere else it is the HostError it derives from.
+struct LinkLeavesDrive : HostError {};
+[[noreturn]] void RaiseLinkLeavesDrive();
 
 // Upper-casing as DOS does it: the letters a..z only.
 char DosUpper(char character);
@@ -70,6 +78,7 @@ bool StaysOnDrive(const std::string& hostPath);
 // exists but holds no such entry; hostPath then ends in the name as spelled.
 struct ResolvedFile {
   std::vector<std::string> folder;
+  std::string name;  // the entry's host name, or the name as spelled
   std::string hostPath;
   bool found = false;
 };
@@ -86,6 +95,14 @@ ResolvedFile ResolveFile(const DosPath& path);
 // drive or is absolute; ENOENT or ENOTDIR when the name must be looked up
 // part by part (and always for a name that holds "." or "..").
 int OpenAsSpelled(const DosPath& path, int flags);
+
+// Opens host names below the drive's root (a folder and an entry, or a
+// folder alone; none is the root) through the descriptor the machine holds
+// on the drive, never by the drive's path: a drive folder swapped for a link
+// while the game runs is not followed. Links inside the drive are followed
+// only where they stay on it. Returns the fd, or -1 with errno set (EXDEV
+// for a link that leaves the drive, ENOENT while the drive is missing).
+int OpenOnDrive(std::span<const std::string> names, int flags);
 
 // DOS wildcards, letter case ignored: * any run of characters, ? any one;
 // "*.*" matches every name.

@@ -5,31 +5,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+#include <string>
+
 #include "game/host/dos_error.h"
 #include "hosts/machine/host_errors.h"
 
 namespace velmor::machine {
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now and reports the close's own failure (a late write error).
-  int Close() {
-    const int result = close(fd_);
-    fd_ = -1;
-    return result;
-  }
+}  // namespace
 
- private:
-  int fd_;
-};
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int FileDescriptor::Close() {
+  const int result = close(fd_);
+  fd_ = -1;
+  return result;
+}
+
+namespace {
 
 // 0 when every byte was written, else the errno of the failure.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -44,21 +41,6 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-std::string FolderOf(const std::string& hostPath) {
-  const std::size_t slash = hostPath.rfind('/');
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-// When the folder refuses new files but the file itself may be written,
-// the old way: truncate and write in place.
-void WriteInPlace(const std::string& hostPath, std::span<const std::uint8_t> bytes,
-                  int folderError) {
-  FileDescriptor file(open(hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (file.Get() < 0) RaiseErrno(errno == ENOENT ? folderError : errno);
-  if (const int error = WriteAll(file.Get(), bytes); error != 0) RaiseErrno(error);
-  if (file.Close() != 0) RaiseErrno(errno);
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> ReadAndClose(int fd) {
@@ -68,7 +50,12 @@ std::vector<std::uint8_t> ReadAndClose(int fd) {
   if (!S_ISREG(status.st_mode)) RaiseError(DosError::PathFileAccessError);
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > kMaxFileBytes) RaiseError(DosError::OutOfMemory);
-  std::vector<std::uint8_t> bytes(size);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    RaiseError(DosError::OutOfMemory);
+  }
   std::size_t filled = 0;
   // One read for a file that stays as fstat saw it; more only if it shrank
   // or grew meanwhile, and never more than the size fstat gave.
@@ -85,30 +72,32 @@ std::vector<std::uint8_t> ReadAndClose(int fd) {
   return bytes;
 }
 
-void WriteReplacing(const std::string& hostPath, std::span<const std::uint8_t> bytes) {
+void WriteReplacing(int folderFd, const std::string& name, std::span<const std::uint8_t> bytes) {
   static unsigned counter = 0;
-  const std::string folder = FolderOf(hostPath);
-  std::string scratchPath;
+  std::string scratchName;
   int fd = -1;
   while (fd < 0) {
-    scratchPath =
-        folder + "/.velmor-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
-    fd = open(scratchPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      const int error = errno;
-      if (error != EACCES && error != EPERM) RaiseErrno(error);
-      WriteInPlace(hostPath, bytes, error);
-      return;
-    }
+    scratchName = ScratchFileName(getpid(), ++counter);
+    // O_EXCL and O_NOFOLLOW: a name planted in the folder, a link above all,
+    // is never written through; the next number is tried instead.
+    fd = openat(folderFd, scratchName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0666);
+    if (fd < 0 && errno != EEXIST) RaiseErrno(errno);
   }
   FileDescriptor scratch(fd);
   int error = WriteAll(scratch.Get(), bytes);
   if (scratch.Close() != 0 && error == 0) error = errno;
-  if (error == 0 && rename(scratchPath.c_str(), hostPath.c_str()) != 0) error = errno;
+  if (error == 0 && renameat(folderFd, scratchName.c_str(), folderFd, name.c_str()) != 0) {
+    error = errno;
+  }
   if (error != 0) {
-    unlink(scratchPath.c_str());
+    unlinkat(folderFd, scratchName.c_str(), 0);
     RaiseErrno(error);
   }
+}
+
+std::string ScratchFileName(long pid, unsigned number) {
+  return ".velmor-" + std::to_string(pid) + "-" + std::to_string(number) + ".tmp";
 }
 
 }  // namespace velmor::machine

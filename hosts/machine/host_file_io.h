@@ -9,6 +9,23 @@
 
 namespace velmor::machine {
 
+// A host file descriptor, closed when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  ~FileDescriptor();
+  int Get() const { return fd_; }
+  // Closes now and reports the close's own failure (a late write error).
+  int Close();
+
+ private:
+  int fd_;
+};
+
 // Files bigger than this are refused with "Out of memory"; the game's files
 // are a few kilobytes.
 inline constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
@@ -18,10 +35,16 @@ inline constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
 // OutOfMemory past kMaxFileBytes.
 std::vector<std::uint8_t> ReadAndClose(int fd);
 
-// Puts `bytes` into `hostPath`, replacing whatever file has that name. The
-// bytes go to a new file beside it that is then renamed over the name, so a
-// failed write leaves the old file (or none) rather than half a new one.
+// Puts `bytes` into the entry `name` of the folder open on `folderFd`,
+// replacing whatever file has that name. The bytes go to a new file beside
+// it, created under a name nobody else holds, that is then renamed over the
+// name: a failed write leaves the old file (or none) rather than half a new
+// one, and a file is never written in place, so a hard link to it elsewhere
+// keeps its text. Where the folder refuses new files the write is refused.
 // Raises the DOS error of the failure (DiskFull for a full disk).
-void WriteReplacing(const std::string& hostPath, std::span<const std::uint8_t> bytes);
+void WriteReplacing(int folderFd, const std::string& name, std::span<const std::uint8_t> bytes);
+
+// The name of the new file WriteReplacing writes first: ".velmor-PID-N.tmp".
+std::string ScratchFileName(long pid, unsigned number);
 
 }  // namespace velmor::machine

@@ -21,7 +21,11 @@ struct OpenFileRecord {
   // Output: everything written so far, put on the disk by CloseFile.
   std::vector<std::uint8_t> bytes;
   std::size_t position = 0;  // Input: the next byte to read
-  std::string hostPath;      // Output: the host file CloseFile replaces
+  // Output: the entry CloseFile replaces, as host names below the root.
+  std::vector<std::string> folder;
+  std::string name;
+  // Output to the player's overlay instead (drive_overlay.h): its host path.
+  std::string overlayPath;
 };
 
 struct MachineRecord {

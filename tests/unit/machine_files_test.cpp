@@ -118,6 +118,81 @@ TEST_F(MachineTest, AFailedWriteIsDiskFullAndLeavesTheOldFile) {
   EXPECT_EQ(FolderEntries(drive_ / "velmor"), std::vector<std::string>{"passtuff.tmp"});
 }
 
+// Root writes past a folder's permissions; the permission checks hold for
+// the test only while it acts as an ordinary user.
+class ActingAsNobody {
+ public:
+  ActingAsNobody() {
+    if (geteuid() == 0) switched_ = seteuid(kNobody) == 0;
+  }
+  ~ActingAsNobody() {
+    if (switched_) [[maybe_unused]] const int ignored = seteuid(0);
+  }
+  ActingAsNobody(const ActingAsNobody&) = delete;
+  ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+  bool Holds() const { return switched_ || geteuid() != 0; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool switched_ = false;
+};
+
+// A folder that refuses new files holds a file that may be written, and the
+// file is a hard link to one beside the drive. The write is refused as the
+// folder refuses it; neither name is written through, the old text stays.
+TEST_F(MachineTest, AFolderThatRefusesNewFilesRefusesTheWriteAndNothingIsWrittenInPlace) {
+  namespace fs = std::filesystem;
+  std::ofstream(outside_ / "elsewhere.txt") << "not the game's";
+  HostFile("velmor/keep.txt", "");
+  fs::create_hard_link(outside_ / "elsewhere.txt", drive_ / "velmor/tile.lst");
+  fs::permissions(outside_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  fs::permissions(outside_ / "elsewhere.txt", fs::perms::all);
+  fs::permissions(drive_ / "velmor", fs::perms::owner_all | fs::perms::others_read |
+                                         fs::perms::others_exec);
+  std::optional<DosError> error;
+  {
+    ActingAsNobody nobody;
+    if (!nobody.Holds()) GTEST_SKIP() << "cannot act as an ordinary user";
+    error = ErrorOf([] {
+      const FileNumber file = OpenFile("velmor\\tile.lst", FileMode::Output);
+      WriteBytes(file, "grass.grh\r\n");
+      CloseFile(file);
+    });
+  }
+  fs::permissions(drive_ / "velmor", fs::perms::owner_all);
+  EXPECT_EQ(error, DosError::PathFileAccessError);
+  EXPECT_EQ(HostText("velmor/tile.lst"), "not the game's");
+  EXPECT_EQ(FolderEntries(drive_ / "velmor"), (std::vector<std::string>{"keep.txt", "tile.lst"}));
+}
+
+// The drive's folder is swapped for a link to another folder while the game
+// runs: the writes still land in the folder the machine holds, and nothing
+// appears in the other one.
+TEST_F(MachineTest, WritesGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) {
+  namespace fs = std::filesystem;
+  HostFile("velmor/old.txt", "old");
+  fs::create_directories(outside_ / "other/velmor");
+  const FileNumber opened = OpenFile("velmor\\new.txt", FileMode::Output);
+  WriteBytes(opened, "opened before");
+  fs::rename(drive_, outside_ / "moved");
+  fs::create_directory_symlink(outside_ / "other", drive_);
+  CloseFile(opened);
+  for (const char* name : {"velmor\\old.txt", "VELMOR\\Later.txt"}) {
+    EXPECT_EQ(ErrorOf([name] {
+      const FileNumber file = OpenFile(name, FileMode::Output);
+      WriteBytes(file, "written after");
+      CloseFile(file);
+    }), std::nullopt) << name;
+  }
+  EXPECT_TRUE(FolderEntries(outside_ / "other/velmor").empty());
+  EXPECT_EQ(FolderEntries(outside_ / "moved/velmor"),
+            (std::vector<std::string>{"Later.txt", "new.txt", "old.txt"}));
+  fs::remove(drive_);
+  fs::rename(outside_ / "moved", drive_);
+  EXPECT_EQ(HostText("velmor/new.txt"), "opened before");
+  EXPECT_EQ(HostText("velmor/old.txt"), "written after");
+}
+
 TEST_F(MachineTest, AFileOver64MiBIsOutOfMemory) {
   HostFile("huge.dat", "");
   std::filesystem::resize_file(drive_ / "huge.dat", 64u * 1024 * 1024 + 1);  // sparse
