@@ -1,7 +1,9 @@
 #include "app/state_dump.h"
 
-#include <fstream>
+#include <new>
 #include <stdexcept>
+
+#include "output/output_file.h"
 
 namespace velmor {
 namespace {
@@ -101,10 +103,14 @@ Dump StateDump(const RunOutcome& outcome, double clock, const Palette& palette,
 }
 
 void WriteStateDump(const std::filesystem::path& path, const Dump& dump) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << dump.dump() << '\n';
-  file.close();
-  if (!file) throw std::runtime_error("cannot write the state dump " + path.string());
+  std::string text;
+  try {
+    text = dump.dump();
+    text += '\n';
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(path.string() + ": out of memory for the state dump; not written");
+  }
+  output::WriteWholeFile(path, text);
 }
 
 }  // namespace velmor

@@ -36,7 +36,9 @@ std::string DosTextAsUtf8(std::string_view bytes);
 Dump StateDump(const RunOutcome& outcome, double clock, const Palette& palette,
                const GameState& gameState);
 
-// Throws std::runtime_error naming the file when it cannot be written.
+// Written whole or not at all (output/output_file.h). Throws a
+// std::runtime_error naming the file when it cannot be written, out of
+// memory included.
 void WriteStateDump(const std::filesystem::path& path, const Dump& dump);
 
 }  // namespace velmor

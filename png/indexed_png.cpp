@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "output/output_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +41,21 @@ std::string Describe(const std::filesystem::path& path, const std::string& what)
 // libpng gives up through longjmp. Each of these keeps its setjmp in a frame
 // of its own that holds nothing a longjmp could leave half-changed, and says
 // with its result whether libpng finished.
-bool WritePng(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image,
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  try {
+    bytes->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
+
+void FlushNothing(png_structp) {}
+
+bool WritePng(png_structp png, png_infop info, std::string* bytes, const IndexedImage& image,
               const png_color* colours, int colourCount, png_bytep* rows) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, bytes, AppendToBytes, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -209,11 +222,6 @@ void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
   if (image.palette.empty() || image.palette.size() > 256) {
     throw PngError(Describe(path, "palette must hold 1 to 256 colours"));
   }
-  const std::filesystem::path temporary = path.string() + ".part";
-  FilePtr file(std::fopen(temporary.c_str(), "wb"));
-  if (!file) {
-    throw PngError(Describe(path, std::strerror(errno)));
-  }
   ErrorSink sink;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -230,20 +238,15 @@ void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
     rows[static_cast<std::size_t>(y)] =
         const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
   }
-  const bool failed = !WritePng(png, info, file.get(), image, colours.data(),
+  std::string bytes;
+  const bool failed = !WritePng(png, info, &bytes, image, colours.data(),
                                 static_cast<int>(colours.size()), rows.data());
   png_destroy_write_struct(&png, &info);
-  const bool flushFailed = std::fflush(file.get()) != 0;
-  const bool closeFailed = std::fclose(file.release()) != 0;
-  if (failed || flushFailed || closeFailed) {
-    std::filesystem::remove(temporary);
-    throw PngError(Describe(path, failed ? sink.message : "could not be written"));
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary);
-    throw PngError(Describe(path, error.message()));
+  if (failed) throw PngError(Describe(path, sink.message));
+  try {
+    output::WriteWholeFile(path, bytes);
+  } catch (const output::OutputFileError& error) {
+    throw PngError(error.what());
   }
 }
 

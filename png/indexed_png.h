@@ -25,8 +25,8 @@ struct PngError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes to a temporary name beside `path` and renames it into place, so a
-// failure never leaves a partial file. Throws PngError.
+// Written as output/output_file.h writes every file: whole or not at all,
+// and only over a regular file. Throws PngError.
 void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& image);
 
 // Reads an 8-bit (or lower bit depth) palette PNG. A PNG that is not indexed

@@ -1,6 +1,6 @@
 #pragma once
-// Files the tools write appear whole or not at all: the bytes go to a
-// temporary name beside the target, which is then renamed over it.
+// Files the tools write appear whole or not at all, and only over a regular
+// file: output/output_file.h, with its failure as the tools' ToolError.
 
 #include <filesystem>
 #include <string_view>

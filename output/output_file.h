@@ -1,0 +1,25 @@
+#pragma once
+// Every file the program and the tools leave for their user (screen shots,
+// the state dump, a tool's output) is written the same way: whole or not at
+// all, and only over a plain file.
+//
+// The bytes go to a new file beside the target, created exclusively under a
+// name of its own (so nothing planted under that name, a link above all, is
+// written through), then renamed over the target. A target that is there but
+// is not a regular file (a link, a device, a folder, a pipe) is refused and
+// left as it is; one that is a regular file keeps its permissions.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+namespace velmor::output {
+
+// The message names the path and says what went wrong, in one line.
+struct OutputFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace velmor::output
