@@ -1,0 +1,189 @@
+// Files written for the user (screen shots, the state dump, the tools'
+// output): whole or not at all, only over a regular file, and never through
+// a name someone else put beside the target.
+
+#include "output/output_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "tests/support/case_name.h"
+#include "tests/support/tool_run.h"
+
+namespace velmor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velmor-output-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  static std::string Text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  static void Put(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  // The message of the failure, or "" when the write went through.
+  static std::string FailureOf(const fs::path& path, std::string_view bytes) {
+    try {
+      output::WriteWholeFile(path, bytes);
+    } catch (const output::OutputFileError& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  fs::path folder_;
+};
+
+struct NotAFileCase {
+  const char* name;
+  // Puts something at `target`; `outside` is a file beside it that holds
+  // "outside" and must keep it.
+  std::function<bool(const fs::path& target, const fs::path& outside)> plant;
+  fs::file_type left;  // what stands at the target afterwards
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedTarget : public OutputFile, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(RefusedTarget, IsLeftAsItIsWithAOneLineMessage) {
+  const fs::path target = folder_ / "out.png";
+  const fs::path outside = folder_ / "outside.txt";
+  Put(outside, "outside");
+  if (!GetParam().plant(target, outside)) GTEST_SKIP() << "cannot make it here";
+
+  const std::string message = FailureOf(target, "new bytes");
+  EXPECT_NE(message.find(target.string()), std::string::npos) << message;
+  EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  EXPECT_EQ(fs::symlink_status(target).type(), GetParam().left);
+  EXPECT_EQ(Text(outside), "outside");
+  // Nothing of the write is left behind.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_)) ++entries;
+  EXPECT_EQ(entries, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputFile, RefusedTarget,
+    ::testing::Values(
+        NotAFileCase{"LinkToAFile",
+                     [](const fs::path& target, const fs::path& outside) {
+                       fs::create_symlink(outside, target);
+                       return true;
+                     },
+                     fs::file_type::symlink},
+        NotAFileCase{"DanglingLink",
+                     [](const fs::path& target, const fs::path&) {
+                       fs::create_symlink("nowhere", target);
+                       return true;
+                     },
+                     fs::file_type::symlink},
+        NotAFileCase{"Folder",
+                     [](const fs::path& target, const fs::path&) {
+                       return fs::create_directory(target);
+                     },
+                     fs::file_type::directory},
+        NotAFileCase{"Pipe",
+                     [](const fs::path& target, const fs::path&) {
+                       return mkfifo(target.c_str(), 0644) == 0;
+                     },
+                     fs::file_type::fifo},
+        // The null device's numbers: writing to it would lose nothing, so the
+        // test harms nothing even where the write went through.
+        NotAFileCase{"Device",
+                     [](const fs::path& target, const fs::path&) {
+                       return mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+                     },
+                     fs::file_type::character}),
+    CaseName());
+
+TEST_F(OutputFile, ANamePlantedWhereTheOldTemporaryStoodIsNotFollowed) {
+  const fs::path target = folder_ / "out.png";
+  const fs::path outside = folder_ / "outside.txt";
+  Put(outside, "outside");
+  fs::create_symlink(outside, folder_ / "out.png.part");
+  EXPECT_EQ(FailureOf(target, "picture"), "");
+  EXPECT_EQ(Text(target), "picture");
+  EXPECT_EQ(Text(outside), "outside");
+}
+
+TEST_F(OutputFile, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
+  const fs::path kept = folder_ / "kept.json";
+  Put(kept, "old");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const mode_t oldMask = umask(022);
+  EXPECT_EQ(FailureOf(kept, "new"), "");
+  EXPECT_EQ(FailureOf(folder_ / "fresh.json", "new"), "");
+  umask(oldMask);
+  EXPECT_EQ(Text(kept), "new");
+  EXPECT_EQ(fs::status(kept).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(folder_ / "fresh.json").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+}
+
+// A file size limit fails a write as a full disk does.
+TEST_F(OutputFile, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporary) {
+  const fs::path target = folder_ / "state.json";
+  Put(target, "old");
+  rlimit oldLimit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+  rlimit small = oldLimit;
+  small.rlim_cur = 100;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string message = FailureOf(target, std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &oldLimit);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(message.find("could not be written"), std::string::npos) << message;
+  EXPECT_EQ(Text(target), "old");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// The tools write through the same rule: one of them, asked to write over a
+// link, says so and leaves the link and what it leads to alone.
+TEST_F(OutputFile, AToolRefusesToWriteOverALink) {
+  const fs::path outside = folder_ / "outside.txt";
+  Put(outside, "outside");
+  const fs::path out = folder_ / "out.png";
+  fs::create_symlink(outside, out);
+  std::string palette;
+  for (int i = 0; i < 1024; ++i) palette += "0\r\n";
+  Put(folder_ / "colors.pal", palette);
+  const ToolResult run =
+      RunWorldTool("velmor-palette", {"strip", (folder_ / "colors.pal").string(), out.string()});
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+  EXPECT_EQ(fs::symlink_status(out).type(), fs::file_type::symlink);
+  EXPECT_EQ(Text(outside), "outside");
+}
+
+}  // namespace
+}  // namespace velmor::test
