@@ -1,6 +1,7 @@
 #include "app/game_run.h"
 
 #include <iostream>
+#include <new>
 
 #include "game/host/dos_error.h"
 #include "game/shell/main_program.h"
@@ -18,6 +19,10 @@ RunOutcome PlayMain() {
     return RunOutcome{RunEnd::Keys, std::nullopt};
   } catch (const HostError& failure) {
     return RunOutcome{RunEnd::Error, failure.error};
+  } catch (const std::bad_alloc&) {
+    // Wherever the host ran out (a huge file, a long text), the game hears
+    // it as DOS programs did: "Out of memory".
+    return RunOutcome{RunEnd::Error, DosError::OutOfMemory};
   }
   // Main() is not meant to return; if it does, the program has ended itself.
   return RunOutcome{RunEnd::Program, std::nullopt};

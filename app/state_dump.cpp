@@ -1,6 +1,5 @@
 #include "app/state_dump.h"
 
-#include <new>
 #include <stdexcept>
 
 #include "output/output_file.h"
@@ -103,14 +102,7 @@ Dump StateDump(const RunOutcome& outcome, double clock, const Palette& palette,
 }
 
 void WriteStateDump(const std::filesystem::path& path, const Dump& dump) {
-  std::string text;
-  try {
-    text = dump.dump();
-    text += '\n';
-  } catch (const std::bad_alloc&) {
-    throw std::runtime_error(path.string() + ": out of memory for the state dump; not written");
-  }
-  output::WriteWholeFile(path, text);
+  output::WriteWholeFile(path, dump.dump() + '\n');
 }
 
 }  // namespace velmor

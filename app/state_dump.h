@@ -37,8 +37,7 @@ Dump StateDump(const RunOutcome& outcome, double clock, const Palette& palette,
                const GameState& gameState);
 
 // Written whole or not at all (output/output_file.h). Throws a
-// std::runtime_error naming the file when it cannot be written, out of
-// memory included.
+// std::runtime_error naming the file when it cannot be written.
 void WriteStateDump(const std::filesystem::path& path, const Dump& dump);
 
 }  // namespace velmor

@@ -5,7 +5,9 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/bundled_world.h"
@@ -19,6 +21,7 @@
 #include "hosts/headless/headless_frontend.h"
 #include "hosts/headless/key_script.h"
 #include "hosts/headless/screenshot.h"
+#include "hosts/machine/drive_claim.h"
 
 namespace velmor {
 namespace {
@@ -34,12 +37,28 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-std::string ReadKeyScriptText(const std::string& name) {
-  if (name == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return text.str();
+// Far more than any recorded session needs (a key and its wait take some
+// 15 bytes), and small enough that its tokens fit in memory on any machine:
+// a script that never ends (/dev/zero, a pipe that keeps talking) is refused
+// at this size instead of being read until memory runs out.
+constexpr std::size_t kMaxKeyScriptBytes = 4u * 1024 * 1024;
+
+// At most kMaxKeyScriptBytes from `in`; a UsageError past that.
+std::string ReadBounded(std::istream& in, const std::string& shownName) {
+  std::string text;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    if (text.size() + static_cast<std::size_t>(in.gcount()) > kMaxKeyScriptBytes) {
+      throw UsageError("key script " + shownName + " is larger than " +
+                       std::to_string(kMaxKeyScriptBytes / (1024 * 1024)) + " MiB");
+    }
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
   }
+  return text;
+}
+
+std::string ReadKeyScriptText(const std::string& name) {
+  if (name == "-") return ReadBounded(std::cin, "on standard input");
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(name, error);
   if (!std::filesystem::exists(status)) {
@@ -49,8 +68,9 @@ std::string ReadKeyScriptText(const std::string& name) {
     throw UsageError("key script " + name + " is a folder, not a file");
   }
   std::ifstream file(name, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file && !file.eof()) throw UsageError("key script " + name + " cannot be read");
+  if (!file) throw UsageError("key script " + name + " cannot be read");
+  std::string text = ReadBounded(file, name);
+  if (file.bad()) throw UsageError("key script " + name + " cannot be read");
   return text;
 }
 
@@ -87,8 +107,13 @@ FinishedRun PlayHeadless(const Options& options, const machine::MachineConfig& c
 // own files are closed.
 void LeaveRunFiles(const Options& options, const FinishedRun& run) {
   if (options.dumpState) {
-    WriteStateDump(*options.dumpState,
-                   StateDump(run.outcome, run.clock, machine::Screen().palette, state));
+    try {
+      WriteStateDump(*options.dumpState,
+                     StateDump(run.outcome, run.clock, machine::Screen().palette, state));
+    } catch (const std::bad_alloc&) {
+      throw std::runtime_error(options.dumpState->string() +
+                               ": out of memory for the state dump; not written");
+    }
   }
   if (options.screenshot) machine::WriteScreenshot(*options.screenshot);
 }
@@ -108,9 +133,12 @@ int RunVelmor(int argc, char** argv) {
     machine::SetDriveOverlay(OverlayFor(config.driveC));
   } catch (const UsageError& error) {
     return Fail(kUsageStatus, error.what());
+  } catch (const std::bad_alloc&) {
+    return Fail(kFailureStatus, "out of memory while reading the key script");
   }
 
   try {
+    machine::ClaimDrive(config.driveC);
     FinishedRun run;
     if (options.headless) {
       run = PlayHeadless(options, config, std::move(script));
@@ -136,6 +164,9 @@ int RunVelmor(int argc, char** argv) {
   } catch (const HostError& failure) {
     // An error outside the game's own run (while the report was shown).
     return Fail(kFailureStatus, std::string(ErrorText(failure.error)));
+  } catch (const std::bad_alloc&) {
+    // Outside the game's run (a screen shot, say): the host's words for it.
+    return Fail(kFailureStatus, std::string(ErrorText(DosError::OutOfMemory)));
   } catch (const std::exception& failure) {
     // The host's own failures (a shot= file that cannot be written, a window
     // that cannot be made) rather than the game's: no error report for them.

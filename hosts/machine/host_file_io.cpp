@@ -100,4 +100,23 @@ std::string ScratchFileName(long pid, unsigned number) {
   return ".velmor-" + std::to_string(pid) + "-" + std::to_string(number) + ".tmp";
 }
 
+bool ParseScratchFileName(std::string_view name, long* pid) {
+  constexpr std::string_view kStart = ".velmor-";
+  constexpr std::string_view kEnd = ".tmp";
+  if (!name.starts_with(kStart) || !name.ends_with(kEnd)) return false;
+  name = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return false;
+  auto allDigits = [](std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return false;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  };
+  if (!allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1))) return false;
+  *pid = std::stol(std::string(name.substr(0, dash)));
+  return true;
+}
+
 }  // namespace velmor::machine

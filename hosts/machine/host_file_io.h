@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmor::machine {
@@ -46,5 +47,7 @@ void WriteReplacing(int folderFd, const std::string& name, std::span<const std::
 
 // The name of the new file WriteReplacing writes first: ".velmor-PID-N.tmp".
 std::string ScratchFileName(long pid, unsigned number);
+// True for exactly such a name, with the PID of the process that made it.
+bool ParseScratchFileName(std::string_view name, long* pid);
 
 }  // namespace velmor::machine

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 
 namespace velmor::tools {
 
@@ -13,6 +14,10 @@ int RunTool(CLI::App& app, int argc, char** argv, const std::function<void()>& w
   }
   try {
     work();
+  } catch (const std::bad_alloc&) {
+    // Said plainly: the bare "std::bad_alloc" tells a world maker nothing.
+    std::cerr << app.get_name() << ": out of memory\n";
+    return 1;
   } catch (const std::exception& error) {
     std::cerr << app.get_name() << ": " << error.what() << "\n";
     return 1;
