@@ -64,6 +64,11 @@ void ConfineAndExec(const Confinement& limits, const char* folder, const char* o
                       static_cast<rlim_t>(limits.fileSizeBlocks) * 512};
     if (setrlimit(RLIMIT_FSIZE, &size) != 0) FailInChild("cannot limit the file size\n");
   }
+  if (limits.addressSpaceKiB > 0) {
+    const rlimit space{static_cast<rlim_t>(limits.addressSpaceKiB) * 1024,
+                       static_cast<rlim_t>(limits.addressSpaceKiB) * 1024};
+    if (setrlimit(RLIMIT_AS, &space) != 0) FailInChild("cannot limit the address space\n");
+  }
   execve(argv[0], argv, environ);
   FailInChild("cannot start " VELMOR_PROGRAM "\n");
 }

@@ -27,6 +27,10 @@ struct Confinement {
   // Runs a program started by root without the capabilities that let root
   // read and write past a file's permissions, so that chmod 000 holds for it.
   bool withoutPermissionOverride = false;
+  // The most memory the program may map, in KiB (the shell's ulimit -v), so
+  // that a large enough file runs it out of memory. 0: no limit. Not for
+  // the sanitizer build, whose shadow memory needs far more address space.
+  long addressSpaceKiB = 0;
   // --dump-state and --screenshot, loaded into the result afterwards.
   bool leaveDump = true;
 };

@@ -1,0 +1,100 @@
+// Running out of memory is reported, never an abort: a key script that never
+// ends is refused at a bound before it fills memory, and a file too large
+// for the memory the run may have stops the game with the host's "Out of
+// memory" report.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/confined_run.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/program_run.h"
+
+namespace velmor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool BuiltWithAddressSanitizer() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+void SmallWorld(FixtureWorld& world) {
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+}
+
+struct EndlessScript {
+  const char* name;
+  std::vector<std::string> keysArgs;  // after --keys
+  std::string input;                  // standard input
+  const char* said;                   // in the one line of the usage error
+};
+
+TEST(EndlessKeyScript, IsAUsageErrorAtItsBound) {
+  FixtureWorld world;
+  SmallWorld(world);
+  const std::string longScript(5 * 1024 * 1024, ' ');
+  for (const EndlessScript& c :
+       {EndlessScript{"DevZero", {"/dev/zero"}, "", "key script /dev/zero is larger than 4 MiB"},
+        EndlessScript{"StandardInput", {"-"}, longScript,
+                      "key script on standard input is larger than 4 MiB"}}) {
+    std::vector<std::string> args = {"--headless", "--keys"};
+    args.insert(args.end(), c.keysArgs.begin(), c.keysArgs.end());
+    args.insert(args.end(), {"--drive-c", world.Drive().string()});
+    const RunResult run = RunProgram(args, c.input, world.Root());
+    EXPECT_EQ(run.exitStatus, 2) << c.name << run.Describe();
+    EXPECT_EQ(run.LastErrorLine(), std::string("velmor: ") + c.said) << c.name;
+  }
+}
+
+// A 60 MB map under an address space of 60 MB: its bytes cannot be had.
+TEST(FileLargerThanTheMemory, StopsWithTheHostsOutOfMemoryReport) {
+  if (BuiltWithAddressSanitizer()) {
+    GTEST_SKIP() << "the sanitizer's own allocator ends the run on a failed allocation";
+  }
+  FixtureWorld world;
+  SmallWorld(world);
+  fs::resize_file(world.GameDir() / "maps" / "frst1.map", 60u * 1024 * 1024);
+  Confinement small;
+  small.addressSpaceKiB = 60 * 1024;
+  const RunResult run = RunHeadlessConfined(world, "esc", small);
+  if (run.exitStatus == kConfinementFailed) GTEST_SKIP() << run.err;
+
+  EXPECT_EQ(run.signal, 0) << run.Describe();
+  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
+  EXPECT_EQ(run.LastErrorLine(), "Out of memory") << run.Describe();
+  ASSERT_TRUE(run.dump) << run.Describe();
+  EXPECT_EQ(run.dump->at("error"), "Out of memory");
+}
+
+// A walk.dat of one 20 MB field fits, but its dump, every byte written as
+// \u0000, does not: the run says so in one line and leaves no dump.
+TEST(DumpLargerThanTheMemory, IsReportedAndNotWritten) {
+  if (BuiltWithAddressSanitizer()) {
+    GTEST_SKIP() << "the sanitizer's own allocator ends the run on a failed allocation";
+  }
+  FixtureWorld world;
+  SmallWorld(world);
+  fs::resize_file(world.GameDir() / "walk.dat", 20u * 1024 * 1024);
+  Confinement small;
+  small.addressSpaceKiB = 110 * 1024;
+  const RunResult run = RunHeadlessConfined(world, "esc", small);
+  if (run.exitStatus == kConfinementFailed) GTEST_SKIP() << run.err;
+
+  EXPECT_EQ(run.signal, 0) << run.Describe();
+  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
+  EXPECT_NE(run.LastErrorLine().find("state.json: out of memory for the state dump; not written"),
+            std::string::npos)
+      << run.Describe();
+  EXPECT_FALSE(fs::exists(run.folder / "state.json"));
+}
+
+}  // namespace
+}  // namespace velmor::test
