@@ -102,7 +102,8 @@ Dump StateDump(const RunOutcome& outcome, double clock, const Palette& palette,
 }
 
 void WriteStateDump(const std::filesystem::path& path, const Dump& dump) {
-  output::WriteWholeFile(path, dump.dump() + '\n');
+  // Streamed into the file: a dump with huge texts is not held twice.
+  output::WriteWholeFile(path, [&dump](std::ostream& out) { out << dump << '\n'; });
 }
 
 }  // namespace velmor

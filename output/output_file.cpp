@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <streambuf>
 #include <string>
 
 namespace velmor::output {
@@ -60,6 +61,36 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+// A stream buffer onto a file descriptor that keeps the errno of the first
+// failed write.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+  int Error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type character) override {
+    if (Drain() != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(character, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(character);
+      pbump(1);
+    }
+    return traits_type::not_eof(character);
+  }
+  int sync() override { return Drain(); }
+
+ private:
+  int Drain() {
+    if (error_ == 0) error_ = WriteAll(fd_, std::string_view(pbase(), pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return error_ == 0 ? 0 : -1;
+  }
+
+  int fd_;
+  int error_ = 0;
+  char buffer_[65536];
+};
+
 // A name beside the target that this write alone uses.
 std::string TemporaryName(const std::string& targetName) {
   static std::atomic<unsigned> counter{0};
@@ -92,6 +123,13 @@ int MoveIntoPlace(int folder, const std::string& temporary, const std::string& n
 }  // namespace
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  WriteWholeFile(path, [bytes](std::ostream& out) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  });
+}
+
+void WriteWholeFile(const std::filesystem::path& path,
+                    const std::function<void(std::ostream&)>& produce) {
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") Fail(path, "names no file");
   const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
@@ -114,7 +152,18 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     if (fd < 0 && errno != EEXIST) FailWithErrno(path, errno);
   }
   Descriptor file(fd);
-  int error = WriteAll(file.Get(), bytes);
+  int error = 0;
+  try {
+    DescriptorBuffer buffer(file.Get());
+    std::ostream out(&buffer);
+    produce(out);
+    out.flush();
+    error = buffer.Error();
+    if (error == 0 && !out) error = EIO;
+  } catch (...) {
+    unlinkat(folder.Get(), temporary.c_str(), 0);
+    throw;
+  }
   if (error == 0 && exists && fchmod(file.Get(), existing.st_mode & 07777) != 0) error = errno;
   if (file.Close() != 0 && error == 0) error = errno;
   if (error == 0) error = MoveIntoPlace(folder.Get(), temporary, name);

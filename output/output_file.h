@@ -10,6 +10,8 @@
 // left as it is; one that is a regular file keeps its permissions.
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,5 +23,12 @@ struct OutputFileError : std::runtime_error {
 };
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The same with the bytes made as they are written: `produce` writes them
+// into the stream it is given, so that a large file (the state dump of a
+// world with huge texts) never stands in memory twice. Whatever `produce`
+// throws (std::bad_alloc, say) passes through, and no file is left.
+void WriteWholeFile(const std::filesystem::path& path,
+                    const std::function<void(std::ostream&)>& produce);
 
 }  // namespace velmor::output

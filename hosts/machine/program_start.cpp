@@ -169,11 +169,30 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   return true;
 }
 
+// Starting a program takes five descriptors at once (a look at the file,
+// the link's two ends, the start's report pipe). Without them the start
+// would fail in a way that looks like a missing program, and the game would
+// go on to report the answer file as missing; it is "Too many files", as a
+// DOS program out of file handles heard it.
+void RequireDescriptorsForAStart() {
+  constexpr int kNeeded = 5;
+  std::array<int, kNeeded> probes{};
+  int got = 0;
+  for (; got < kNeeded; ++got) {
+    probes[got] = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (probes[got] < 0) break;
+  }
+  const int error = errno;
+  for (int i = 0; i < got; ++i) close(probes[i]);
+  if (got < kNeeded && (error == EMFILE || error == ENFILE)) RaiseError(DosError::TooManyFiles);
+}
+
 }  // namespace
 
 bool StartProgram(std::string_view line) {
   std::vector<std::string> words = SplitWords(line);
   if (words.empty()) return false;
+  RequireDescriptorsForAStart();
   std::optional<std::string> program = FindProgram(words.front());
   if (!program) return false;
   const std::string folderPath = HostFolderPath(Machine().currentFolder);

@@ -74,17 +74,18 @@ TEST(FileLargerThanTheMemory, StopsWithTheHostsOutOfMemoryReport) {
   EXPECT_EQ(run.dump->at("error"), "Out of memory");
 }
 
-// A walk.dat of one 20 MB field fits, but its dump, every byte written as
-// \u0000, does not: the run says so in one line and leaves no dump.
+// A walk.dat of one 30 MB field fits, but its dump, where every byte of the
+// field takes two in UTF-8, does not: the run says so in one line and leaves
+// no dump. (The game needs some 70 MB here, the dump some 150 MB.)
 TEST(DumpLargerThanTheMemory, IsReportedAndNotWritten) {
   if (BuiltWithAddressSanitizer()) {
     GTEST_SKIP() << "the sanitizer's own allocator ends the run on a failed allocation";
   }
   FixtureWorld world;
-  SmallWorld(world);
-  fs::resize_file(world.GameDir() / "walk.dat", 20u * 1024 * 1024);
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.RawFile("walk.dat", std::string(30u * 1024 * 1024, '\xff')).Write();
   Confinement small;
-  small.addressSpaceKiB = 110 * 1024;
+  small.addressSpaceKiB = 100 * 1024;
   const RunResult run = RunHeadlessConfined(world, "esc", small);
   if (run.exitStatus == kConfinementFailed) GTEST_SKIP() << run.err;
 

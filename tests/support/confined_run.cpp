@@ -48,6 +48,10 @@ void ConfineAndExec(const Confinement& limits, const char* folder, const char* o
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
+  // The program gets the three standard descriptors and nothing more.
+  for (const int fd : {in, out, err}) {
+    if (fd > STDERR_FILENO) close(fd);
+  }
   if (chdir(folder) != 0) FailInChild("cannot enter the run folder\n");
   if (limits.withoutPermissionOverride && geteuid() == 0) {
     // Out of the bounding set, the two capabilities are gone after exec.
@@ -68,6 +72,11 @@ void ConfineAndExec(const Confinement& limits, const char* folder, const char* o
     const rlimit space{static_cast<rlim_t>(limits.addressSpaceKiB) * 1024,
                        static_cast<rlim_t>(limits.addressSpaceKiB) * 1024};
     if (setrlimit(RLIMIT_AS, &space) != 0) FailInChild("cannot limit the address space\n");
+  }
+  if (limits.openFiles > 0) {
+    const rlimit files{static_cast<rlim_t>(limits.openFiles),
+                       static_cast<rlim_t>(limits.openFiles)};
+    if (setrlimit(RLIMIT_NOFILE, &files) != 0) FailInChild("cannot limit the open files\n");
   }
   execve(argv[0], argv, environ);
   FailInChild("cannot start " VELMOR_PROGRAM "\n");

@@ -31,6 +31,9 @@ struct Confinement {
   // that a large enough file runs it out of memory. 0: no limit. Not for
   // the sanitizer build, whose shadow memory needs far more address space.
   long addressSpaceKiB = 0;
+  // The most file descriptors the program may hold at once (the shell's
+  // ulimit -n). 0: no limit.
+  long openFiles = 0;
   // --dump-state and --screenshot, loaded into the result afterwards.
   bool leaveDump = true;
 };

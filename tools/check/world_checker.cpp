@@ -13,6 +13,11 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   findings.SetPlaces(gameDir.string(), sources ? sources->string() : "");
   GameSession session;
   session.PutGameDirectory(gameDir);
+  for (const std::string& link : session.LinksOffDrive()) {
+    findings.Error(link, 0, "a symbolic link that leads off the drive; the game does not follow it");
+    // The whole game directory: there is nothing more to look at.
+    if (link == "velmor") return findings;
+  }
   ResetGameState();
   session.Run(gameDir.string(), [] { SetGraphicsMode(); });
   CheckContext context{session, findings, sources, false, {}, {}, gameDir, std::nullopt, {}};

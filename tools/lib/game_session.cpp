@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <errno.h>
+
+#include <algorithm>
 #include <atomic>
+#include <set>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -23,6 +27,13 @@ class NoKeyboard : public machine::Frontend {
   double ClockNow() override { return 0.0; }
 };
 
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 NoKeyboard& Keyboard() {
   static NoKeyboard keyboard;
   return keyboard;
@@ -36,12 +47,52 @@ std::filesystem::path MakeScratchFolder() {
                                         std::to_string(ticks) + "-" + std::to_string(counter++));
   std::error_code error;
   if (!std::filesystem::create_directories(folder, error)) {
-    throw ToolError(folder.string() + ": could not create a scratch folder");
+    throw ToolError(folder.string() + ": could not create a temporary folder (" +
+                    error.message() + "); TMPDIR chooses another");
   }
   return folder;
 }
 
+// Whether the game can read a file of its directory: the files it names,
+// the images of its image folders, and anything in maps (a map's name may
+// carry its own extension). Letter case does not count, as on the drive.
+bool IsGameFile(const std::filesystem::path& relative) {
+  std::vector<std::string> parts;
+  for (const auto& part : relative) parts.push_back(Lower(part.string()));
+  if (parts.empty()) return false;
+  if (parts.size() == 1) {
+    static const std::set<std::string> kNamed = {
+        "boundary.lst", "portal.dat",  "rndbattl.dat", "walk.dat",    "speech.dat",
+        "colors.pal",   "menutop.grh", "menumid.grh",  "menubtm.grh", "diagbox.grh"};
+    return kNamed.contains(parts[0]);
+  }
+  if (parts[0] == "maps") return true;
+  if (parts[0] == "tiles" || parts[0] == "font00") return parts.back().ends_with(".grh");
+  return false;
+}
+
+// True when the path, with its links followed, lies off `drive` (or leads
+// nowhere), as the game's drive rules would find it.
+bool LeavesDrive(const std::filesystem::path& path, const std::filesystem::path& drive) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(path, error);
+  if (error) return false;  // a broken link: simply missing, as for the game
+  const auto [end, rest] = std::mismatch(drive.begin(), drive.end(), real.begin(), real.end());
+  return end != drive.end();
+}
+
+// Errors that come from the scratch side of a copy: no room, no rights.
+bool IsScratchSide(const std::error_code& error) {
+  return error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
+         error == std::errc::read_only_file_system || error.value() == EDQUOT;
+}
+
 }  // namespace
+
+ToolError ScratchFolderFull(const std::filesystem::path& scratch, const std::error_code& error) {
+  return ToolError(scratch.string() + ": the temporary folder cannot hold the copy of the world (" +
+                   error.message() + "); TMPDIR chooses another");
+}
 
 GameSession::GameSession() : drive_(MakeScratchFolder()) {
   machine::StartMachine(machine::MachineConfig{drive_}, Keyboard());
@@ -57,6 +108,7 @@ void GameSession::Put(const std::filesystem::path& hostFile, const std::string& 
   std::error_code error;
   std::filesystem::copy_file(hostFile, drive_ / dosName,
                              std::filesystem::copy_options::overwrite_existing, error);
+  if (error && IsScratchSide(error)) throw ScratchFolderFull(drive_, error);
   if (error) throw ToolError(hostFile.string() + ": " + error.message());
 }
 
@@ -87,33 +139,55 @@ void GameSession::PutGameDirectory(const std::filesystem::path& hostGameDir) {
   const fs::path target = drive_ / "velmor";
   std::error_code error;
   fs::create_directories(target, error);
-  if (error) throw ToolError(target.string() + ": " + error.message());
-  for (fs::recursive_directory_iterator it(hostGameDir, error), end; !error && it != end;
-       it.increment(error)) {
-    const fs::path relative = fs::relative(it->path(), hostGameDir, error);
-    if (error) break;
-    const fs::path copy = target / relative;
-    if (it->is_directory()) {
-      fs::create_directories(copy, error);
-    } else if (it->is_regular_file()) {
-      fs::copy_file(it->path(), copy, fs::copy_options::overwrite_existing, error);
-      if (!error) fs::last_write_time(copy, fs::last_write_time(it->path()), error);
-    }
-    if (error) break;
+  if (error) throw ScratchFolderFull(drive_, error);
+  // The game directory stands on a drive: its parent, as far as links go.
+  const fs::path source = hostGameDir.lexically_normal();
+  const fs::path drive = fs::weakly_canonical(fs::absolute(source).parent_path(), error);
+  if (LeavesDrive(source, drive)) {
+    linksOffDrive_.emplace_back("velmor");
+  } else {
+    CopyGameFiles(source, drive, target);
   }
-  if (error) throw ToolError(hostGameDir.string() + ": " + error.message());
   Run(hostGameDir.string(), [] { RunCommand("cd c:\\velmor"); });
+}
+
+void GameSession::CopyGameFiles(const std::filesystem::path& source,
+                                const std::filesystem::path& drive,
+                                const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(source, error), end; !error && it != end;
+       it.increment(error)) {
+    const fs::path relative = it->path().lexically_relative(source);
+    const fs::path copy = target / relative;
+    const bool isLink = it->is_symlink(error);
+    if (error) break;
+    if (isLink && LeavesDrive(it->path(), drive)) {
+      linksOffDrive_.push_back(relative.generic_string());
+      continue;
+    }
+    if (it->is_directory(error)) {
+      // A link to a folder is not entered, as before; a folder is made even
+      // when empty, since "no folder" and "no file in it" read differently.
+      if (!isLink) fs::create_directories(copy, error);
+      if (error) throw ScratchFolderFull(drive_, error);
+      continue;
+    }
+    if (!it->is_regular_file(error) || !IsGameFile(relative)) continue;
+    fs::copy_file(it->path(), copy, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::last_write_time(copy, fs::last_write_time(it->path()), error);
+    if (error) {
+      if (IsScratchSide(error)) throw ScratchFolderFull(drive_, error);
+      throw ToolError(it->path().string() + ": " + error.message());
+    }
+  }
+  if (error) throw ToolError(source.string() + ": " + error.message());
 }
 
 std::vector<std::string> GameSession::FilesIn(const std::string& parent,
                                               const std::string& folder) const {
   namespace fs = std::filesystem;
-  auto lower = [](std::string text) {
-    for (char& c : text) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-  };
+  auto lower = Lower;
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& dir : fs::directory_iterator(drive_ / parent, error)) {

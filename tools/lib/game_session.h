@@ -9,9 +9,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "game/host/dos_error.h"
+#include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
 
@@ -35,18 +37,35 @@ class GameSession {
   // if any, for tools that report a failure instead of giving up on it.
   std::optional<DosError> Attempt(const std::function<void()>& procedures);
 
-  // Copies a whole game directory to C:\VELMOR, with the files' dates kept
-  // (they number the tiles), and makes it the current directory, as the
-  // game's start does. The tools then read a copy: the game writes tile.lst
-  // into its directory, and a tool leaves the world maker's files alone.
+  // Copies the files of a game directory that the game can read (the files
+  // it names, the images of tiles and font00, everything in maps; no junk)
+  // to C:\VELMOR, with the files' dates kept (they number the tiles), and
+  // makes it the current directory, as the game's start does. The tools
+  // then read a copy: the game writes tile.lst into its directory, and a
+  // tool leaves the world maker's files alone. A symbolic link that leads
+  // off the drive (the game directory's parent) is not copied, since the
+  // game would not follow it; LinksOffDrive names it. A copy that does not
+  // fit in the temporary folder is a ToolError naming that folder.
   void PutGameDirectory(const std::filesystem::path& hostGameDir);
+
+  // The links PutGameDirectory left out, relative to the game directory
+  // ("velmor" when the game directory itself is one).
+  const std::vector<std::string>& LinksOffDrive() const { return linksOffDrive_; }
 
   // The names of the files in `folder` (any letter case) inside the host
   // folder `parent` of the drive, as the host spells them.
   std::vector<std::string> FilesIn(const std::string& parent, const std::string& folder) const;
 
  private:
+  void CopyGameFiles(const std::filesystem::path& source, const std::filesystem::path& drive,
+                     const std::filesystem::path& target);
+
   std::filesystem::path drive_;
+  std::vector<std::string> linksOffDrive_;
 };
+
+// The ToolError for a temporary folder that cannot hold what a tool puts
+// there: it names that folder, not the world.
+ToolError ScratchFolderFull(const std::filesystem::path& scratch, const std::error_code& error);
 
 }  // namespace velmor::tools

@@ -1,0 +1,35 @@
+// With too few file descriptors left for the battle program to be started,
+// the game says so ("Too many files") instead of reporting the fight's
+// answer file as missing.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/confined_run.h"
+#include "tests/support/fixture_world.h"
+#include "tests/support/program_run.h"
+#include "tests/support/stand_in_battle.h"
+
+namespace velmor::test {
+namespace {
+
+TEST(FewDescriptors, ABattleThatCannotBeStartedIsTooManyFiles) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGhost\nGB\n20\n1\n").Write();
+  StandInBattle battle(world, {" 12"});
+  Confinement few;
+  // Enough for the game and its files (the standard three, the drive, its
+  // lock, the shared screen, a file or two), not for a program's start.
+  few.openFiles = 10;
+  const RunResult run = RunHeadlessConfined(world, "wait=3.1 right esc", few);
+  ASSERT_NE(run.exitStatus, kConfinementFailed) << run.Describe();
+
+  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
+  EXPECT_EQ(run.LastErrorLine(), "Too many files") << run.Describe();
+  ASSERT_TRUE(run.dump) << run.Describe();
+  EXPECT_EQ(run.dump->at("error"), "Too many files");
+  EXPECT_EQ(battle.Count(), 0);
+}
+
+}  // namespace
+}  // namespace velmor::test
