@@ -74,6 +74,26 @@ TEST(FileLargerThanTheMemory, StopsWithTheHostsOutOfMemoryReport) {
   EXPECT_EQ(run.dump->at("error"), "Out of memory");
 }
 
+// A walk.dat of 20 MB of NUL bytes is one field of the table; the run keeps
+// it and its dump (120 MB of "\u0000") within a few times the file's size,
+// as the dump is written into its file as it is made, not built in memory.
+TEST(HugeField, IsPlayedAndDumpedWithinAFewTimesItsSize) {
+  if (BuiltWithAddressSanitizer()) {
+    GTEST_SKIP() << "the sanitizer's own allocator ends the run on a failed allocation";
+  }
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  fs::resize_file(world.GameDir() / "walk.dat", 20u * 1000 * 1000);
+  Confinement limited;
+  limited.addressSpaceKiB = 120 * 1024;
+  limited.loadDump = false;  // far too large to be loaded by the test
+  const RunResult run = RunHeadlessConfined(world, "esc", limited);
+  if (run.exitStatus == kConfinementFailed) GTEST_SKIP() << run.err;
+  EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+  std::error_code error;
+  EXPECT_GT(fs::file_size(run.folder / "state.json", error), 6u * 20 * 1000 * 1000);
+}
+
 // A walk.dat of one 30 MB field fits, but its dump, where every byte of the
 // field takes two in UTF-8, does not: the run says so in one line and leaves
 // no dump. (The game needs some 70 MB here, the dump some 150 MB.)

@@ -142,7 +142,7 @@ RunResult RunHeadlessConfined(const FixtureWorld& world, std::string_view keys,
   AwaitChild(pid, result);
   result.out = ReadWhole(outText);
   result.err = ReadWhole(errText);
-  if (limits.leaveDump && std::filesystem::exists(dumpFile)) {
+  if (limits.leaveDump && limits.loadDump && std::filesystem::exists(dumpFile)) {
     std::ifstream in(dumpFile, std::ios::binary);
     try {
       result.dump = nlohmann::json::parse(in);

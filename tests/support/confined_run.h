@@ -36,6 +36,8 @@ struct Confinement {
   long openFiles = 0;
   // --dump-state and --screenshot, loaded into the result afterwards.
   bool leaveDump = true;
+  // False: the dump is written but not read back (one too large to load).
+  bool loadDump = true;
 };
 
 // The program's exit status when the confinement could not be set up (the

@@ -1,5 +1,6 @@
 #include "tools/lib/game_session.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <errno.h>
@@ -81,10 +82,40 @@ bool LeavesDrive(const std::filesystem::path& path, const std::filesystem::path&
   return end != drive.end();
 }
 
-// Errors that come from the scratch side of a copy: no room, no rights.
-bool IsScratchSide(const std::error_code& error) {
-  return error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
-         error == std::errc::read_only_file_system || error.value() == EDQUOT;
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+// Copies a host file into the scratch drive. A failure to read names the
+// world's file; a failure to write names the temporary folder, where the
+// room or the right is missing.
+void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to,
+              const std::filesystem::path& scratch) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) throw ToolError(from.string() + ": " + LastError().message());
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    const std::error_code error = LastError();
+    close(in);
+    throw ScratchFolderFull(scratch, error);
+  }
+  char buffer[65536];
+  std::error_code readError;
+  std::error_code writeError;
+  for (;;) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readError = LastError();
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got && !writeError;) {
+      const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno != EINTR) writeError = LastError();
+      if (put > 0) done += put;
+    }
+    if (writeError) break;
+  }
+  close(in);
+  if (close(out) != 0 && !writeError) writeError = LastError();
+  if (readError) throw ToolError(from.string() + ": " + readError.message());
+  if (writeError) throw ScratchFolderFull(scratch, writeError);
 }
 
 }  // namespace
@@ -106,10 +137,7 @@ GameSession::~GameSession() {
 
 void GameSession::Put(const std::filesystem::path& hostFile, const std::string& dosName) {
   std::error_code error;
-  std::filesystem::copy_file(hostFile, drive_ / dosName,
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error && IsScratchSide(error)) throw ScratchFolderFull(drive_, error);
-  if (error) throw ToolError(hostFile.string() + ": " + error.message());
+  CopyInto(hostFile, drive_ / dosName, drive_);
 }
 
 void GameSession::Run(const std::string& subject, const std::function<void()>& procedures) {
@@ -174,12 +202,9 @@ void GameSession::CopyGameFiles(const std::filesystem::path& source,
       continue;
     }
     if (!it->is_regular_file(error) || !IsGameFile(relative)) continue;
-    fs::copy_file(it->path(), copy, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::last_write_time(copy, fs::last_write_time(it->path()), error);
-    if (error) {
-      if (IsScratchSide(error)) throw ScratchFolderFull(drive_, error);
-      throw ToolError(it->path().string() + ": " + error.message());
-    }
+    CopyInto(it->path(), copy, drive_);
+    fs::last_write_time(copy, fs::last_write_time(it->path()), error);
+    if (error) throw ScratchFolderFull(drive_, error);
   }
   if (error) throw ToolError(source.string() + ": " + error.message());
 }
