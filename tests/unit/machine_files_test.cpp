@@ -147,7 +147,8 @@ TEST_F(MachineTest, AFolderThatRefusesNewFilesRefusesTheWriteAndNothingIsWritten
   fs::create_hard_link(outside_ / "elsewhere.txt", drive_ / "velmor/tile.lst");
   fs::permissions(outside_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   fs::permissions(outside_ / "elsewhere.txt", fs::perms::all);
-  fs::permissions(drive_ / "velmor", fs::perms::owner_all | fs::perms::others_read |
+  fs::permissions(drive_ / "velmor", fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
                                          fs::perms::others_exec);
   std::optional<DosError> error;
   {
