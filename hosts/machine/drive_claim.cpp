@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/machine/drive_overlay.h"
 #include "hosts/machine/host_file_io.h"
 
 namespace velmor::machine {
@@ -61,7 +62,7 @@ void ClearStaleScratch(int fd, int depth) {
 void ClaimDrive(const std::filesystem::path& driveC) {
   // Kept open, and so locked, until the process ends; closed on exec so that
   // a program the game starts does not hold the drive after the game.
-  const int fd = open(driveC.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = open(RunFolderOf(driveC).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {

@@ -31,15 +31,18 @@ struct OverlayRecord {
 
 OverlayRecord overlay;
 
+bool RefusesWrites(const std::string& hostPath) {
+  return access(hostPath.c_str(), W_OK) != 0 &&
+         (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
 bool IsOverlaid(std::span<const std::string> folder) {
   if (overlay.setup.folder.empty()) return false;
   if (overlay.setup.everyFolder) return true;
   const std::string hostPath = HostFolderPath(folder);
   auto known = overlay.overlaid.find(hostPath);
   if (known == overlay.overlaid.end()) {
-    const bool refused = access(hostPath.c_str(), W_OK) != 0 &&
-                         (errno == EACCES || errno == EROFS || errno == EPERM);
-    known = overlay.overlaid.emplace(hostPath, refused).first;
+    known = overlay.overlaid.emplace(hostPath, RefusesWrites(hostPath)).first;
   }
   return known->second;
 }
@@ -77,6 +80,17 @@ std::set<std::string>& OverlayNames() {
 
 void SetDriveOverlay(OverlaySetup setup) {
   overlay = OverlayRecord{std::move(setup), {}, {}, {}, {}};
+}
+
+std::filesystem::path RunFolderOf(const std::filesystem::path& driveC) {
+  if (overlay.setup.folder.empty()) return driveC;
+  if (!overlay.setup.everyFolder && !RefusesWrites(driveC.string())) return driveC;
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(driveC, error);
+  if (error) return driveC;
+  const std::filesystem::path mirror = overlay.setup.folder / real.relative_path();
+  std::filesystem::create_directories(mirror, error);
+  return error ? driveC : mirror;
 }
 
 std::string OverlayName(std::string_view dosName) {

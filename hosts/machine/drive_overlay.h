@@ -63,6 +63,13 @@ bool RemoveFromOverlay(std::span<const std::string> folder, std::string_view lea
 // Whether RemoveFromOverlay has hidden the file the DOS name names.
 bool HiddenByOverlay(const DosPath& path);
 
+// The folder that a run on `driveC` writes its files into: the overlay's
+// copy of the drive when the drive's root is overlaid (made here when it is
+// missing), else the drive itself. It is what a run holds for itself
+// (drive_claim.h): two players of one installed world write to overlays of
+// their own and do not stand in each other's way.
+std::filesystem::path RunFolderOf(const std::filesystem::path& driveC);
+
 // The small-letter form under which the overlay keeps a DOS name.
 std::string OverlayName(std::string_view dosName);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bundled_world.h"
 #include "tests/support/case_name.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/tool_run.h"
@@ -163,10 +164,12 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
   fs::permissions(folder, fs::perms::all);
   fs::permissions(folder / "home", fs::perms::all);
 
-  // The same walk on the build's own world, for comparison.
+  // The same walk on a copy of the build's own world, for comparison (a
+  // copy: the players run side by side, and a drive serves one run at a time).
+  const BundledWorldCopy copy;
   const ToolResult built = RunToolProgram(
-      VELMOR_PROGRAM, {"--headless", "--keys", (folder / "keys.txt").string(), "--dump-state",
-                       (folder / "built.json").string()});
+      VELMOR_PROGRAM, {"--headless", "--keys", (folder / "keys.txt").string(), "--drive-c",
+                       copy.Drive().string(), "--dump-state", (folder / "built.json").string()});
   ASSERT_EQ(built.exitStatus, 0) << built.err;
 
   const FolderSnapshot before = SnapshotOf(kPrefix);
