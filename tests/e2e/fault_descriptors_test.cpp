@@ -21,13 +21,14 @@ TEST(FewDescriptors, ABattleThatCannotBeStartedIsTooManyFiles) {
   // Enough for the game and its files (the standard three, the drive, its
   // lock, the shared screen, a file or two), not for a program's start.
   few.openFiles = 10;
+  // No dump or screen shot under the limit: the sanitizer build's own
+  // checks need a pipe of their own on the way, and would find none.
+  few.leaveDump = false;
   const RunResult run = RunHeadlessConfined(world, "wait=3.1 right esc", few);
   ASSERT_NE(run.exitStatus, kConfinementFailed) << run.Describe();
 
   EXPECT_EQ(run.exitStatus, 1) << run.Describe();
   EXPECT_EQ(run.LastErrorLine(), "Too many files") << run.Describe();
-  ASSERT_TRUE(run.dump) << run.Describe();
-  EXPECT_EQ(run.dump->at("error"), "Too many files");
   EXPECT_EQ(battle.Count(), 0);
 }
 

@@ -197,7 +197,7 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
   const fs::path overlay =
       home / "data/velmor/overlay" / fs::canonical(kInstalledWorld).relative_path();
   EXPECT_EQ(ReadWhole(overlay / "tile.lst"),
-            ReadWhole(fs::path(VELMOR_BUILD_DIR) / "drive_c/velmor/tile.lst"));
+            ReadWhole(copy.GameDir() / "tile.lst"));
   EXPECT_EQ(fs::file_size(overlay / "tmpshot2.grh"), 7u + 64000u);
 }
 
