@@ -76,7 +76,7 @@ TEST_F(ToolSession, ALinkOffTheDriveIsCalledSo) {
   fs::create_symlink(away, world_.GameDir() / "walk.dat");
   const ToolResult file = RunWorldTool("velmor-check", {world_.Drive().string()});
   EXPECT_EQ(file.exitStatus, 1);
-  EXPECT_NE(file.out.find("walk.dat: error: a symbolic link that leads off the drive; the game "
+  EXPECT_NE(file.out.find("/walk.dat: error: a symbolic link that leads off the drive; the game "
                           "does not follow it\n"),
             std::string::npos)
       << file.out;
@@ -86,9 +86,9 @@ TEST_F(ToolSession, ALinkOffTheDriveIsCalledSo) {
   fs::create_directory_symlink(world_.Root() / "away", world_.GameDir());
   const ToolResult folder = RunWorldTool("velmor-check", {world_.Drive().string()});
   EXPECT_EQ(folder.exitStatus, 1);
-  EXPECT_EQ(folder.out,
-            "velmor: error: a symbolic link that leads off the drive; the game does not follow "
-            "it\n1 error, 0 warnings\n");
+  EXPECT_EQ(folder.out, world_.GameDir().string() +
+                            ": error: a symbolic link that leads off the drive; the game does "
+                            "not follow it\n1 error, 0 warnings\n");
 }
 
 }  // namespace

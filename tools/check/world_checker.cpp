@@ -13,10 +13,17 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   findings.SetPlaces(gameDir.string(), sources ? sources->string() : "");
   GameSession session;
   session.PutGameDirectory(gameDir);
+  constexpr const char* kLeavesDrive =
+      "a symbolic link that leads off the drive; the game does not follow it";
   for (const std::string& link : session.LinksOffDrive()) {
-    findings.Error(link, 0, "a symbolic link that leads off the drive; the game does not follow it");
-    // The whole game directory: there is nothing more to look at.
-    if (link == "velmor") return findings;
+    if (link == "velmor") {
+      // The whole game directory, named from its drive: nothing more to look at.
+      Findings gameDirFinding;
+      gameDirFinding.SetPlaces(gameDir.parent_path().string(), sources ? sources->string() : "");
+      gameDirFinding.Error(gameDir.filename().string(), 0, kLeavesDrive);
+      return gameDirFinding;
+    }
+    findings.Error(link, 0, kLeavesDrive);
   }
   ResetGameState();
   session.Run(gameDir.string(), [] { SetGraphicsMode(); });
