@@ -3,10 +3,21 @@
 #include <CLI/CLI.hpp>
 #include <system_error>
 
+#include "game/shell/letter_case.h"
 #include "hosts/headless/key_script.h"
 
 namespace velmor {
 namespace {
+
+// `folder` holds an entry of this upper-case name, as the game's DOS names
+// find it: without regard to letter case.
+bool HoldsEntry(const std::filesystem::path& folder, std::string_view upperName) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (UpperCase(entry.path().filename().string()) == upperName) return true;
+  }
+  return false;
+}
 
 std::filesystem::path FromStartFolder(const CLI::Option& option, const std::string& path) {
   if (path.empty()) throw UsageError(option.get_name() + " needs a name, not an empty one");
@@ -95,6 +106,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
     std::error_code error;
     if (!std::filesystem::is_directory(*options.driveC, error)) {
       throw UsageError("--drive-c: " + driveC + " is not a folder");
+    }
+    if (!HoldsEntry(*options.driveC, "VELMOR") && HoldsEntry(*options.driveC, "PORTAL.DAT")) {
+      // The commonest slip of a world maker: the game directory itself.
+      throw UsageError("--drive-c: " + driveC +
+                       " holds no folder velmor but is a game directory itself; name the folder "
+                       "that holds it (--drive-c " +
+                       options.driveC->parent_path().string() + ")");
     }
   }
   if (clockOption->count() != 0) {

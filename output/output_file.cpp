@@ -165,6 +165,9 @@ void WriteWholeFile(const std::filesystem::path& path,
     throw;
   }
   if (error == 0 && exists && fchmod(file.Get(), existing.st_mode & 07777) != 0) error = errno;
+  // On the disk before it takes the name, so that a crash cannot leave the
+  // name on an empty file (a snapshot above all).
+  if (error == 0 && fsync(file.Get()) != 0) error = errno;
   if (file.Close() != 0 && error == 0) error = errno;
   if (error == 0) error = MoveIntoPlace(folder.Get(), temporary, name);
   if (error != 0) {

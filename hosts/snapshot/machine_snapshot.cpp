@@ -19,6 +19,7 @@
 #include "hosts/snapshot/drive_scratch_files.h"
 #include "hosts/snapshot/snapshot_error.h"
 #include "hosts/snapshot/snapshot_format.h"
+#include "output/output_file.h"
 
 namespace velmor::snapshot {
 namespace {
@@ -166,11 +167,13 @@ WorldDigest CurrentWorld() {
 
 void SaveSnapshot(const fs::path& file, double clock) {
   const std::vector<std::uint8_t> bytes = EncodeSnapshot(*Capture(clock));
-  const fs::path temporary = WriteTemporary(file, bytes);
-  if (rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    throw SnapshotError("cannot write " + file.string() + ": " + Why(error));
+  // As every file left for the player: whole or not at all, and only over a
+  // plain file (save=/dev/null must not replace the device).
+  try {
+    output::WriteWholeFile(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const output::OutputFileError& failure) {
+    throw SnapshotError(failure.what());
   }
 }
 

@@ -151,8 +151,8 @@ TEST(SnapshotSave, AFullDiskKeepsTheSnapshotFromBefore) {
   const RunResult run = RunHeadlessConfined(world, "left left " + Token("save=", file), full);
   ASSERT_NE(run.exitStatus, kConfinementFailed) << run.Describe();
   EXPECT_EQ(run.exitStatus, 0) << run.Describe();
-  EXPECT_EQ(run.LastErrorLine(), "velmor: " + Token("save=", file) + " (line 1): cannot write " +
-                                     file.string() + ": File too large");
+  EXPECT_EQ(run.LastErrorLine(), "velmor: " + Token("save=", file) + " (line 1): " +
+                                     file.string() + ": could not be written (File too large)");
   EXPECT_EQ(ReadWhole(file), before);
   for (const auto& entry : fs::directory_iterator(saves)) {
     EXPECT_EQ(entry.path().filename(), "game") << "left behind: " << entry.path();
@@ -161,6 +161,25 @@ TEST(SnapshotSave, AFullDiskKeepsTheSnapshotFromBefore) {
 
 // A save met in a menu or a dialogue is carried out at the next
 // exploration wait, and is then the game as it stands there.
+// A save goes only over a plain file: a link planted at its name is left
+// as it is, and so is the file it leads to.
+TEST(SnapshotSave, GoesOnlyOverAPlainFile) {
+  FixtureWorld world;
+  MakeWorld(world, 10);
+  const fs::path saves = SaveFolder(world);
+  const fs::path precious = world.Root() / "precious.txt";
+  { std::ofstream(precious, std::ios::binary) << "precious"; }
+  const fs::path file = saves / "game";
+  fs::create_symlink(precious, file);
+  const RunResult run = RunHeadless(world, "right " + Token("save=", file));
+  EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+  EXPECT_NE(run.LastErrorLine().find("is a symbolic link, not a regular file; left as it is"),
+            std::string::npos)
+      << run.Describe();
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(ReadWhole(precious), "precious");
+}
+
 TEST(SnapshotSave, InADialogueItIsHeldBackToTheNextExplorationWait) {
   FixtureWorld world;
   MakeWorld(world, 10);

@@ -35,6 +35,9 @@ class UsageErrorTest : public testing::TestWithParam<UsageCase> {
     Write("good.keys", "shot=early.png enter esc\n");
     Write("unknown.keys", "# to the sign\nup up\n  enter jump\n");
     Write("negative.keys", "up wait=-1\n");
+    // A game directory given where its drive belongs.
+    std::filesystem::create_directories(world_.Root() / "worlds" / "mine");
+    Write("worlds/mine/Portal.dat", "//frst1\r\n\\\\\r\n");
   }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(world_.Root() / name, std::ios::binary) << text;
@@ -106,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--headless", "--keys", "good.keys", "--drive-c", "nowhere"},
                   "",
                   {"--drive-c", "nowhere"}},
+        UsageCase{"DriveThatIsAGameDirectory",
+                  {"--headless", "--keys", "good.keys", "--drive-c", "worlds/mine"},
+                  "",
+                  {"--drive-c", "is a game directory itself", "worlds"}},
         UsageCase{
             "MissingValue", {"--headless", "--keys", "good.keys", "--clock"}, "", {"--clock"}}),
     CaseName());
