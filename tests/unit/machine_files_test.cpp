@@ -194,6 +194,22 @@ TEST_F(MachineTest, WritesGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) {
   EXPECT_EQ(HostText("velmor/old.txt"), "written after");
 }
 
+// Removals too (the old battle answer): the file goes from the folder the
+// machine holds, and a file of that name in the other folder stays.
+TEST_F(MachineTest, RemovalsGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) {
+  namespace fs = std::filesystem;
+  HostFile("velmor/passback.tmp", "old answer");
+  fs::create_directories(outside_ / "other/velmor");
+  { std::ofstream(outside_ / "other/velmor/passback.tmp", std::ios::binary) << "precious"; }
+  fs::rename(drive_, outside_ / "moved");
+  fs::create_directory_symlink(outside_ / "other", drive_);
+  EXPECT_EQ(ErrorOf([] { RemoveFileIfPresent("velmor\\passback.tmp"); }), std::nullopt);
+  EXPECT_TRUE(fs::exists(outside_ / "other/velmor/passback.tmp"));
+  EXPECT_FALSE(fs::exists(outside_ / "moved/velmor/passback.tmp"));
+  fs::remove(drive_);
+  fs::rename(outside_ / "moved", drive_);
+}
+
 TEST_F(MachineTest, AFileOver64MiBIsOutOfMemory) {
   HostFile("huge.dat", "");
   std::filesystem::resize_file(drive_ / "huge.dat", 64u * 1024 * 1024 + 1);  // sparse
