@@ -42,7 +42,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
   app.set_version_flag("--version", "velmor " VELMOR_VERSION);
 
   Options options;
-  std::string keys, driveC, clock, dumpState, screenshot, record;
+  std::string keys, driveC, clock, dumpState, screenshot, record, scaling;
   int scale = 0;
   CLI::Option* headless =
       app.add_flag("--headless", options.headless, "Run without a window, keys from --keys");
@@ -69,6 +69,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
                      "Window size in whole steps of 320x240 (default: the largest that fits)")
           ->type_name("N")
           ->check(CLI::Range(1, 16))
+          ->excludes(headless);
+  CLI::Option* scalingOption =
+      app.add_option("--scaling", scaling,
+                     "How the picture is enlarged: sharp (every row the same height, the "
+                     "default) or nearest")
+          ->type_name("MODE")
+          ->check(CLI::IsMember({"sharp", "nearest"}))
           ->excludes(headless);
   app.add_flag("--fullscreen", options.fullscreen, "Start full screen (Alt+Enter or F11 switches)")
       ->excludes(headless);
@@ -126,6 +133,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
   if (dumpOption->count() != 0) options.dumpState = FromStartFolder(*dumpOption, dumpState);
   if (shotOption->count() != 0) options.screenshot = FromStartFolder(*shotOption, screenshot);
   if (scaleOption->count() != 0) options.scale = scale;
+  if (scalingOption->count() != 0) options.scaling = scaling;
   if (recordOption->count() != 0) options.record = FromStartFolder(*recordOption, record);
   return options;
 }

@@ -3,11 +3,12 @@
 //
 //   velmor --headless --keys FILE [--drive-c DIR] [--clock SECONDS]
 //          [--dump-state FILE] [--screenshot FILE]
-//   velmor [--drive-c DIR] [--scale N] [--fullscreen] [--record FILE]
-//          [--resume] [--dump-state FILE] [--screenshot FILE]
+//   velmor [--drive-c DIR] [--scale N] [--scaling sharp|nearest] [--fullscreen]
+//          [--record FILE] [--resume] [--dump-state FILE] [--screenshot FILE]
 //
-// --keys and --clock are headless options, --scale, --fullscreen,
-// --record and --resume window options; mixing them up is a usage error rather than
+// --keys and --clock are headless options, --scale, --scaling, --fullscreen,
+// --record and --resume window options (the first three take precedence
+// over the player's settings file); mixing them up is a usage error rather than
 // something silently ignored. Paths come back absolute, taken from the folder the program was
 // started in, so nothing the run does to its current folder moves them.
 
@@ -28,6 +29,7 @@ struct Options {
   std::optional<std::filesystem::path> dumpState;
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> scale;
+  std::optional<std::string> scaling;  // "sharp" or "nearest"
   bool fullscreen = false;
   // The window session as a key script.
   std::optional<std::filesystem::path> record;

@@ -1,20 +1,49 @@
 #include "app/window_frontend.h"
 
+#include <iostream>
+
+#include "app/user_folders.h"
+
 #if VELMOR_HAVE_SDL
 #include "hosts/sdl/sdl_frontend.h"
+#include "hosts/sdl/window_settings.h"
 #endif
 
 namespace velmor {
 
+#if VELMOR_HAVE_SDL
+namespace {
+
+// The player's settings file, then the command line over it.
+machine::SdlOptions WindowOptions(const Options& options) {
+  machine::WindowSettings settings;
+  if (const std::optional<std::filesystem::path> config = UserConfigHome()) {
+    std::vector<std::string> messages;
+    settings = machine::LoadWindowSettings(machine::SettingsFile(*config), messages);
+    for (const std::string& message : messages) std::cerr << "velmor: " << message << std::endl;
+  }
+  machine::SdlOptions window;
+  if (settings.scale) window.scale = *settings.scale;
+  if (options.scale) window.scale = *options.scale;
+  window.fullscreen = settings.fullscreen || options.fullscreen;
+  window.scaling = settings.scaling;
+  if (options.scaling) {
+    window.scaling = machine::ScalingFromName(*options.scaling).value_or(window.scaling);
+  }
+  window.keys = settings.keys;
+  window.pad = settings.pad;
+  window.record = options.record;
+  window.resume = options.resume;
+  return window;
+}
+
+}  // namespace
+#endif
+
 std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, std::string& why) {
 #if VELMOR_HAVE_SDL
   if (!machine::SdlDisplayAvailable(why)) return nullptr;
-  machine::SdlOptions window;
-  if (options.scale) window.scale = *options.scale;
-  window.fullscreen = options.fullscreen;
-  window.record = options.record;
-  window.resume = options.resume;
-  return std::make_unique<machine::SdlFrontend>(window);
+  return std::make_unique<machine::SdlFrontend>(WindowOptions(options));
 #else
   (void)options;
   why = "this velmor was built without the window front end";

@@ -1,8 +1,10 @@
-// The window at rest and at work, on a virtual X server of its own (or on
+// The window at rest and at work, on virtual X servers of its own (or on
 // $DISPLAY when Xvfb is not installed): velmor's share of one core while it
-// waits for a key for ten seconds, and the time from a key press reaching
-// the X server to the moved hero being on the window. Prints figures; fails
-// on none. Run: build/bench/velmor_window_benchmark
+// waits for a key for ten seconds; then, for each renderer and scaling, in a
+// window at scale 3 and full screen on a large screen, the time from a key
+// press reaching the X server to the moved hero being on the window, beside
+// the process's peak resident memory. Prints figures; fails on none.
+// Run: build/bench/velmor_window_benchmark
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,7 +34,9 @@ constexpr int kScale = 3;
 constexpr std::chrono::seconds kIdleSpan{10};
 constexpr int kKeyPresses = 60;
 
-pid_t Start(std::vector<std::string> argv) {
+pid_t Start(std::vector<std::string> argv,
+            const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -43,15 +47,16 @@ pid_t Start(std::vector<std::string> argv) {
   pid_t pid = -1;
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  for (const auto& [name, value] : environment) unsetenv(name.c_str());
   return pid;
 }
 
 // Xvfb on a display it picks; -1 when there is none to start.
-pid_t StartXvfb(std::string& display) {
+pid_t StartXvfb(std::string& display, const std::string& screen) {
   int ends[2];
   if (pipe(ends) != 0) return -1;
   const pid_t pid = Start({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                           "1280x1024x24", "-nolisten", "tcp"});
+                           screen + "x24", "-nolisten", "tcp"});
   close(ends[1]);
   std::string number;
   char c;
@@ -75,6 +80,76 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The peak resident memory of the process so far, in MB.
+double PeakMegabytes(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+struct Latencies {
+  double median = 0;
+  double p90 = 0;
+  double worst = 0;
+};
+
+// Presses Right and Left in turn and times each until the hero's cells on
+// the window change. The picture is `pictureWidth` x `pictureHeight` at
+// (pictureX, 0), the window's own 4:3 layout.
+Latencies KeyToFrame(velmor::test::XWindowDriver& driver, int pictureX, int pictureWidth,
+                     int pictureHeight) {
+  // The hero walks between columns 8 and 9 of row 6; the picture of those
+  // two cells changes with every step.
+  const double across = pictureWidth / 320.0;
+  const double down = pictureHeight / 200.0;
+  const int x = pictureX + static_cast<int>(7 * 16 * across);
+  const int y = static_cast<int>(5 * 16 * down);
+  const int width = static_cast<int>(4 * 16 * across);
+  const int height = static_cast<int>(3 * 16 * down);
+  driver.SetKeyEventGap(std::chrono::milliseconds(0));
+  std::vector<double> latencies;
+  for (int i = 0; i < kKeyPresses; ++i) {
+    const char* key = i % 2 == 0 ? "Right" : "Left";
+    const velmor::test::RgbPicture before = driver.Grab(x, y, width, height);
+    const auto pressed = Clock::now();
+    driver.Press(key);
+    const auto deadline = pressed + std::chrono::seconds(2);
+    while (driver.Grab(x, y, width, height) == before && Clock::now() < deadline) {
+    }
+    latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
+    driver.Release(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::sort(latencies.begin(), latencies.end());
+  return {latencies[latencies.size() / 2], latencies[latencies.size() * 9 / 10], latencies.back()};
+}
+
+struct Renderer {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// The window's choice, and SDL's own default under X, for comparison.
+const Renderer kRenderers[] = {
+    {"software", {}},
+    {"opengl", {{"SDL_RENDER_DRIVER", "opengl"}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}}},
+};
+
+struct Size {
+  const char* name;
+  const char* screen;  // of the X server
+  bool fullscreen;
+  int pictureX, pictureWidth, pictureHeight;
+};
+
+const Size kSizes[] = {
+    {"window 960x720", "1280x1024", false, 0, 960, 720},
+    {"full 2560x1440", "2560x1440", true, 320, 1920, 1440},
+};
+
 void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
@@ -85,70 +160,93 @@ void Stop(pid_t pid) {
 
 int main() {
   std::string display;
-  const pid_t xvfb = StartXvfb(display);
-  if (xvfb > 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-  } else if (const char* own = std::getenv("DISPLAY")) {
-    display = own;
-  } else {
-    std::cout << "no Xvfb and no DISPLAY: nothing to measure\n";
-    return 0;
-  }
-  std::cout << "display " << display << (xvfb > 0 ? " (Xvfb)" : "") << ", window at scale "
-            << kScale << "\n";
-
-  const pid_t velmor =
-      Start({VELMOR_PROGRAM, "--scale", std::to_string(kScale), "--drive-c", VELMOR_BUNDLED_DRIVE});
-  try {
-    velmor::test::XWindowDriver driver;
-    if (!driver.FindWindow("velmor", std::chrono::seconds(20))) {
-      throw velmor::test::XDriverError("no window appeared");
+  const char* own = std::getenv("DISPLAY");
+  {
+    // Idle: the default window, waiting.
+    const pid_t xvfb = StartXvfb(display, "1280x1024");
+    if (xvfb > 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+    } else if (own != nullptr) {
+      display = own;
+    } else {
+      std::cout << "no Xvfb and no DISPLAY: nothing to measure\n";
+      return 0;
     }
-    // Start-up, then the first key, after which the loop draws the hero.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    driver.Type("Left");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    const double cpuBefore = CpuSeconds(velmor);
-    const auto idleStart = Clock::now();
-    std::this_thread::sleep_for(kIdleSpan);
-    const double idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
-    const double idleShare = (CpuSeconds(velmor) - cpuBefore) / idleSeconds;
-    std::printf("idle: %.3f%% of one core over %.1f s of waiting (target: under 1%%)\n",
-                100.0 * idleShare, idleSeconds);
-
-    // The hero walks between columns 8 and 9 of row 6; the picture of those
-    // two cells changes with every step.
-    driver.SetKeyEventGap(std::chrono::milliseconds(0));
-    const int x = 7 * 16 * kScale;
-    const int y = 5 * 16 * 6 * kScale / 5;
-    const int width = 4 * 16 * kScale;
-    const int height = 3 * 16 * 6 * kScale / 5;
-    std::vector<double> latencies;
-    for (int i = 0; i < kKeyPresses; ++i) {
-      const char* key = i % 2 == 0 ? "Right" : "Left";
-      const velmor::test::RgbPicture before = driver.Grab(x, y, width, height);
-      const auto pressed = Clock::now();
-      driver.Press(key);
-      const auto deadline = pressed + std::chrono::seconds(2);
-      while (driver.Grab(x, y, width, height) == before && Clock::now() < deadline) {
+    std::cout << "display " << display << (xvfb > 0 ? " (Xvfb)" : "") << "\n";
+    const pid_t velmor = Start(
+        {VELMOR_PROGRAM, "--scale", std::to_string(kScale), "--drive-c", VELMOR_BUNDLED_DRIVE});
+    try {
+      velmor::test::XWindowDriver driver;
+      if (!driver.FindWindow("velmor", std::chrono::seconds(20))) {
+        throw velmor::test::XDriverError("no window appeared");
       }
-      latencies.push_back(
-          std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
-      driver.Release(key);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // Start-up, then the first key, after which the loop draws the hero.
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      driver.Type("Left");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const double cpuBefore = CpuSeconds(velmor);
+      const auto idleStart = Clock::now();
+      std::this_thread::sleep_for(kIdleSpan);
+      const double idleSeconds = std::chrono::duration<double>(Clock::now() - idleStart).count();
+      const double idleShare = (CpuSeconds(velmor) - cpuBefore) / idleSeconds;
+      std::printf("idle: %.3f%% of one core over %.1f s of waiting (target: under 1%%)\n",
+                  100.0 * idleShare, idleSeconds);
+      driver.Type("Escape");
+    } catch (const std::exception& failure) {
+      std::cout << "could not measure: " << failure.what() << "\n";
     }
-    std::sort(latencies.begin(), latencies.end());
-    std::printf(
-        "key to frame: median %.2f ms, 90th percentile %.2f ms, worst %.2f ms over %d presses "
-        "(target: within one refresh, 16.7 ms at 60 Hz)\n",
-        latencies[latencies.size() / 2], latencies[latencies.size() * 9 / 10], latencies.back(),
-        kKeyPresses);
-    driver.Type("Escape");
-  } catch (const std::exception& failure) {
-    std::cout << "could not measure: " << failure.what() << "\n";
+    Stop(velmor);
+    Stop(xvfb);
   }
-  Stop(velmor);
-  Stop(xvfb);
+
+  std::printf("\n| renderer | scaling | size | key to frame, median (ms) | 90th percentile | worst "
+              "| peak memory (MB) |\n|---|---|---|---:|---:|---:|---:|\n");
+  for (const Size& size : kSizes) {
+    std::string sizeDisplay;
+    const pid_t xvfb = StartXvfb(sizeDisplay, size.screen);
+    if (xvfb <= 0) {
+      std::cout << "no Xvfb: only the idle figure\n";
+      break;
+    }
+    setenv("DISPLAY", sizeDisplay.c_str(), 1);
+    for (const Renderer& renderer : kRenderers) {
+      for (const char* scaling : {"sharp", "nearest"}) {
+        std::vector<std::string> argv = {VELMOR_PROGRAM, "--scaling", scaling, "--drive-c",
+                                         VELMOR_BUNDLED_DRIVE};
+        if (size.fullscreen) {
+          argv.push_back("--fullscreen");
+        } else {
+          argv.insert(argv.end(), {"--scale", std::to_string(kScale)});
+        }
+        const pid_t velmor = Start(argv, renderer.environment);
+        try {
+          velmor::test::XWindowDriver driver;
+          if (!driver.FindWindow("velmor", std::chrono::seconds(20))) {
+            throw velmor::test::XDriverError("no window appeared");
+          }
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          driver.Type("Left");
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          const Latencies latencies =
+              KeyToFrame(driver, size.pictureX, size.pictureWidth, size.pictureHeight);
+          const double peak = PeakMegabytes(velmor);
+          std::printf("| %s | %s | %s | %.2f | %.2f | %.2f | %.1f |\n", renderer.name, scaling,
+                      size.name, latencies.median, latencies.p90, latencies.worst, peak);
+          std::fflush(stdout);
+          driver.Type("Escape");
+        } catch (const std::exception& failure) {
+          std::printf("| %s | %s | %s | could not measure: %s | | | |\n", renderer.name, scaling,
+                      size.name, failure.what());
+        }
+        Stop(velmor);
+      }
+    }
+    Stop(xvfb);
+  }
+  if (own != nullptr) {
+    setenv("DISPLAY", own, 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
   return 0;
 }

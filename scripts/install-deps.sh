@@ -9,12 +9,14 @@ if [[ "${1:-}" == "--test" ]]; then
   # A real window under a virtual X server for the window tests, typed into
   # through the server's XTEST extension (velmor-window-driver); clang and
   # its sanitizer runtime for the second test build.
+  # openbox, a window manager that frames the window as a desktop does.
   # The validators of the desktop entry and the AppStream data; lintian and
   # dpkg-dev for the package that scripts/package.sh builds; the Tiled
   # editor and ImageMagick, whose files the world tools must take as world
   # makers save them.
   packages+=(xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
-             desktop-file-utils appstream lintian dpkg-dev tiled imagemagick)
+             desktop-file-utils appstream lintian dpkg-dev tiled imagemagick
+             openbox)
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
   # The web page: emscripten compiles it, zip packs its bundled world, and

@@ -24,6 +24,28 @@ PictureLayout LayOutPicture(int outputWidth, int outputHeight) {
   return layout;
 }
 
+SharpLayout LayOutSharpPicture(int outputWidth, int outputHeight) {
+  const int width = std::max(0, outputWidth);
+  const int height = std::max(0, outputHeight);
+  SharpLayout layout;
+  PictureRect& rect = layout.rect;
+  if (width * kPictureUnitHeight <= height * kPictureUnitWidth) {
+    rect.width = width;
+    rect.height = width * kPictureUnitHeight / kPictureUnitWidth;
+  } else {
+    rect.height = height;
+    rect.width = height * kPictureUnitWidth / kPictureUnitHeight;
+  }
+  rect.x = (width - rect.width) / 2;
+  rect.y = (height - rect.height) / 2;
+  // Whole factors up to the picture's size; the smooth stretch then only
+  // enlarges, by less than one screen pixel's worth, so it blurs no more
+  // than the edge between two rows or columns.
+  layout.scaleAcross = std::max(1, rect.width / kScreenColumns);
+  layout.scaleDown = std::max(1, rect.height / kScreenRows);
+  return layout;
+}
+
 int RowOfPicture(int row, int pictureHeight) {
   // The centre of output row r lies at (r + 1/2) / pictureHeight of the
   // picture's height; the screen row there is floor of that times 200.

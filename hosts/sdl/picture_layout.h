@@ -39,6 +39,19 @@ PictureLayout LayOutPicture(int outputWidth, int outputHeight);
 // `pictureHeight` rows tall.
 int RowOfPicture(int row, int pictureHeight);
 
+// The sharp picture: the 4:3 picture as large as the output holds,
+// centred, drawn from an image of the screen enlarged by whole factors
+// across and down (each screen pixel a block of scaleAcross x scaleDown)
+// that is then stretched smoothly onto `rect`. The stretch changes each
+// row's height by the same fraction, so every row keeps the same height.
+struct SharpLayout {
+  PictureRect rect;
+  int scaleAcross = 1;
+  int scaleDown = 1;
+  friend bool operator==(const SharpLayout&, const SharpLayout&) = default;
+};
+SharpLayout LayOutSharpPicture(int outputWidth, int outputHeight);
+
 // The largest whole scale whose picture fits in this space (at least 1):
 // the window's size at start-up when --scale does not give one.
 int ScaleThatFits(int width, int height);

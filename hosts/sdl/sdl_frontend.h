@@ -4,18 +4,24 @@
 //
 // Implemented:
 //  - a resizable window titled "velmor", or full screen on the desktop;
-//    Alt+Enter and F11 switch between the two
-//  - the 320x200 screen through the colour table (0..63 shown as 0..255),
-//    at the largest whole scale of the 4:3 picture that fits (each pixel 1.2
-//    times as tall as wide, picture_layout.h), centred between black bars,
-//    with sharp pixels at every window size
+//    Alt+Enter and F11 switch between the two (without a window manager,
+//    the window covers the display itself). Its first size is the largest
+//    whole scale of 320x240 that fits the desktop's usable area with the
+//    window's decorations; it cannot be made smaller than 320x240
+//  - the 320x200 screen through the colour table (0..63 shown as 0..255) as
+//    a 4:3 picture (each pixel 1.2 times as tall as wide, picture_layout.h),
+//    centred between black bars: sharp (as large as fits, every row the
+//    same height) or nearest (the largest whole scale, each output pixel
+//    the screen pixel under its centre)
 //  - arrows and keypad 8/2/4/6 (whatever Num Lock says) as the extended
 //    arrow keys; F1 to F10, Home, End, Page Up/Down, Insert and Delete as
 //    extended keys; Enter, keypad Enter, Escape, Backspace and Tab; Ctrl
 //    and a letter as characters 1 to 26; typed printable ASCII, so Shift
 //    and Caps Lock work as on any keyboard (sdl_keys.h); a held
 //    key repeats at the desktop's rate, but a repeat is dropped while keys
-//    are still waiting, so the hero stops when the key is let go
+//    are still waiting, so the hero stops when the key is let go; keys the
+//    settings bind to game keys (window_settings.h)
+//  - game controllers, plugged in at any time (sdl_gamepads.h)
 //  - WaitKey sleeps in the event queue; the window is drawn only when the
 //    screen or the window changed, and then only the rows that changed are
 //    sent to the texture
@@ -24,7 +30,7 @@
 //    asking for a key (CheckStop); StopSignalReceived() tells a signal from
 //    a closed window
 //  - F12 saves a screen shot into the user's data folder and says where on
-//    standard error
+//    standard error and in the window's title
 //  - --record: every key the program gets, as a key script (key_recording.h)
 //  - the clock: local time of day at every reading, in steps of 1/1024 s;
 //    a recording holds every reading (key_recording.h)
@@ -33,6 +39,10 @@
 //    SIGTERM there leave an automatic one; --resume loads the newest at the
 //    first exploration wait. Elsewhere F5 and F9 are refused. The title
 //    says what happened ("velmor - Saved"); the clock stays the time of day
+//  - SDL's software renderer drawing straight into the window's frame
+//    buffer: a fraction of the memory of its OpenGL one, and quicker for a
+//    picture this size (bench/window_benchmark.cpp). SDL_RENDER_DRIVER and
+//    SDL_FRAMEBUFFER_ACCELERATION in the environment still choose another
 // Not done:
 //  - the keys with Shift, Ctrl or Alt give what they give alone (a DOS
 //    keyboard gives other codes for Shift+F1 or Ctrl+Home); F5, F9, F11 and
@@ -43,16 +53,20 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hosts/machine/machine.h"
 #include "hosts/sdl/key_recording.h"
 #include "hosts/sdl/picture_layout.h"
+#include "hosts/sdl/sdl_gamepads.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/stop_signals.h"
+#include "hosts/sdl/window_settings.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -66,6 +80,10 @@ struct SdlOptions {
   bool fullscreen = false;
   std::optional<std::filesystem::path> record;  // --record FILE
   bool resume = false;                           // --resume
+  Scaling scaling = Scaling::Sharp;
+  // Keyboard keys bound to game keys, and the controllers' buttons.
+  std::map<SDL_Scancode, std::string> keys;
+  std::map<SDL_GameControllerButton, std::string> pad = WindowSettings::DefaultPadBindings();
 };
 
 // Whether a window can be opened at all; when not, `why` says in a few
@@ -111,6 +129,14 @@ class SdlFrontend final : public Frontend {
     VideoSubsystem(const VideoSubsystem&) = delete;
     VideoSubsystem& operator=(const VideoSubsystem&) = delete;
   };
+  // And the game controller subsystem, where there is one to be had.
+  struct ControllerSubsystem {
+    ControllerSubsystem();
+    ~ControllerSubsystem();
+    ControllerSubsystem(const ControllerSubsystem&) = delete;
+    ControllerSubsystem& operator=(const ControllerSubsystem&) = delete;
+    bool started = false;
+  };
   struct Destroy {
     void operator()(SDL_Window* window) const;
     void operator()(SDL_Renderer* renderer) const;
@@ -122,6 +148,10 @@ class SdlFrontend final : public Frontend {
   // Takes every event already queued, without waiting.
   void DrainEvents();
   void QueueKey(std::string key, bool repeat);
+  void QueuePadKeys(const std::vector<PadKey>& keys);
+  // Waits for the next event, or for a held direction's repeat; throws
+  // WindowClosed.
+  void WaitForEvent();
   // Hands the next waiting key to the program.
   std::string TakeKey();
   // What the window's own keys do (sdl_keys.h).
@@ -135,10 +165,18 @@ class SdlFrontend final : public Frontend {
   void LoadNewestSnapshot(bool resuming);
   // The title says `what`; standard error says it too, with `detail`.
   void ShowInTitle(const std::string& what, const std::string& detail = "");
+  bool Fullscreen() const;
+  void SetFullscreen(bool full);
   void SaveScreenshot();
-  // A texture of 320 x the picture's height; rows are repeated into it here,
-  // so the renderer only ever scales by a whole factor across.
-  void CreateTexture(int rows);
+  // Sizes the window at the largest whole scale whose window, decorations
+  // included, fits the desktop's usable area, centred in it. Decorations
+  // are known only once a window manager has framed the window.
+  void FitWindowToDesktop();
+  // The texture the screen is drawn into before it is stretched onto the
+  // window; with nearest scaling 320 x the picture's height (rows repeated
+  // here, so the renderer only ever scales by a whole factor across), with
+  // sharp scaling the screen enlarged by whole factors.
+  void CreateTexture(int width, int rows);
   // Copies what changed of the machine's screen to the window.
   void Present();
 
@@ -147,8 +185,22 @@ class SdlFrontend final : public Frontend {
   StopSignalWatch stopSignals_;
   std::unique_ptr<SDL_Window, Destroy> window_;
   std::unique_ptr<SDL_Renderer, Destroy> renderer_;
+  ControllerSubsystem controllers_;
   std::unique_ptr<SDL_Texture, Destroy> texture_;
+  int textureWidth_ = 0;
   int textureRows_ = 0;
+  Scaling scaling_;
+  std::map<SDL_Scancode, std::string> boundKeys_;
+  std::optional<SdlGamepads> gamepads_;
+  // The window is sized to the desktop until the player has a key or
+  // changes it: a window manager may tell its decorations late.
+  bool fitPending_ = false;
+  // Full screen made by the window itself, where no window manager does it,
+  // and the window's place and size to go back to.
+  bool ownFullscreen_ = false;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;
 
   std::deque<std::string> keys_;
   bool screenDirty_ = true;   // the machine may have changed the screen since the last present

@@ -78,7 +78,8 @@ TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
   WriteExpectedPicture(waiting, kScaleTwo, waitWant);
   const std::filesystem::path got = world.Root() / "got.ppm";
 
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   std::vector<std::string> steps = {"match:" + startWant.string() + ":" + got.string()};
   steps.insert(steps.end(), c.steps.begin(), c.steps.end());
   steps.push_back("match:" + waitWant.string() + ":" + got.string());
@@ -96,17 +97,22 @@ TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, WindowClosedWhileWaiting,
-    testing::Values(
-        // The main menu's "Equip" shows a notice.
-        CloseCase{"InADialoguePage", "m down enter", {"key:m", "key:Down", "key:Return"}, false,
-                  "Cannot save here: only while exploring"},
-        // The window's clock is the real one: the step comes after the three
-        // seconds that follow start-up.
-        CloseCase{"InTheBattlesKeyWait", "wait=3.1 right", {"sleep:3300", "key:Right"}, true,
-                  "Cannot save during a fight"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, WindowClosedWhileWaiting,
+                         testing::Values(
+                             // The main menu's "Equip" shows a notice.
+                             CloseCase{"InADialoguePage",
+                                       "m down enter",
+                                       {"key:m", "key:Down", "key:Return"},
+                                       false,
+                                       "Cannot save here: only while exploring"},
+                             // The window's clock is the real one: the step comes after the three
+                             // seconds that follow start-up.
+                             CloseCase{"InTheBattlesKeyWait",
+                                       "wait=3.1 right",
+                                       {"sleep:3300", "key:Right"},
+                                       true,
+                                       "Cannot save during a fight"}),
+                         CaseName());
 
 // A battle program that runs without asking for a key (it hangs): the
 // game, waiting for it, still hears SIGTERM, SIGINT and the window closing,
@@ -142,7 +148,8 @@ TEST_P(WindowStoppedInABattle, EndsAtOnceWithTheBattleProgram) {
   WriteExpectedPicture(start, kScaleTwo, startWant);
   const std::filesystem::path got = world.Root() / "got.ppm";
 
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   ASSERT_EQ(Drive(Display(),
                   {"match:" + startWant.string() + ":" + got.string(), "sleep:3300", "key:Right"}),
             "");

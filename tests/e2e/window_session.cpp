@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/program_run.h"
+
 extern char** environ;
 
 namespace velmor::test {
@@ -131,7 +133,14 @@ std::string WindowTestsUnavailable() {
   return "";
 }
 
-VirtualDisplay::VirtualDisplay() {
+std::string WindowManagerUnavailable() {
+  if (FindOnPath("openbox").empty()) {
+    return "openbox is not installed (scripts/install-deps.sh --test installs it)";
+  }
+  return "";
+}
+
+VirtualDisplay::VirtualDisplay(const std::string& screen, bool windowManager) {
   // Xvfb finds a free display itself and writes its number to the pipe.
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error("pipe");
@@ -141,7 +150,7 @@ VirtualDisplay::VirtualDisplay() {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, ends[0]);
   std::vector<std::string> argv = {FindOnPath("Xvfb"), "-displayfd", std::to_string(ends[1]),
-                                   "-screen",          "0",          "1280x1024x24",
+                                   "-screen",          "0",          screen + "x24",
                                    "-nolisten",        "tcp"};
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
@@ -159,9 +168,21 @@ VirtualDisplay::VirtualDisplay() {
   close(ends[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not say which display it took");
   name_ = ":" + number;
+  if (windowManager) {
+    windowManager_ = Spawn({FindOnPath("openbox"), "--sm-disable"},
+                           EnvironmentWith({"DISPLAY=" + name_}), {}, "/dev/null", "/dev/null");
+    // Until it has taken charge of the screen, windows would go unframed.
+    const pid_t waiter = Spawn({DriverProgram().string(), "--wait-for-window-manager"},
+                               EnvironmentWith({"DISPLAY=" + name_}), {}, "/dev/null", "/dev/null");
+    if (WaitFor(waiter) != 0) throw std::runtime_error("openbox did not start");
+  }
 }
 
 VirtualDisplay::~VirtualDisplay() {
+  if (windowManager_ > 0) {
+    kill(windowManager_, SIGTERM);
+    waitpid(windowManager_, nullptr, 0);
+  }
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
@@ -169,17 +190,22 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args,
-                     const std::filesystem::path& dataHome) {
+                     const std::filesystem::path& dataHome, const std::string& settings) {
   folder_ = std::filesystem::temp_directory_path() /
             ("velmor-window-" + std::to_string(getpid()) + "-" +
              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(folder_ / "data");
+  std::filesystem::create_directories(folder_ / "config" / "velmor");
+  if (!settings.empty()) {
+    std::ofstream(folder_ / "config" / "velmor" / "settings.ini", std::ios::binary) << settings;
+  }
   std::vector<std::string> argv = {VELMOR_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = Spawn(argv,
                EnvironmentWith(
                    {"DISPLAY=" + display.Name(),
-                    "XDG_DATA_HOME=" + (dataHome.empty() ? folder_ / "data" : dataHome).string()}),
+                    "XDG_DATA_HOME=" + (dataHome.empty() ? folder_ / "data" : dataHome).string(),
+                    "XDG_CONFIG_HOME=" + (folder_ / "config").string()}),
                folder_, (folder_ / "out.txt").string(), (folder_ / "err.txt").string());
 }
 
@@ -235,6 +261,36 @@ void WriteExpectedPicture(const png::IndexedImage& screen, const ExpectedPicture
   }
   std::ofstream file(ppm, std::ios::binary | std::ios::trunc);
   file << "P6\n" << where.windowWidth << ' ' << where.windowHeight << "\n255\n" << rgb;
+}
+
+png::IndexedImage HeadlessScreen(const std::filesystem::path& drive,
+                                 const std::filesystem::path& folder, const std::string& keys) {
+  const std::filesystem::path shot = folder / "headless.png";
+  const RunResult run = RunProgram(
+      {"--headless", "--keys", "-", "--drive-c", drive.string(), "--screenshot", shot.string()},
+      keys, folder);
+  if (!std::filesystem::exists(shot))
+    throw std::runtime_error("no headless shot: " + run.Describe());
+  return png::ReadIndexedPng(shot);
+}
+
+::testing::AssertionResult ShowsPicture(const VirtualDisplay& display,
+                                        const png::IndexedImage& screen,
+                                        const ExpectedPicture& where,
+                                        const std::filesystem::path& folder,
+                                        std::vector<std::string> stepsBefore) {
+  static int count = 0;
+  const std::string name = "picture" + std::to_string(++count);
+  const std::filesystem::path want = folder / (name + "-want.ppm");
+  const std::filesystem::path got = folder / (name + "-got.ppm");
+  WriteExpectedPicture(screen, where, want);
+  stepsBefore.push_back("match:" + want.string() + ":" + got.string());
+  if (const std::string problem = Drive(display, stepsBefore); !problem.empty()) {
+    return ::testing::AssertionFailure() << problem;
+  }
+  const std::string difference = PictureDifference(got, want);
+  if (!difference.empty()) return ::testing::AssertionFailure() << difference << " in " << got;
+  return ::testing::AssertionSuccess();
 }
 
 std::string PictureDifference(const std::filesystem::path& got, const std::filesystem::path& want) {

@@ -24,11 +24,12 @@ namespace velmor::test {
 // velmor-window-driver (built only with the X11 and XTest headers).
 std::string WindowTestsUnavailable();
 
-// An Xvfb of 1280x1024 at 24 bits on a display it picks itself, for as long
-// as the object lives.
+// An Xvfb of 1280x1024 (or `screen`) at 24 bits on a display it picks
+// itself, for as long as the object lives; with `windowManager`, openbox
+// runs on it, framing each window as a desktop does.
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  explicit VirtualDisplay(const std::string& screen = "1280x1024", bool windowManager = false);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -36,8 +37,12 @@ class VirtualDisplay {
 
  private:
   pid_t pid_ = -1;
+  pid_t windowManager_ = -1;
   std::string name_;
 };
+
+// Why the tests with a window manager cannot run here ("" when they can).
+std::string WindowManagerUnavailable();
 
 // A test whose suite shares one virtual display, skipped with the reason
 // where window tests cannot run. Base is ::testing::Test or TestWithParam.
@@ -59,12 +64,13 @@ class WithVirtualDisplay : public Base {
 };
 
 // velmor started in a window on `display`, in a fresh folder of its own,
-// with XDG_DATA_HOME inside that folder (or `dataHome` when given, for runs
-// that share their saves); standard output and error go to files there.
+// with XDG_DATA_HOME (or `dataHome` when given, for runs that share their
+// saves) and XDG_CONFIG_HOME inside that folder (and there the settings file
+// with `settings`, when given); standard output and error go to files there.
 class WindowRun {
  public:
   WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args,
-            const std::filesystem::path& dataHome = {});
+            const std::filesystem::path& dataHome = {}, const std::string& settings = "");
   ~WindowRun();  // kills the program if it is still running
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;
@@ -97,6 +103,20 @@ struct ExpectedPicture {
 };
 void WriteExpectedPicture(const png::IndexedImage& screen, const ExpectedPicture& where,
                           const std::filesystem::path& ppm);
+
+// The screen a headless run of `keys` on `drive` ends on, for a window to
+// match; the run's files go into `folder`.
+png::IndexedImage HeadlessScreen(const std::filesystem::path& drive,
+                                 const std::filesystem::path& folder, const std::string& keys);
+
+// Whether the window comes to show `screen` (laid out as `where`) after the
+// driver's `stepsBefore`: the driver takes its picture until it does, or
+// gives up after a while. The pictures are left in `folder`.
+::testing::AssertionResult ShowsPicture(const VirtualDisplay& display,
+                                        const png::IndexedImage& screen,
+                                        const ExpectedPicture& where,
+                                        const std::filesystem::path& folder,
+                                        std::vector<std::string> stepsBefore = {});
 
 // Where two PPM files differ, "" when they are the same.
 std::string PictureDifference(const std::filesystem::path& got, const std::filesystem::path& want);

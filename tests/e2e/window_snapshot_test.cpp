@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,16 +68,18 @@ TEST_F(WindowSnapshot, F5SavesAndF9GivesTheSavedGameBack) {
   const png::IndexedImage walked =
       HeadlessScreen(world.Drive(), world.Root(), "right right down down ");
   const fs::path data = world.Root() / "data";
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()}, data);
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()},
+                data);
   ASSERT_TRUE(Shows(saved, world.Root(), {"key:Right", "key:Right"}));
   ASSERT_EQ(Drive(Display(), {"key:F5"}), "");
   ASSERT_TRUE(Shows(walked, world.Root(), {"key:Down", "key:Down"}));
   ASSERT_TRUE(Shows(saved, world.Root(), {"key:F9"}));
   // In the menu F5 is refused; the menu's second entry then shows its
   // text as ever, and Escape while exploring leaves a snapshot.
-  ASSERT_EQ(Drive(Display(), {"key:m", "key:F5", "key:Down", "key:Return", "key:Return",
-                              "key:Escape"}),
-            "");
+  ASSERT_EQ(
+      Drive(Display(), {"key:m", "key:F5", "key:Down", "key:Return", "key:Return", "key:Escape"}),
+      "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   EXPECT_NE(run.Err().find("velmor: Saved: "), std::string::npos) << run.Err();
   EXPECT_NE(run.Err().find("velmor: Loaded: "), std::string::npos) << run.Err();
@@ -95,8 +97,10 @@ TEST_F(WindowSnapshot, AClosedWindowLeavesASnapshotThatResumeGoesOnFrom) {
   const png::IndexedImage start = HeadlessScreen(world.Drive(), world.Root(), "");
   {
     // Nothing to resume yet: a new game, and it says so.
-    WindowRun fresh(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--resume"},
-                    data);
+    WindowRun fresh(
+        Display(),
+        {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--resume"},
+        data);
     ASSERT_TRUE(Shows(start, world.Root()));
     ASSERT_EQ(Drive(Display(), {"close"}), "");
     ASSERT_EQ(fresh.Wait(), 0) << fresh.Err();
@@ -104,14 +108,18 @@ TEST_F(WindowSnapshot, AClosedWindowLeavesASnapshotThatResumeGoesOnFrom) {
         << fresh.Err();
   }
   {
-    WindowRun first(Display(), {"--scale", "2", "--drive-c", world.Drive().string()}, data);
+    WindowRun first(Display(),
+                    {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()},
+                    data);
     ASSERT_TRUE(Shows(closed, world.Root(), {"key:Right", "key:Right", "key:Down"}));
     ASSERT_EQ(Drive(Display(), {"close"}), "");
     ASSERT_EQ(first.Wait(), 0) << first.Err();
   }
   EXPECT_EQ(SnapshotNames(data), std::vector<std::string>{"auto.snapshot"});
-  WindowRun resumed(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--resume"},
-                    data);
+  WindowRun resumed(
+      Display(),
+      {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--resume"},
+      data);
   ASSERT_TRUE(Shows(closed, world.Root()));
   ASSERT_TRUE(Shows(onwards, world.Root(), {"key:Left"}));
   ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");

@@ -38,18 +38,6 @@ std::string ReadText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The screen a headless run of `keys` ends on, for the window to match.
-png::IndexedImage HeadlessScreen(const std::filesystem::path& drive,
-                                 const std::filesystem::path& folder, const std::string& keys) {
-  const std::filesystem::path shot = folder / "headless.png";
-  const RunResult run = RunProgram(
-      {"--headless", "--keys", "-", "--drive-c", drive.string(), "--screenshot", shot.string()},
-      keys, folder);
-  if (!std::filesystem::exists(shot))
-    throw std::runtime_error("no headless shot: " + run.Describe());
-  return png::ReadIndexedPng(shot);
-}
-
 // The keys the recording holds, as key script tokens would give them.
 std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
   std::vector<std::string> keys;
@@ -61,23 +49,10 @@ std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
 
 class Window : public WithVirtualDisplay<testing::Test> {
  protected:
-  // The window must come to show `screen` (laid out as `where`); the
-  // driver takes its picture until it does, or gives up after a while.
   ::testing::AssertionResult Shows(const png::IndexedImage& screen, const ExpectedPicture& where,
                                    const std::filesystem::path& folder,
                                    std::vector<std::string> stepsBefore = {}) {
-    static int count = 0;
-    const std::string name = "picture" + std::to_string(++count);
-    const std::filesystem::path want = folder / (name + "-want.ppm");
-    const std::filesystem::path got = folder / (name + "-got.ppm");
-    WriteExpectedPicture(screen, where, want);
-    stepsBefore.push_back("match:" + want.string() + ":" + got.string());
-    if (const std::string problem = Drive(Display(), stepsBefore); !problem.empty()) {
-      return ::testing::AssertionFailure() << problem;
-    }
-    const std::string difference = PictureDifference(got, want);
-    if (!difference.empty()) return ::testing::AssertionFailure() << difference << " in " << got;
-    return ::testing::AssertionSuccess();
+    return ShowsPicture(Display(), screen, where, folder, std::move(stepsBefore));
   }
 };
 
@@ -87,7 +62,7 @@ TEST_F(Window, AfterAWalkShowsTheHeadlessScreenAndItsRecordingReplaysToTheSameSt
   const std::string walk = "up up up down down down right right ";
   const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), walk);
 
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--record",
+  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--record",
                             "session.keys", "--dump-state", "window.json"});
   EXPECT_TRUE(Shows(screen, kScaleTwo, world.Root(),
                     {"key:Up", "key:Up", "key:Up", "key:Down", "key:Down", "key:Down", "key:Right",
@@ -184,7 +159,7 @@ TEST_F(Window, F1EndsADialoguePageAsAnyKeyDoes) {
   const png::IndexedImage after = HeadlessScreen(world.Drive(), world.Root(), "m down enter f1");
   ASSERT_NE(notice.pixels, after.pixels) << "f1 does not end the page headless";
 
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   EXPECT_TRUE(Shows(notice, kScaleTwo, world.Root(), {"key:m", "key:Down", "key:Return"}));
   EXPECT_TRUE(Shows(after, kScaleTwo, world.Root(), {"key:F1"}));
   ASSERT_EQ(Drive(Display(), {"close"}), "");
@@ -209,7 +184,7 @@ TEST_F(Window, AFightThatTakesNoKeysIsFollowedByNoSecondFightAndReplays) {
 
   const png::IndexedImage start = HeadlessScreen(world.Drive(), world.Root(), "");
 
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--record",
+  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--record",
                             "session.keys", "--dump-state", "window.json"});
   // Once start-up has read the clock and drawn the map: past the three
   // seconds after it, and the second step is typed while the fight runs.
@@ -248,7 +223,7 @@ TEST_P(WindowStop, EndsAtOnceWithItsFilesWritten) {
   const StopCase& c = GetParam();
   BundledWorldCopy world;
   const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), c.keys);
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string(), "--dump-state",
+  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--dump-state",
                             "window.json", "--screenshot", "window.png"});
   std::vector<std::string> steps;
   if (!c.windowKeys.empty()) steps.push_back(c.windowKeys);
@@ -286,7 +261,7 @@ TEST_P(WindowErrorReport, ShowsTheReportAndEndsWithAnErrorAfterOneKey) {
                                         "", world.Root());
   ASSERT_EQ(headless.exitStatus, 1) << headless.Describe();
 
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   ASSERT_TRUE(Shows(png::ReadIndexedPng(shot), kScaleTwo, world.Root()));
   ASSERT_EQ(Drive(Display(), {GetParam()}), "");
   EXPECT_EQ(run.Wait(), 1) << run.Err();
@@ -304,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowErrorReport, testing::Values("key:space"
 TEST_F(Window, F12SavesTheScreenIntoTheUsersDataFolder) {
   BundledWorldCopy world;
   const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), "");
-  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   ASSERT_TRUE(Shows(screen, kScaleTwo, world.Root()));
   ASSERT_EQ(Drive(Display(), {"key:F12", "key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();

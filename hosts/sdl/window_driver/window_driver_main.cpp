@@ -8,12 +8,20 @@
 //   shot:FILE         the window's picture as a PPM file
 //   match:WANT:FILE   take the picture until it equals the PPM file WANT
 //                     (or 20 s have passed), then write the last one to FILE
+//   title:FILE        the window's title, as a line of text
+//   geometry:FILE     the window's place, size, decorations and the screen's
+//                     size: "x y width height left right top bottom
+//                     screenwidth screenheight"
 //   close             ask the window to close
 //
 // It first waits (up to 20 s) for the window to appear. Exit status 0, or 1
 // with a line on standard error.
+//
+// velmor-window-driver --wait-for-window-manager waits (up to 20 s) until a
+// window manager runs on the display instead.
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -58,6 +66,14 @@ void Step(XWindowDriver& driver, std::string_view step) {
       got = driver.Grab();
     }
     WritePpm(std::string(argument.substr(split + 1)), got);
+  } else if (verb == "title") {
+    std::ofstream(std::string(argument)) << driver.Title() << '\n';
+  } else if (verb == "geometry") {
+    const velmor::test::WindowGeometry g = driver.Geometry();
+    std::ofstream(std::string(argument))
+        << g.x << ' ' << g.y << ' ' << g.width << ' ' << g.height << ' ' << g.left << ' '
+        << g.right << ' ' << g.top << ' ' << g.bottom << ' ' << g.screenWidth << ' '
+        << g.screenHeight << '\n';
   } else if (verb == "close") {
     driver.Close();
   } else {
@@ -70,6 +86,12 @@ void Step(XWindowDriver& driver, std::string_view step) {
 int main(int argc, char** argv) {
   try {
     XWindowDriver driver;
+    if (argc == 2 && std::string_view(argv[1]) == "--wait-for-window-manager") {
+      if (!driver.WaitForWindowManager(kSafetyLimit)) {
+        throw velmor::test::XDriverError("no window manager took charge of the screen");
+      }
+      return 0;
+    }
     if (!driver.FindWindow("velmor", kSafetyLimit)) {
       throw velmor::test::XDriverError("no velmor window appeared");
     }

@@ -1,6 +1,7 @@
 #include "hosts/sdl/window_driver/x_window_driver.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -97,24 +98,42 @@ XWindowDriver::XWindowDriver(const char* display) {
 
 XWindowDriver::~XWindowDriver() { XCloseDisplay(display_); }
 
+namespace {
+
+// A viewable window of that title among `parent`'s children, or among
+// theirs: a window manager puts each program's window into a frame of its
+// own.
+Window FindTitled(Display* display, Window parent, std::string_view title, int depth) {
+  Window root, grandparent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, parent, &root, &grandparent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, children[i], &attributes) ||
+          attributes.map_state != IsViewable) {
+        continue;
+      }
+      if (TitleNames(WindowTitle(display, children[i]), title)) {
+        found = children[i];
+      } else if (depth > 1) {
+        if (const Window inner = FindTitled(display, children[i], title, depth - 1)) found = inner;
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+}  // namespace
+
 bool XWindowDriver::FindWindow(std::string_view title, std::chrono::milliseconds limit) {
   title_ = title;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   bool settled = false;
   for (;;) {
-    Window root, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable && TitleNames(WindowTitle(display_, children[i]), title)) {
-          window_ = children[i];
-        }
-      }
-      if (children != nullptr) XFree(children);
-    }
+    window_ = FindTitled(display_, DefaultRootWindow(display_), title, 3);
     if (window_ != 0 && !settled) {
       // SDL may replace a window it has just shown (for a renderer that needs
       // other window settings): look once more after a moment.
@@ -131,6 +150,64 @@ bool XWindowDriver::FindWindow(std::string_view title, std::chrono::milliseconds
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kLookAgain);
   }
+}
+
+bool XWindowDriver::WaitForWindowManager(std::chrono::milliseconds limit) {
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom workArea = XInternAtom(display_, "_NET_WORKAREA", False);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    bool ready = true;
+    for (const Atom property : {check, workArea}) {
+      Atom type;
+      int format;
+      unsigned long count, after;
+      unsigned char* data = nullptr;
+      const bool there = XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1,
+                                            False, AnyPropertyType, &type, &format, &count,
+                                            &after, &data) == Success &&
+                         data != nullptr && count > 0;
+      if (data != nullptr) XFree(data);
+      ready = ready && there;
+    }
+    if (ready) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kLookAgain);
+  }
+}
+
+std::string XWindowDriver::Title() { return WindowTitle(display_, window_); }
+
+WindowGeometry XWindowDriver::Geometry() {
+  WindowGeometry geometry;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window_, &attributes)) throw XDriverError("the window is gone");
+  geometry.width = attributes.width;
+  geometry.height = attributes.height;
+  Window child;
+  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &geometry.x,
+                        &geometry.y, &child);
+  geometry.screenWidth = DisplayWidth(display_, DefaultScreen(display_));
+  geometry.screenHeight = DisplayHeight(display_, DefaultScreen(display_));
+  // What a window manager adds round the window: left, right, top, bottom.
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+  if (XGetWindowProperty(display_, window_, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32 && count == 4) {
+      const auto* values = reinterpret_cast<const long*>(data);
+      geometry.left = static_cast<int>(values[0]);
+      geometry.right = static_cast<int>(values[1]);
+      geometry.top = static_cast<int>(values[2]);
+      geometry.bottom = static_cast<int>(values[3]);
+    }
+    XFree(data);
+  }
+  return geometry;
 }
 
 unsigned XWindowDriver::KeyCode(std::string_view keysymName) {

@@ -32,6 +32,21 @@ struct RgbPicture {
 void WritePpm(const std::filesystem::path& path, const RgbPicture& picture);
 RgbPicture ReadPpm(const std::filesystem::path& path);
 
+// Where the window is on the screen, and the decorations a window manager
+// put round it (0 without one).
+struct WindowGeometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+};
+
 class XWindowDriver {
  public:
   // Connects to `display` (null: $DISPLAY). Throws XDriverError.
@@ -40,9 +55,15 @@ class XWindowDriver {
   XWindowDriver(const XWindowDriver&) = delete;
   XWindowDriver& operator=(const XWindowDriver&) = delete;
 
-  // Waits until a viewable top-level window of this title is there, and
-  // gives it the keyboard. False when none came within `limit`.
+  // Waits until a viewable top-level window of this title (or one that
+  // starts with the title and a colon) is there, and gives it the keyboard.
+  // False when none came within `limit`.
   bool FindWindow(std::string_view title, std::chrono::milliseconds limit);
+  std::string Title();
+  // Waits until a window manager (one that follows the desktop's common
+  // rules) runs on the display.
+  bool WaitForWindowManager(std::chrono::milliseconds limit);
+  WindowGeometry Geometry();
 
   // Presses and lets go of a key given by its X keysym name ("Right",
   // "KP_8", "a", "F12"), with modifiers in front: "shift+a", "alt+Return".

@@ -1,0 +1,44 @@
+#include "hosts/sdl/desktop_window_manager.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
+
+namespace velmor::machine {
+
+bool WindowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  // SDL has loaded the X library for its window; asking it for the two
+  // calls needed here links the program to nothing more.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return true;
+  const auto internAtom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(xlib, "XInternAtom"));
+  const auto getProperty =
+      reinterpret_cast<decltype(&XGetWindowProperty)>(dlsym(xlib, "XGetWindowProperty"));
+  const auto free = reinterpret_cast<decltype(&XFree)>(dlsym(xlib, "XFree"));
+  bool runs = true;
+  if (internAtom != nullptr && getProperty != nullptr && free != nullptr) {
+    Display* display = info.info.x11.display;
+    const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = getProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                   AnyPropertyType, &type, &format, &count, &after, &data);
+    runs = status == Success && data != nullptr && count > 0;
+    if (data != nullptr) free(data);
+  }
+  dlclose(xlib);
+  return runs;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+}  // namespace velmor::machine

@@ -1,0 +1,41 @@
+#include "hosts/sdl/gamepad_walk.h"
+
+#include <cstdlib>
+
+namespace velmor::machine {
+namespace {
+
+// A quarter of the stick's travel: beyond what a resting stick drifts, well
+// short of a deliberate push.
+constexpr int kDeadZone = 8192;
+
+}  // namespace
+
+Walk StickWalk(int x, int y) {
+  const int across = std::abs(x);
+  const int down = std::abs(y);
+  if (across < kDeadZone && down < kDeadZone) return Walk::None;
+  if (across >= down) return x < 0 ? Walk::Left : Walk::Right;
+  return y < 0 ? Walk::Up : Walk::Down;
+}
+
+std::optional<Walk> WalkRepeat::Hold(Walk direction, std::uint64_t nowMs) {
+  if (direction == held_) return std::nullopt;
+  held_ = direction;
+  if (direction == Walk::None) return std::nullopt;
+  nextMs_ = nowMs + kRepeatDelayMs;
+  return direction;
+}
+
+std::optional<Walk> WalkRepeat::Due(std::uint64_t nowMs) {
+  if (held_ == Walk::None || nowMs < nextMs_) return std::nullopt;
+  nextMs_ = nowMs + kRepeatIntervalMs;
+  return held_;
+}
+
+std::optional<std::uint64_t> WalkRepeat::NextAt() const {
+  if (held_ == Walk::None) return std::nullopt;
+  return nextMs_;
+}
+
+}  // namespace velmor::machine

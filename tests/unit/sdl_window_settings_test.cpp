@@ -1,0 +1,144 @@
+// The player's settings file: what each line sets, and that a line that
+// cannot be understood is reported by its number and changes nothing while
+// the others still count.
+#if VELMOR_HAVE_SDL
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/window_settings.h"
+#include "tests/support/case_name.h"
+
+namespace velmor::machine {
+namespace {
+
+const std::string kUp("\0H", 2);
+
+struct SettingsCase {
+  const char* name;
+  std::string text;
+  // What the settings must come to, checked on the defaults' copy.
+  WindowSettings expected;
+  std::vector<int> problemLines;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
+
+WindowSettings With(void (*change)(WindowSettings&)) {
+  WindowSettings settings;
+  change(settings);
+  return settings;
+}
+
+class ParseWindowSettingsTest : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(ParseWindowSettingsTest, SetsWhatItUnderstandsAndReportsTheRestByLine) {
+  const SettingsCase& c = GetParam();
+  std::vector<SettingsProblem> problems;
+  const WindowSettings got = ParseWindowSettings(c.text, problems);
+  EXPECT_EQ(got.scale, c.expected.scale);
+  EXPECT_EQ(got.fullscreen, c.expected.fullscreen);
+  EXPECT_EQ(got.scaling, c.expected.scaling);
+  EXPECT_EQ(got.keys, c.expected.keys);
+  EXPECT_EQ(got.pad, c.expected.pad);
+  std::vector<int> lines;
+  for (const SettingsProblem& problem : problems) {
+    lines.push_back(problem.line);
+    EXPECT_FALSE(problem.what.empty());
+  }
+  EXPECT_EQ(lines, c.problemLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParseWindowSettingsTest,
+    testing::Values(
+        SettingsCase{"Empty", "", {}, {}},
+        SettingsCase{"Good",
+                     "# velmor\n"
+                     "scale = 3\n"
+                     "  FullScreen=yes   # on the big screen\n"
+                     "scaling = Nearest\n"
+                     "; another kind of comment\n"
+                     "key.W = up\n"
+                     "key.space = ENTER\n"
+                     "pad.b = escape\n"
+                     "pad.back = none\n",
+                     With([](WindowSettings& s) {
+                       s.scale = 3;
+                       s.fullscreen = true;
+                       s.scaling = Scaling::Nearest;
+                       s.keys[SDL_SCANCODE_W] = kUp;
+                       s.keys[SDL_SCANCODE_SPACE] = "\r";
+                       s.pad[SDL_CONTROLLER_BUTTON_B] = "\x1b";
+                       s.pad[SDL_CONTROLLER_BUTTON_BACK] = "";
+                     }),
+                     {}},
+        // Each bad line is skipped; a later good line for the same setting
+        // still counts.
+        SettingsCase{"MalformedLines",
+                     "scale = 3\n"
+                     "scale = 0\n"
+                     "scale = 17\n"
+                     "scale = three\n"
+                     "fullscreen = maybe\n"
+                     "scaling = blurry\n"
+                     "just some words\n"
+                     "= 3\n"
+                     "scale =\n"
+                     "fullscreen = on\n",
+                     With([](WindowSettings& s) {
+                       s.scale = 3;
+                       s.fullscreen = true;
+                     }),
+                     {2, 3, 4, 5, 6, 7, 8, 9}},
+        SettingsCase{"UnknownNames",
+                     "volume = 11\n"
+                     "key.NoSuchKey = up\n"
+                     "key.W = jump\n"
+                     "pad.z = enter\n"
+                     "pad.dpup = enter\n"
+                     "pad.a = fly\n"
+                     "scaling = sharp\n",
+                     {},
+                     {1, 2, 3, 4, 5, 6}},
+        SettingsCase{"DosLineEnds", "scale = 2\r\nfullscreen = yes\r\n",
+                     With([](WindowSettings& s) {
+                       s.scale = 2;
+                       s.fullscreen = true;
+                     }),
+                     {}}),
+    test::CaseName());
+
+TEST(LoadWindowSettings, NamesTheFileAndTheLineOfEachProblem) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velmor-settings-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder / "velmor");
+  const std::filesystem::path file = SettingsFile(folder);
+  EXPECT_EQ(file, folder / "velmor" / "settings.ini");
+
+  std::vector<std::string> messages;
+  EXPECT_EQ(LoadWindowSettings(file, messages).scale, std::nullopt);
+  EXPECT_TRUE(messages.empty()) << "no file is no problem";
+
+  std::ofstream(file, std::ios::binary) << "scale = 2\r\nscale = huge\r\n";
+  EXPECT_EQ(LoadWindowSettings(file, messages).scale, 2);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], file.string() + ":2: scale takes a whole number from 1 to 16, not \"huge\"");
+
+  messages.clear();
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_EQ(LoadWindowSettings(file, messages).scale, std::nullopt);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].starts_with(file.string() + ": ")) << messages[0];
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace velmor::machine
+
+#endif  // VELMOR_HAVE_SDL
