@@ -5,6 +5,35 @@
 #include <dlfcn.h>
 
 namespace velmor::machine {
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+XErrorHandler previousHandler = nullptr;
+
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+#endif
+
+}  // namespace
+
+void IgnoreErrorsOfVanishedWindows() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static bool installed = false;
+  if (installed) return;
+  // As in WindowManagerRuns: the X library SDL has already loaded, if any.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  const auto setHandler =
+      reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+  if (setHandler != nullptr) {
+    previousHandler = setHandler(IgnoreVanishedWindows);
+    installed = true;
+  }
+  // Kept loaded: the handler is the X library's from now on.
+#endif
+}
 
 bool WindowManagerRuns(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -18,9 +47,9 @@ bool WindowManagerRuns(SDL_Window* window) {
   const auto internAtom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(xlib, "XInternAtom"));
   const auto getProperty =
       reinterpret_cast<decltype(&XGetWindowProperty)>(dlsym(xlib, "XGetWindowProperty"));
-  const auto free = reinterpret_cast<decltype(&XFree)>(dlsym(xlib, "XFree"));
+  const auto xFree = reinterpret_cast<decltype(&XFree)>(dlsym(xlib, "XFree"));
   bool runs = true;
-  if (internAtom != nullptr && getProperty != nullptr && free != nullptr) {
+  if (internAtom != nullptr && getProperty != nullptr && xFree != nullptr) {
     Display* display = info.info.x11.display;
     const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;
@@ -31,7 +60,7 @@ bool WindowManagerRuns(SDL_Window* window) {
     const int status = getProperty(display, DefaultRootWindow(display), check, 0, 1, False,
                                    AnyPropertyType, &type, &format, &count, &after, &data);
     runs = status == Success && data != nullptr && count > 0;
-    if (data != nullptr) free(data);
+    if (data != nullptr) xFree(data);
   }
   dlclose(xlib);
   return runs;

@@ -141,6 +141,7 @@ SdlFrontend::SdlFrontend(const SdlOptions& options)
   // The recording starts with the clock the program starts with.
   if (options.record) recorder_.emplace(*options.record, WindowTimeOfDay());
 
+  IgnoreErrorsOfVanishedWindows();
   // Chosen by measurement (bench/window_benchmark.cpp); the environment's
   // own choice wins over these.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
