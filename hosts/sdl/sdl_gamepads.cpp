@@ -103,7 +103,8 @@ void SdlGamepads::Handle(const SDL_Event& event, std::uint64_t nowMs, std::vecto
         Update(nowMs, keys);
         break;
       }
-      const auto bound = bindings_.find(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+      const auto bound =
+          bindings_.find(static_cast<SDL_GameControllerButton>(event.cbutton.button));
       if (down && bound != bindings_.end() && !bound->second.empty()) {
         keys.push_back({bound->second, false});
       }

@@ -4,13 +4,13 @@
 // and out at any time, each one's d-pad and left stick walking the hero and
 // its buttons giving the keys the settings bind to them.
 
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <SDL2/SDL_events.h>
-#include <SDL2/SDL_gamecontroller.h>
 
 #include "hosts/sdl/gamepad_walk.h"
 

@@ -19,8 +19,8 @@ struct GameKeyName {
 };
 
 constexpr GameKeyName kGameKeys[] = {
-    {"up", keys::kUp},       {"down", keys::kDown},   {"left", keys::kLeft},
-    {"right", keys::kRight}, {"enter", keys::kEnter}, {"menu", "m"},
+    {"up", keys::kUp},         {"down", keys::kDown},   {"left", keys::kLeft},
+    {"right", keys::kRight},   {"enter", keys::kEnter}, {"menu", "m"},
     {"escape", keys::kEscape},
 };
 

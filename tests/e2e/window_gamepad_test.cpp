@@ -57,9 +57,8 @@ class PadAtTheWindow : public machine::Frontend {
 class VirtualPad {
  public:
   VirtualPad() {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                                SDL_CONTROLLER_AXIS_MAX,
-                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     if (index < 0) throw std::runtime_error(std::string("no virtual pad: ") + SDL_GetError());
     joystick_ = SDL_JoystickOpen(index);
     if (joystick_ == nullptr) throw std::runtime_error(SDL_GetError());
@@ -166,10 +165,9 @@ TEST_F(WindowGamepad, WalksTheHeroAndGivesTheBoundKeysPluggedInAndOut) {
   EXPECT_EQ(pad.keys, (std::vector<std::string>{right, right, left, up, down, left, "\r", "m"}));
 
   const std::filesystem::path dumpFile = world.Root() / "headless.json";
-  const RunResult headless =
-      RunProgram({"--headless", "--keys", "-", "--drive-c", world.Drive().string(),
-                  "--dump-state", dumpFile.string()},
-                 "right right left up down left enter m", world.Root());
+  const RunResult headless = RunProgram({"--headless", "--keys", "-", "--drive-c",
+                                         world.Drive().string(), "--dump-state", dumpFile.string()},
+                                        "right right left up down left enter m", world.Root());
   // This world has no menu: the menu key stops both runs on the file the
   // menu would have read.
   ASSERT_EQ(headless.exitStatus, 1) << headless.Describe();

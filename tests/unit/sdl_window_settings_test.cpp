@@ -53,65 +53,64 @@ TEST_P(ParseWindowSettingsTest, SetsWhatItUnderstandsAndReportsTheRestByLine) {
   EXPECT_EQ(lines, c.problemLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ParseWindowSettingsTest,
-    testing::Values(
-        SettingsCase{"Empty", "", {}, {}},
-        SettingsCase{"Good",
-                     "# velmor\n"
-                     "scale = 3\n"
-                     "  FullScreen=yes   # on the big screen\n"
-                     "scaling = Nearest\n"
-                     "; another kind of comment\n"
-                     "key.W = up\n"
-                     "key.space = ENTER\n"
-                     "pad.b = escape\n"
-                     "pad.back = none\n",
-                     With([](WindowSettings& s) {
-                       s.scale = 3;
-                       s.fullscreen = true;
-                       s.scaling = Scaling::Nearest;
-                       s.keys[SDL_SCANCODE_W] = kUp;
-                       s.keys[SDL_SCANCODE_SPACE] = "\r";
-                       s.pad[SDL_CONTROLLER_BUTTON_B] = "\x1b";
-                       s.pad[SDL_CONTROLLER_BUTTON_BACK] = "";
-                     }),
-                     {}},
-        // Each bad line is skipped; a later good line for the same setting
-        // still counts.
-        SettingsCase{"MalformedLines",
-                     "scale = 3\n"
-                     "scale = 0\n"
-                     "scale = 17\n"
-                     "scale = three\n"
-                     "fullscreen = maybe\n"
-                     "scaling = blurry\n"
-                     "just some words\n"
-                     "= 3\n"
-                     "scale =\n"
-                     "fullscreen = on\n",
-                     With([](WindowSettings& s) {
-                       s.scale = 3;
-                       s.fullscreen = true;
-                     }),
-                     {2, 3, 4, 5, 6, 7, 8, 9}},
-        SettingsCase{"UnknownNames",
-                     "volume = 11\n"
-                     "key.NoSuchKey = up\n"
-                     "key.W = jump\n"
-                     "pad.z = enter\n"
-                     "pad.dpup = enter\n"
-                     "pad.a = fly\n"
-                     "scaling = sharp\n",
-                     {},
-                     {1, 2, 3, 4, 5, 6}},
-        SettingsCase{"DosLineEnds", "scale = 2\r\nfullscreen = yes\r\n",
-                     With([](WindowSettings& s) {
-                       s.scale = 2;
-                       s.fullscreen = true;
-                     }),
-                     {}}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, ParseWindowSettingsTest,
+                         testing::Values(SettingsCase{"Empty", "", {}, {}},
+                                         SettingsCase{"Good",
+                                                      "# velmor\n"
+                                                      "scale = 3\n"
+                                                      "  FullScreen=yes   # on the big screen\n"
+                                                      "scaling = Nearest\n"
+                                                      "; another kind of comment\n"
+                                                      "key.W = up\n"
+                                                      "key.space = ENTER\n"
+                                                      "pad.b = escape\n"
+                                                      "pad.back = none\n",
+                                                      With([](WindowSettings& s) {
+                                                        s.scale = 3;
+                                                        s.fullscreen = true;
+                                                        s.scaling = Scaling::Nearest;
+                                                        s.keys[SDL_SCANCODE_W] = kUp;
+                                                        s.keys[SDL_SCANCODE_SPACE] = "\r";
+                                                        s.pad[SDL_CONTROLLER_BUTTON_B] = "\x1b";
+                                                        s.pad[SDL_CONTROLLER_BUTTON_BACK] = "";
+                                                      }),
+                                                      {}},
+                                         // Each bad line is skipped; a later good line for the same
+                                         // setting still counts.
+                                         SettingsCase{"MalformedLines",
+                                                      "scale = 3\n"
+                                                      "scale = 0\n"
+                                                      "scale = 17\n"
+                                                      "scale = three\n"
+                                                      "fullscreen = maybe\n"
+                                                      "scaling = blurry\n"
+                                                      "just some words\n"
+                                                      "= 3\n"
+                                                      "scale =\n"
+                                                      "fullscreen = on\n",
+                                                      With([](WindowSettings& s) {
+                                                        s.scale = 3;
+                                                        s.fullscreen = true;
+                                                      }),
+                                                      {2, 3, 4, 5, 6, 7, 8, 9}},
+                                         SettingsCase{"UnknownNames",
+                                                      "volume = 11\n"
+                                                      "key.NoSuchKey = up\n"
+                                                      "key.W = jump\n"
+                                                      "pad.z = enter\n"
+                                                      "pad.dpup = enter\n"
+                                                      "pad.a = fly\n"
+                                                      "scaling = sharp\n",
+                                                      {},
+                                                      {1, 2, 3, 4, 5, 6}},
+                                         SettingsCase{"DosLineEnds",
+                                                      "scale = 2\r\nfullscreen = yes\r\n",
+                                                      With([](WindowSettings& s) {
+                                                        s.scale = 2;
+                                                        s.fullscreen = true;
+                                                      }),
+                                                      {}}),
+                         test::CaseName());
 
 TEST(LoadWindowSettings, NamesTheFileAndTheLineOfEachProblem) {
   const std::filesystem::path folder =
@@ -127,7 +126,8 @@ TEST(LoadWindowSettings, NamesTheFileAndTheLineOfEachProblem) {
   std::ofstream(file, std::ios::binary) << "scale = 2\r\nscale = huge\r\n";
   EXPECT_EQ(LoadWindowSettings(file, messages).scale, 2);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], file.string() + ":2: scale takes a whole number from 1 to 16, not \"huge\"");
+  EXPECT_EQ(messages[0],
+            file.string() + ":2: scale takes a whole number from 1 to 16, not \"huge\"");
 
   messages.clear();
   std::filesystem::remove(file);
