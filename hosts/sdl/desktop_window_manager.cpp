@@ -21,17 +21,17 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
 void IgnoreErrorsOfVanishedWindows() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   static bool installed = false;
-  if (installed) return;
-  // As in WindowManagerRuns: the X library SDL has already loaded, if any.
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (installed || SDL_getenv("DISPLAY") == nullptr) return;
+  // Loaded here, before SDL's video loads it, and kept for good: SDL puts
+  // its own handler in front of this one (and passes on what it does not
+  // handle), and unloading the library when SDL's video ends would take
+  // the handler with it.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW);
   if (xlib == nullptr) return;
   const auto setHandler =
       reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
-  if (setHandler != nullptr) {
-    previousHandler = setHandler(IgnoreVanishedWindows);
-    installed = true;
-  }
-  // Kept loaded: the handler is the X library's from now on.
+  if (setHandler != nullptr) previousHandler = setHandler(IgnoreVanishedWindows);
+  installed = true;
 #endif
 }
 

@@ -16,10 +16,9 @@ bool WindowManagerRuns(SDL_Window* window);
 // On X, an error about a window that no longer exists is ignored instead of
 // ending the program, as the X library does by default: on a busy desktop a
 // request can reach the server after the window it names is gone (SDL
-// 2.26's software frame buffer on a loaded X server does it at start-up),
+// 2.26 does it now and then on a loaded X server, at start-up),
 // and no such window is worth the player's game. Other errors go to the
-// handler that was there before. To be called once SDL's video has
-// started.
+// handler that was there before. To be called before SDL's video starts.
 void IgnoreErrorsOfVanishedWindows();
 
 }  // namespace velmor::machine

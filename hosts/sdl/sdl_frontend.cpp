@@ -82,6 +82,7 @@ bool SdlDisplayAvailable(std::string& why) {
     why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
+  IgnoreErrorsOfVanishedWindows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SdlErrorText("SDL video");
     return false;
@@ -114,6 +115,7 @@ double WindowTimeOfDay() {
 }
 
 SdlFrontend::VideoSubsystem::VideoSubsystem() {
+  IgnoreErrorsOfVanishedWindows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(SdlErrorText("cannot start SDL video"));
   }
@@ -141,7 +143,6 @@ SdlFrontend::SdlFrontend(const SdlOptions& options)
   // The recording starts with the clock the program starts with.
   if (options.record) recorder_.emplace(*options.record, WindowTimeOfDay());
 
-  IgnoreErrorsOfVanishedWindows();
   // Chosen by measurement (bench/window_benchmark.cpp); the environment's
   // own choice wins over these.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
