@@ -35,7 +35,8 @@ std::optional<std::filesystem::path> FindInstalledDrive() {
 std::optional<std::filesystem::path> FindBundledDrive() {
   const std::optional<std::filesystem::path> folder = ProgramFolder();
   if (!folder) return std::nullopt;
-  if (std::optional<std::filesystem::path> built = ExistingFolder(*folder / "drive_c")) return built;
+  if (std::optional<std::filesystem::path> built = ExistingFolder(*folder / "drive_c"))
+    return built;
   return FindInstalledDrive();
 }
 

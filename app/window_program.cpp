@@ -18,8 +18,7 @@ std::string BecomeWindowProgram(char** argv) {
   // installed, where it is no command of its own.
   const std::filesystem::path folder = self.parent_path();
   const std::filesystem::path candidates[] = {
-      folder / VELMOR_WINDOW_PROGRAM,
-      folder / ".." / "libexec" / "velmor" / VELMOR_WINDOW_PROGRAM};
+      folder / VELMOR_WINDOW_PROGRAM, folder / ".." / "libexec" / "velmor" / VELMOR_WINDOW_PROGRAM};
   for (const std::filesystem::path& window : candidates) {
     execv(window.c_str(), argv);
     if (errno != ENOENT) return window.string() + ": " + std::strerror(errno);

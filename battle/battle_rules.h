@@ -68,13 +68,13 @@ struct FightState {
 
 struct RoundReport {
   Action action = Action::Attack;
-  int heroDealt = 0;       // health the hero's blow took
-  int monsterDealt = 0;    // health the monster's blow took
+  int heroDealt = 0;     // health the hero's blow took
+  int monsterDealt = 0;  // health the monster's blow took
   bool monsterStruck = false;
   bool gatheredBlow = false;  // the monster's blow this round was a gathered one
   bool blocked = false;       // ... and the hero blocked it
   bool runFailed = false;
-  bool gathersNext = false;   // the monster gathered itself after this round
+  bool gathersNext = false;  // the monster gathered itself after this round
   Outcome outcome = Outcome::Going;
 };
 

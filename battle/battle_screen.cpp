@@ -74,8 +74,7 @@ void DrawGlyphs(int x, int y, const std::string& text, bool withPaper) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto glyph = pieces->glyphs.find(text[i]);
     const Picture& picture = glyph == pieces->glyphs.end() ? pieces->glyphs[' '] : glyph->second;
-    DrawPicture(picture, x + static_cast<int>(i) * kLineStep, y, 1,
-                withPaper ? -1 : pieces->paper);
+    DrawPicture(picture, x + static_cast<int>(i) * kLineStep, y, 1, withPaper ? -1 : pieces->paper);
   }
 }
 
@@ -221,8 +220,8 @@ BattleLook LoadLook(const HandOff& handOff) {
   pieces = LoadPieces();
   look.styled = pieces.has_value();
   if (!look.styled) return look;
-  look.backdrop = Backdrop(Lower(EncounterMap(ReadEncounterTable(), handOff.monster.name,
-                                              handOff.monster.code)));
+  look.backdrop = Backdrop(
+      Lower(EncounterMap(ReadEncounterTable(), handOff.monster.name, handOff.monster.code)));
   look.monster = LoadPicture("battle\\" + Lower(handOff.monster.code) + ".grh");
   look.hero = LoadPicture("tiles\\chars\\ashrt.grh");
   return look;

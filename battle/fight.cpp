@@ -21,7 +21,6 @@
 namespace velmor::battle {
 namespace {
 
-
 // The game writes tile.lst anew at every start, so its date tells one game
 // from the next.
 std::int64_t GameMark() {

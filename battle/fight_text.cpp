@@ -77,8 +77,8 @@ std::vector<std::string> RoundLines(std::string_view monster, const RoundReport&
     if (report.blocked) {
       Add(lines, "You block the great blow of " + it + ".");
     } else if (report.gatheredBlow) {
-      Add(lines, Capitalised(it) + " strikes hard! You lose " +
-                     std::to_string(report.monsterDealt) + ".");
+      Add(lines,
+          Capitalised(it) + " strikes hard! You lose " + std::to_string(report.monsterDealt) + ".");
     } else if (report.monsterDealt == 0) {
       Add(lines, Capitalised(it) + " cannot get past your guard.");
     } else {
@@ -94,16 +94,16 @@ std::vector<std::string> EndLines(std::string_view monster, const Aftermath& aft
   std::vector<std::string> lines;
   switch (after.outcome) {
     case Outcome::Won:
-      Add(lines, "You have beaten " + it + ". You gain " +
-                     std::to_string(after.experienceGained) + " experience.");
+      Add(lines, "You have beaten " + it + ". You gain " + std::to_string(after.experienceGained) +
+                     " experience.");
       if (after.newLevel != 0) {
         Add(lines, "You are now level " + std::to_string(after.newLevel) + ", and your health is " +
                        std::to_string(after.health) + ".");
       }
       break;
     case Outcome::Lost:
-      Add(lines, "You fall. Much later you wake, with " + std::to_string(after.health) +
-                     " health.");
+      Add(lines,
+          "You fall. Much later you wake, with " + std::to_string(after.health) + " health.");
       if (after.experienceLost > 0) {
         Add(lines, "You have lost " + std::to_string(after.experienceLost) + " experience.");
       }

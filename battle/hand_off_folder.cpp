@@ -29,7 +29,8 @@ std::filesystem::path HandOffFileToRead(std::string_view name) {
 }
 
 std::optional<std::string> ReadHandOffFile(std::string_view name, std::size_t most) {
-  const int fd = open(HandOffFileToRead(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      open(HandOffFileToRead(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> text;
   struct stat facts {};

@@ -84,9 +84,7 @@ int HealthRecovered(double since, double now) {
   return static_cast<int>(std::floor(seconds / kSecondsPerHealth));
 }
 
-int ExperienceForLevel(int level) {
-  return kExperiencePerLevel * (level - 1) * level / 2;
-}
+int ExperienceForLevel(int level) { return kExperiencePerLevel * (level - 1) * level / 2; }
 
 int ExperienceFor(const Side& monster) { return monster.fullHealth / 2 + 2 * monster.blow; }
 

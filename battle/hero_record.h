@@ -69,9 +69,9 @@ FightState OpenFight(const HandOff& handOff, const HeroRecord& record, double no
 struct Aftermath {
   Outcome outcome = Outcome::Going;
   int experienceGained = 0;
-  int newLevel = 0;       // 0 when he did not rise
+  int newLevel = 0;  // 0 when he did not rise
   int experienceLost = 0;
-  int health = 0;         // the health handed back
+  int health = 0;  // the health handed back
 };
 
 // Applies the fight's end to the record (health, experience, level, clock).

@@ -109,7 +109,8 @@ int main() {
       {"lake shore (mud3)", {"mud3"}, 5},
   };
   Dice dice(20261224);
-  std::printf("| region | hero level | full health | player | rounds | health lost | losses | fled |\n");
+  std::printf(
+      "| region | hero level | full health | player | rounds | health lost | losses | fled |\n");
   std::printf("|---|---:|---:|---|---:|---:|---:|---:|\n");
   for (const Region& region : regions) {
     for (const Policy policy : {Policy::Careless, Policy::Careful}) {
@@ -118,7 +119,8 @@ int main() {
         const auto section = table.find(map);
         if (section == table.end()) continue;
         for (const Monster& monster : section->second) {
-          for (int n = 0; n < kFightsPerMonster; ++n) Fight(monster, region.level, policy, dice, totals);
+          for (int n = 0; n < kFightsPerMonster; ++n)
+            Fight(monster, region.level, policy, dice, totals);
         }
       }
       if (totals.fights == 0) continue;

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 extern char** environ;
 
@@ -27,7 +27,8 @@ ProcessFigures RunProcess(const std::string& program, const std::vector<std::str
   // The program's own output is thrown away; the runner's figures come back
   // through a pipe on its descriptor 3.
   int figuresPipe[2];
-  if (pipe(figuresPipe) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  if (pipe(figuresPipe) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, figuresPipe[1], 3);

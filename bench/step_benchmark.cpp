@@ -38,8 +38,8 @@
 #include "game/graphics/draw_text.h"
 #include "game/host/keys.h"
 #include "game/shell/exploration_loop.h"
-#include "game/shell/hero_sprites.h"
 #include "game/shell/game_state.h"
+#include "game/shell/hero_sprites.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/main_program.h"
 #include "game/shell/number_text.h"
@@ -306,7 +306,8 @@ FloorCalls SetUpMenu(const World& world) {
 void Menu(benchmark::State& bench, const World* world) {
   const FloorCalls floor = SetUpMenu(*world);
   const std::uint64_t before = FilesOpenedSoFar();
-  for (auto _ : bench) ShowMenu(kMainMenu.x, kMainMenu.y, kMainMenu.rows, kMainMenu.rows, kMainMenu.name);
+  for (auto _ : bench)
+    ShowMenu(kMainMenu.x, kMainMenu.y, kMainMenu.rows, kMainMenu.rows, kMainMenu.name);
   RecordFiles(bench, before, floor);
 }
 

@@ -199,8 +199,9 @@ int main() {
     Stop(xvfb);
   }
 
-  std::printf("\n| renderer | scaling | size | key to frame, median (ms) | 90th percentile | worst "
-              "| peak memory (MB) |\n|---|---|---|---:|---:|---:|---:|\n");
+  std::printf(
+      "\n| renderer | scaling | size | key to frame, median (ms) | 90th percentile | worst "
+      "| peak memory (MB) |\n|---|---|---|---:|---:|---:|---:|\n");
   for (const Size& size : kSizes) {
     std::string sizeDisplay;
     const pid_t xvfb = StartXvfb(sizeDisplay, size.screen);

@@ -2,10 +2,10 @@
 // the procedure that reads it: maps, portals, encounters, dialogue, palette,
 // pass overrides and blocking marks.
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <string>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_world.h"
@@ -24,8 +24,8 @@ namespace {
 
 using namespace velmor;
 
-const char* const kFiles[] = {"maps/frst1.map", "portal.dat",   "rndbattl.dat", "speech.dat",
-                              "colors.pal",     "walk.dat",     "boundary.lst"};
+const char* const kFiles[] = {"maps/frst1.map", "portal.dat", "rndbattl.dat", "speech.dat",
+                              "colors.pal",     "walk.dat",   "boundary.lst"};
 
 void Read(int which, FuzzedDataProvider& input) {
   switch (which) {

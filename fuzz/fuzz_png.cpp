@@ -2,10 +2,11 @@
 // PngError, nothing else; and the same bytes read for their colours (any
 // kind of PNG), each pixel once and an index for each when indexed.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz/fuzz_support.h"
 #include "png/indexed_png.h"

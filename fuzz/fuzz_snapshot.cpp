@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     uLong crc = crc32(0, Z_NULL, 0);
     crc = crc32(crc, bytes.data(), static_cast<uInt>(kHeaderBytes - 4));
     crc = crc32(crc, bytes.data() + kHeaderBytes, static_cast<uInt>(bytes.size() - kHeaderBytes));
-    for (int i = 0; i < 4; ++i) bytes[kHeaderBytes - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      bytes[kHeaderBytes - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
     Read(bytes);
   }
   return 0;

@@ -4,14 +4,14 @@
 // and the keys that were left at the save, must end exactly as the first
 // run did: the same game state, screen, clock and ending.
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_world.h"
@@ -90,9 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double secondsPerKey = input.ConsumeFloatingPointInRange(0.0, 5.0);
   const int saveAtWait = input.ConsumeIntegralInRange(1, 60);
   // Every key but Escape, which would end the game at once.
-  static constexpr std::string_view kKeys[] = {keys::kUp,    keys::kDown,  keys::kLeft,
-                                               keys::kRight, keys::kEnter, "m",
-                                               "x",          keys::kSpace};
+  static constexpr std::string_view kKeys[] = {
+      keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter, "m", "x", keys::kSpace};
   std::vector<std::string> keys(input.ConsumeIntegralInRange(0, 120));
   for (std::string& key : keys) key = std::string(kKeys[input.ConsumeIntegralInRange(0, 7)]);
 

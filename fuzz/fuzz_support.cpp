@@ -20,8 +20,8 @@ std::string FuzzFrontend::WaitKey() {
 
 const std::filesystem::path& Drive() {
   static const std::filesystem::path drive = [] {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("velmor-fuzz-" + std::to_string(::getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("velmor-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path / "velmor");
     return path;

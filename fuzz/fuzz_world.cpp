@@ -114,8 +114,8 @@ void WriteFuzzedWorld(FuzzedDataProvider& input) {
     portals += std::string("//") + kMaps[m] + "\r\n";
     const int count = input.ConsumeIntegralInRange(0, 6);
     for (int p = 0; p < count; ++p) {
-      static const char* const kDirectives[] = {"", "NOSTAY", "STAYX+1", "STAYX-2", "MOVETO05103",
-                                                "nostay "};
+      static const char* const kDirectives[] = {"",        "NOSTAY",      "STAYX+1",
+                                                "STAYX-2", "MOVETO05103", "nostay "};
       portals += std::to_string(input.ConsumeIntegralInRange(-1, 12)) + "\r\n" +
                  std::to_string(input.ConsumeIntegralInRange(-1, 20)) + "\r\n" +
                  kMaps[input.ConsumeIntegralInRange(0, 4)] + "\r\n" +

@@ -3,11 +3,11 @@
 // base world whose files a target replaces one at a time, and a world made
 // wholly from fuzz input.
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 namespace velmor::fuzz {
 

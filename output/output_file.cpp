@@ -140,7 +140,8 @@ void WriteWholeFile(const std::filesystem::path& path,
   const bool exists = fstatat(folder.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) FailWithErrno(path, errno);
   if (exists && !S_ISREG(existing.st_mode)) {
-    Fail(path, std::string("is ") + KindOf(existing.st_mode) + ", not a regular file; left as it is");
+    Fail(path,
+         std::string("is ") + KindOf(existing.st_mode) + ", not a regular file; left as it is");
   }
 
   std::string temporary;
@@ -172,7 +173,8 @@ void WriteWholeFile(const std::filesystem::path& path,
   if (error == 0) error = MoveIntoPlace(folder.Get(), temporary, name);
   if (error != 0) {
     unlinkat(folder.Get(), temporary.c_str(), 0);
-    if (error == EEXIST) Fail(path, "was replaced by something else while it was written; left as it is");
+    if (error == EEXIST)
+      Fail(path, "was replaced by something else while it was written; left as it is");
     FailWithErrno(path, error);
   }
 }

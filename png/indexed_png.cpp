@@ -2,13 +2,13 @@
 
 #include <png.h>
 
-#include "output/output_file.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
+
+#include "output/output_file.h"
 
 namespace velmor::png {
 namespace {

@@ -14,8 +14,8 @@ namespace velmor::png {
 struct IndexedImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;                     // width * height palette indices
-  std::vector<std::array<std::uint8_t, 3>> palette;     // 8-bit RGB entries, at most 256
+  std::vector<std::uint8_t> pixels;                  // width * height palette indices
+  std::vector<std::array<std::uint8_t, 3>> palette;  // 8-bit RGB entries, at most 256
   // Pixel aspect as a pHYs chunk with unit "unknown": 0 means none written.
   std::uint32_t physX = 0;
   std::uint32_t physY = 0;
@@ -44,8 +44,8 @@ struct Rgba {
 struct ColourPicture {
   int width = 0;
   int height = 0;
-  std::vector<Rgba> pixels;          // width * height, row by row
-  std::vector<std::uint8_t> indices; // the palette index of each pixel; empty unless indexed
+  std::vector<Rgba> pixels;           // width * height, row by row
+  std::vector<std::uint8_t> indices;  // the palette index of each pixel; empty unless indexed
 };
 ColourPicture ReadPngColours(const std::filesystem::path& path);
 

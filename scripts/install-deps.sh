@@ -14,7 +14,7 @@ if [[ "${1:-}" == "--test" ]]; then
   # dpkg-dev for the package that scripts/package.sh builds; the Tiled
   # editor and ImageMagick, whose files the world tools must take as world
   # makers save them.
-  packages+=(xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
+  packages+=(clang-format xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
              desktop-file-utils appstream lintian dpkg-dev tiled imagemagick
              openbox)
 fi

@@ -4,6 +4,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" --test
 
+# Every C++ file follows .clang-format (scripts/check-format.sh --fix).
+"$top/scripts/check-format.sh"
+
 # Runs ctest and adds the number of tests it ran to `passed`; a failure ends
 # the script (pipefail).
 passed=0

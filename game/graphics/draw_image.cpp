@@ -45,7 +45,8 @@ void DrawImage(Number x, Number y, std::string_view name) {
   if (payloadRead < payloadLength) RaiseError(DosError::BadFileMode);
   // Only the loaded payload is handed over, so a block whose pixels run past
   // it is refused instead of showing buffer bytes that came from no file.
-  PutImage(SlotNumber(x), SlotNumber(y), std::span<const std::uint8_t>(buffer.data(), payloadLength));
+  PutImage(SlotNumber(x), SlotNumber(y),
+           std::span<const std::uint8_t>(buffer.data(), payloadLength));
 }
 
 }  // namespace velmor

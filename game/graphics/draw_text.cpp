@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kAdvance = 8;
 
-
 }  // namespace
 
 std::string GlyphName(char c) {

@@ -22,8 +22,16 @@ inline constexpr std::string_view kInsert{"\0R", 2};
 inline constexpr std::string_view kDelete{"\0S", 2};
 // F1 to F10: the scan codes 0x3B to 0x44.
 inline constexpr std::array<std::string_view, 10> kFunctionKeys = {{
-    {"\0\x3b", 2}, {"\0\x3c", 2}, {"\0\x3d", 2}, {"\0\x3e", 2}, {"\0\x3f", 2},
-    {"\0\x40", 2}, {"\0\x41", 2}, {"\0\x42", 2}, {"\0\x43", 2}, {"\0\x44", 2},
+    {"\0\x3b", 2},
+    {"\0\x3c", 2},
+    {"\0\x3d", 2},
+    {"\0\x3e", 2},
+    {"\0\x3f", 2},
+    {"\0\x40", 2},
+    {"\0\x41", 2},
+    {"\0\x42", 2},
+    {"\0\x43", 2},
+    {"\0\x44", 2},
 }};
 inline constexpr std::string_view kEnter{"\r"};
 inline constexpr std::string_view kEscape{"\x1b"};
@@ -32,6 +40,8 @@ inline constexpr std::string_view kTab{"\t"};
 inline constexpr std::string_view kSpace{" "};
 
 // Ctrl and a letter, a to z.
-inline std::string CtrlLetter(char letter) { return std::string(1, static_cast<char>(letter - 'a' + 1)); }
+inline std::string CtrlLetter(char letter) {
+  return std::string(1, static_cast<char>(letter - 'a' + 1));
+}
 
 }  // namespace velmor::keys

@@ -48,7 +48,8 @@ void Walk(const Move& move) {
   state.heroCol = state.heroCol + move.columnStep;
   CheckPortals();
   // The undo belongs to the key pressed, on whatever map is loaded now.
-  if (InsideGrid() && state.tileBlocks[TileAtCell(state.heroRow * kMapColumns + state.heroCol)] == 1) {
+  if (InsideGrid() &&
+      state.tileBlocks[TileAtCell(state.heroRow * kMapColumns + state.heroCol)] == 1) {
     if (!CheckPassOverride()) {
       state.heroRow = state.heroRow - move.rowStep;
       state.heroCol = state.heroCol - move.columnStep;

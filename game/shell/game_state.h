@@ -22,7 +22,7 @@ struct Table {
   const T& operator[](int slot) const;
 };
 
-using Number = float;         // the game's single-precision numbers
+using Number = float;          // the game's single-precision numbers
 using Integer = std::int16_t;  // the game's 16-bit integers
 
 inline constexpr int kMaxTiles = 480;

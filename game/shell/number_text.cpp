@@ -1,14 +1,14 @@
 #include "game/shell/number_text.h"
 
-#include "game/host/dos_error.h"
-#include "game/shell/letter_case.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "game/host/dos_error.h"
+#include "game/shell/letter_case.h"
 
 namespace velmor {
 namespace {
@@ -171,9 +171,8 @@ struct Digits {
 Digits SignificantDigits(double magnitude, int precision) {
   // to_chars in scientific form gives correctly rounded digits.
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                    precision - 1);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                    std::chars_format::scientific, precision - 1);
   std::string text(buffer, result.ptr);
   const std::size_t e = text.find('e');
   Digits out;

@@ -4,11 +4,11 @@
 
 #include "game/host/host.h"
 #include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 #include "game/story/facing_cell.h"
 #include "game/story/inventory.h"
 #include "game/story/story_places.h"
-#include "game/shell/letter_case.h"
 #include "game/ui/dialogue_box.h"
 
 namespace velmor {
@@ -47,9 +47,12 @@ const Event kEvents[] = {
 
 bool Holds(Condition condition) {
   switch (condition) {
-    case Condition::None: return true;
-    case Condition::MudObstacleStands: return state.flagMud2.empty();
-    case Condition::AxeLies: return state.flagUg3.empty();
+    case Condition::None:
+      return true;
+    case Condition::MudObstacleStands:
+      return state.flagMud2.empty();
+    case Condition::AxeLies:
+      return state.flagUg3.empty();
   }
   return false;
 }

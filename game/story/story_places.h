@@ -16,7 +16,7 @@ namespace velmor {
 inline constexpr const char* kStartMap = "frst1";
 
 struct StoryPlace {
-  const char* map;                         // as the story spells it
+  const char* map;  // as the story spells it
   int row;
   int column;
   std::string GameState::*flag = nullptr;  // the story flag the place turns to "1"
@@ -36,15 +36,17 @@ constexpr Number PixelYOf(const StoryPlace& place) {
   return static_cast<Number>(place.row * kTileSide);
 }
 
-inline constexpr StoryPlace kFrst2Obstacle{
-    "frst2", 10, 13, &GameState::flagFrst2, 1, true, 7, "the cut obstacle of frst2"};
-inline constexpr StoryPlace kMud2Obstacle{
-    "mud2", 5, 13, &GameState::flagMud2, 53, true, 10, "the cut obstacle of mud2"};
-inline constexpr StoryPlace kAxePlace{
-    "ug3", 4, 2, &GameState::flagUg3, 68, false, 0, "the axe lying in ug3"};
+inline constexpr StoryPlace kFrst2Obstacle{"frst2", 10,   13, &GameState::flagFrst2,
+                                           1,       true, 7,  "the cut obstacle of frst2"};
+inline constexpr StoryPlace kMud2Obstacle{"mud2", 5,    13, &GameState::flagMud2,
+                                          53,     true, 10, "the cut obstacle of mud2"};
+inline constexpr StoryPlace kAxePlace{"ug3", 4,     2, &GameState::flagUg3,
+                                      68,    false, 0, "the axe lying in ug3"};
 // Visiting maze3 opens this cell of maze1.
-inline constexpr StoryPlace kMazePassage{"maze1", 8, 9, nullptr, 0, false, 4, "the passage of maze1"};
-inline constexpr StoryPlace kDeadGuysBook{"maze3", 1, 18, nullptr, 0, false, 0, "the dead man's book"};
+inline constexpr StoryPlace kMazePassage{"maze1", 8,     9, nullptr,
+                                         0,       false, 4, "the passage of maze1"};
+inline constexpr StoryPlace kDeadGuysBook{"maze3", 1,     18, nullptr,
+                                          0,       false, 0,  "the dead man's book"};
 inline constexpr StoryPlace kAguaSign{"mud1", 9, 2, nullptr, 0, false, 0, "the sign of mud1"};
 inline constexpr StoryPlace kLake{"mud3", 5, 15, nullptr, 0, false, 0, "the underground lake"};
 inline constexpr std::array<StoryPlace, 4> kHermitSigns = {{
@@ -59,12 +61,11 @@ inline constexpr std::array<StoryPlace, 2> kCuttablePlaces = {kFrst2Obstacle, kM
 
 // The places drawn over at the end of every pass, in drawing order.
 inline constexpr std::array<StoryPlace, 3> kOverlaidPlaces = {kAxePlace, kFrst2Obstacle,
-                                                             kMud2Obstacle};
+                                                              kMud2Obstacle};
 
 // Every place, for the tools that check a world for them.
 inline constexpr std::array<StoryPlace, 11> kStoryPlaces = {
-    kFrst2Obstacle,  kMud2Obstacle,   kAxePlace,       kMazePassage,
-    kDeadGuysBook,   kAguaSign,       kLake,           kHermitSigns[0],
-    kHermitSigns[1], kHermitSigns[2], kHermitSigns[3]};
+    kFrst2Obstacle, kMud2Obstacle,   kAxePlace,       kMazePassage,    kDeadGuysBook,  kAguaSign,
+    kLake,          kHermitSigns[0], kHermitSigns[1], kHermitSigns[2], kHermitSigns[3]};
 
 }  // namespace velmor

@@ -11,14 +11,16 @@ namespace velmor {
 void RunMainMenu() {
   // Exactly one action, by the row chosen in the main menu; the item list
   // sets menuChoice again, which must not start a second action.
-  const Number choice = ShowMenu(kMainMenu.x, kMainMenu.y, kMainMenu.rows, kMainMenu.rows, kMainMenu.name);
+  const Number choice =
+      ShowMenu(kMainMenu.x, kMainMenu.y, kMainMenu.rows, kMainMenu.rows, kMainMenu.name);
   if (choice == 1) {
     ShowItemList();
   } else if (choice == 2 || choice == 3 || choice == 4) {
     ShowDialogue("NotProgrammed");
   } else if (choice == 5) {
     ShowDialogue("ConfirmQuit");
-    if (ShowMenu(kYesNoMenu.x, kYesNoMenu.y, kYesNoMenu.rows, kYesNoMenu.rows, kYesNoMenu.name) == 1) {
+    if (ShowMenu(kYesNoMenu.x, kYesNoMenu.y, kYesNoMenu.rows, kYesNoMenu.rows, kYesNoMenu.name) ==
+        1) {
       EndProgram();
     }
   }

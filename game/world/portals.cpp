@@ -55,7 +55,9 @@ HeroPlace LandingOf(const std::string& directive, HeroPlace arrival) {
 }
 
 void LoadPortals() {
-  for (int slot = decltype(state.portalSlots)::kFirst; slot <= decltype(state.portalSlots)::kLast; ++slot) state.portalSlots[slot].clear();
+  for (int slot = decltype(state.portalSlots)::kFirst; slot <= decltype(state.portalSlots)::kLast;
+       ++slot)
+    state.portalSlots[slot].clear();
   const FileNumber portals = OpenFile("portal.dat", FileMode::Input);
   const std::string header = SectionHeader(state.currentMap);
   // The search reads past the end of the file, and so stops the program,

@@ -11,8 +11,7 @@ namespace velmor {
 // A portal takes four slots: row, column, target map, directive.
 inline constexpr int kPortalLines = 4;
 // The slot of the last portal's row line that portalSlots can hold.
-inline constexpr int kLastPortalSlot =
-    decltype(GameState::portalSlots)::kLast - (kPortalLines - 1);
+inline constexpr int kLastPortalSlot = decltype(GameState::portalSlots)::kLast - (kPortalLines - 1);
 // The slot of the first portal's row line.
 inline constexpr int kFirstPortalSlot = decltype(GameState::portalSlots)::kFirst;
 

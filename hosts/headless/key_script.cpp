@@ -101,10 +101,14 @@ const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> named = [] {
     using namespace keys;
     std::vector<NamedKey> table = {
-        {"up", std::string(kUp)},       {"down", std::string(kDown)},
-        {"left", std::string(kLeft)},   {"right", std::string(kRight)},
-        {"enter", std::string(kEnter)}, {"esc", std::string(kEscape)},
-        {"space", std::string(kSpace)}, {"tab", std::string(kTab)},
+        {"up", std::string(kUp)},
+        {"down", std::string(kDown)},
+        {"left", std::string(kLeft)},
+        {"right", std::string(kRight)},
+        {"enter", std::string(kEnter)},
+        {"esc", std::string(kEscape)},
+        {"space", std::string(kSpace)},
+        {"tab", std::string(kTab)},
         {"backspace", std::string(kBackspace)},
     };
     for (std::size_t n = 0; n < kFunctionKeys.size(); ++n) {

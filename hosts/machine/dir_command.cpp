@@ -1,6 +1,6 @@
 // "dir PATTERN [/b] [/od] [> FILE]": the regular files of one folder whose
-// names match the pattern (and that a DOS name can name, see dos_names.h), one bare name per line as the disk spells it,
-// by name or (/od) by time of last change, oldest first. With or without /b
+// names match the pattern (and that a DOS name can name, see dos_names.h), one bare name per line
+// as the disk spells it, by name or (/od) by time of last change, oldest first. With or without /b
 // the lines are bare names. "> FILE" may stand anywhere on the line; the
 // file is written even when nothing matches, as a redirection creates it
 // before the listing runs, but not when the listed folder lies off the drive.

@@ -20,7 +20,9 @@ namespace {
 // The battle program's own scratch name for passback.tmp.
 constexpr std::string_view kBattleScratch = "passback.tmp.new";
 
-bool ProcessIsGone(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+bool ProcessIsGone(long pid) {
+  return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 bool IsStaleScratch(int folder, const char* name) {
   long pid = 0;
@@ -47,8 +49,8 @@ void ClearStaleScratch(int fd, int depth) {
     if (name == "." || name == "..") continue;
     if (entry->d_type == DT_DIR) {
       if (depth == 0) continue;
-      const int sub = openat(dirfd(listing), entry->d_name,
-                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int sub =
+          openat(dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub >= 0) ClearStaleScratch(sub, depth - 1);
     } else if (IsStaleScratch(dirfd(listing), entry->d_name)) {
       unlinkat(dirfd(listing), entry->d_name, 0);

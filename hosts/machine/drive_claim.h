@@ -23,8 +23,8 @@ struct DriveInUse : std::runtime_error {
 // Takes the lock on the folder of drive C: (or, for a drive whose files go
 // to the player's overlay, on the overlay's copy of it: RunFolderOf) for the
 // rest of the process, and removes stale scratch files from that folder and
-// the folders just beneath it. Call it after SetDriveOverlay. Throws DriveInUse, with a one-line message naming the drive,
-// when another run holds it. A drive folder that is not there yet is not
+// the folders just beneath it. Call it after SetDriveOverlay. Throws DriveInUse, with a one-line
+// message naming the drive, when another run holds it. A drive folder that is not there yet is not
 // locked (nothing on it can be shared).
 void ClaimDrive(const std::filesystem::path& driveC);
 

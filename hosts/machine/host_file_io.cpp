@@ -12,9 +12,7 @@
 #include "hosts/machine/host_errors.h"
 
 namespace velmor::machine {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 FileDescriptor::~FileDescriptor() {
   if (fd_ >= 0) close(fd_);

@@ -19,12 +19,12 @@ inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 40;
 
 struct ScreenState {
-  std::array<std::uint8_t, kPixels> pixels{};         // palette index per pixel, row by row
+  std::array<std::uint8_t, kPixels> pixels{};              // palette index per pixel, row by row
   std::array<std::array<std::uint8_t, 3>, 256> palette{};  // red, green, blue, 0..63 each
-  int dacIndex = 0;       // entry the next colour-table write goes to
-  int dacComponent = 0;   // 0 red, 1 green, 2 blue
-  int textRow = 1;        // 1..kTextRows
-  int textColumn = 1;     // 1..kTextColumns
+  int dacIndex = 0;      // entry the next colour-table write goes to
+  int dacComponent = 0;  // 0 red, 1 green, 2 blue
+  int textRow = 1;       // 1..kTextRows
+  int textColumn = 1;    // 1..kTextColumns
   // The cursor stands behind the 40th column: the next character wraps first,
   // so a full line printed without a line end does not scroll at once.
   bool wrapPending = false;

@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "hosts/headless/key_script.h"
+#include "hosts/machine/snapshot_access.h"
 #include "hosts/sdl/desktop_window_manager.h"
 #include "hosts/sdl/screenshot_folder.h"
-#include "hosts/machine/snapshot_access.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/snapshot_slots.h"
 #include "hosts/snapshot/machine_snapshot.h"
@@ -198,15 +198,15 @@ void SdlFrontend::FitWindowToDesktop() {
 }
 
 void SdlFrontend::CreateTexture(int width, int rows) {
-  texture_.reset(SDL_CreateTexture(renderer_.get(), kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                   width, rows));
+  texture_.reset(
+      SDL_CreateTexture(renderer_.get(), kTextureFormat, SDL_TEXTUREACCESS_STREAMING, width, rows));
   if (!texture_) throw std::runtime_error(SdlErrorText("cannot make the screen's texture"));
   SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   // Nearest: the renderer scales by a whole factor across and must keep it
   // sharp. Sharp: what remains after the whole factors is stretched
   // smoothly.
-  SDL_SetTextureScaleMode(texture_.get(), scaling_ == Scaling::Sharp ? SDL_ScaleModeLinear
-                                                                     : SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(texture_.get(),
+                          scaling_ == Scaling::Sharp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   textureWidth_ = width;
   textureRows_ = rows;
   textureStale_ = true;
@@ -255,7 +255,8 @@ bool SdlFrontend::SaveSnapshotAs(std::string_view name) {
     const std::filesystem::path folder = WorldSnapshotFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw snapshot::SnapshotError("cannot make " + folder.string() + ": " + error.message());
+    if (error)
+      throw snapshot::SnapshotError("cannot make " + folder.string() + ": " + error.message());
     snapshot::SaveSnapshot(folder / name, WindowTimeOfDay());
     ShowInTitle("Saved", (folder / name).string());
     return true;
@@ -426,10 +427,11 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       // With Num Lock off a keypad press types nothing, so an earlier
       // press's entry may stand in front of the one this text belongs to.
       // A bound letter key may type its capital.
-      const auto typed = std::find_if(keypadText_.begin(), keypadText_.end(), [&](const auto& entry) {
-        return text.size() == 1 && std::tolower(static_cast<unsigned char>(text[0])) ==
-                                       std::tolower(static_cast<unsigned char>(entry.first));
-      });
+      const auto typed =
+          std::find_if(keypadText_.begin(), keypadText_.end(), [&](const auto& entry) {
+            return text.size() == 1 && std::tolower(static_cast<unsigned char>(text[0])) ==
+                                           std::tolower(static_cast<unsigned char>(entry.first));
+          });
       if (typed != keypadText_.end()) {
         keypadText_.erase(keypadText_.begin(), typed + 1);
         break;

@@ -79,7 +79,7 @@ struct SdlOptions {
   int scale = 0;  // window size in whole steps of 320x240; 0: the largest that fits the desktop
   bool fullscreen = false;
   std::optional<std::filesystem::path> record;  // --record FILE
-  bool resume = false;                           // --resume
+  bool resume = false;                          // --resume
   Scaling scaling = Scaling::Sharp;
   // Keyboard keys bound to game keys, and the controllers' buttons.
   std::map<SDL_Scancode, std::string> keys;

@@ -43,12 +43,14 @@ struct GameKey {
 };
 
 constexpr GameKey kGameKeys[] = {
-    {SDLK_F1, "f1"},       {SDLK_F2, "f2"},         {SDLK_F3, "f3"},
-    {SDLK_F4, "f4"},       {SDLK_F6, "f6"},         {SDLK_F7, "f7"},
-    {SDLK_F8, "f8"},       {SDLK_F10, "f10"},       {SDLK_HOME, "home"},
-    {SDLK_END, "end"},
-    {SDLK_PAGEUP, "pgup"}, {SDLK_PAGEDOWN, "pgdn"}, {SDLK_INSERT, "ins"},
-    {SDLK_DELETE, "del"},  {SDLK_ESCAPE, "esc"},    {SDLK_BACKSPACE, "backspace"},
+    {SDLK_F1, "f1"},       {SDLK_F2, "f2"},
+    {SDLK_F3, "f3"},       {SDLK_F4, "f4"},
+    {SDLK_F6, "f6"},       {SDLK_F7, "f7"},
+    {SDLK_F8, "f8"},       {SDLK_F10, "f10"},
+    {SDLK_HOME, "home"},   {SDLK_END, "end"},
+    {SDLK_PAGEUP, "pgup"}, {SDLK_PAGEDOWN, "pgdn"},
+    {SDLK_INSERT, "ins"},  {SDLK_DELETE, "del"},
+    {SDLK_ESCAPE, "esc"},  {SDLK_BACKSPACE, "backspace"},
     {SDLK_TAB, "tab"},
 };
 

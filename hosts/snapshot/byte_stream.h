@@ -18,7 +18,9 @@ class ByteWriter {
   void Unsigned(std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   }
-  void Bytes(std::span<const std::uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
+  }
   // A 32-bit length, then the bytes.
   void Text(std::string_view text) {
     Unsigned(text.size(), 4);

@@ -27,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Far beyond a snapshot of any world (kMaxBodyBytes packed can only shrink).
-constexpr std::size_t kMaxSnapshotFileBytes = kHeaderBytes + kMaxBodyBytes + kMaxBodyBytes / 100 + 64;
+constexpr std::size_t kMaxSnapshotFileBytes =
+    kHeaderBytes + kMaxBodyBytes + kMaxBodyBytes / 100 + 64;
 
 std::string Why(int error) { return std::strerror(error); }
 
@@ -80,9 +81,9 @@ fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> by
   static unsigned counter = 0;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   for (;;) {
-    const fs::path temporary = folder / (std::string(kHostTemporaryPrefix) + "snapshot-" +
-                                         std::to_string(getpid()) + "-" +
-                                         std::to_string(++counter) + ".tmp");
+    const fs::path temporary =
+        folder / (std::string(kHostTemporaryPrefix) + "snapshot-" + std::to_string(getpid()) + "-" +
+                  std::to_string(++counter) + ".tmp");
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) throw SnapshotError("cannot write " + target.string() + ": " + Why(errno));

@@ -84,7 +84,8 @@ std::vector<CarriedFile> ReadFiles(ByteReader& in) {
   const std::uint64_t count = in.Unsigned(4);
   auto expected = kScratchFiles.begin();
   for (std::uint64_t i = 0; i < count; ++i) {
-    expected = std::find_if(expected, kScratchFiles.end(), [](const ScratchFile& f) { return f.carried; });
+    expected =
+        std::find_if(expected, kScratchFiles.end(), [](const ScratchFile& f) { return f.carried; });
     CarriedFile file;
     file.name = in.Text();
     if (expected == kScratchFiles.end() || file.name != expected->name) Damaged("an unknown file");
@@ -149,8 +150,9 @@ std::unique_ptr<Snapshot> DecodeSnapshot(std::span<const std::uint8_t> bytes,
   header.Bytes(kMagic.size());
   const std::uint64_t version = header.Unsigned(4);
   if (version > kFormatVersion) {
-    throw SnapshotError("the snapshot was made by a newer velmor (format " + std::to_string(version) +
-                        "; this one reads format " + std::to_string(kFormatVersion) + ")");
+    throw SnapshotError("the snapshot was made by a newer velmor (format " +
+                        std::to_string(version) + "; this one reads format " +
+                        std::to_string(kFormatVersion) + ")");
   }
   if (version == 0) Damaged("format 0");
   WorldDigest world{};
@@ -171,7 +173,8 @@ std::unique_ptr<Snapshot> DecodeSnapshot(std::span<const std::uint8_t> bytes,
 
   std::vector<std::uint8_t> plain(plainSize);
   uLongf unpacked = static_cast<uLongf>(plainSize);
-  if (uncompress(plain.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+  if (uncompress(plain.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size())) !=
+          Z_OK ||
       unpacked != plainSize) {
     Damaged("its body does not unpack");
   }

@@ -22,8 +22,8 @@ inline constexpr std::size_t kHeaderBytes = 56;
 inline constexpr std::size_t kMaxBodyBytes = 16u * 1024 * 1024;
 
 struct CarriedFile {
-  std::string name;                                  // as in kScratchFiles
-  std::optional<std::vector<std::uint8_t>> bytes;    // nothing: the file was absent
+  std::string name;                                // as in kScratchFiles
+  std::optional<std::vector<std::uint8_t>> bytes;  // nothing: the file was absent
   std::int64_t date = 0;  // when present: the modification time, in the file clock's steps
 };
 

@@ -67,7 +67,8 @@ std::vector<std::uint8_t> Contents(const Entry& entry) {
 
 void AddNumber(sha256_ctx& hash, std::uint64_t value) {
   std::array<std::uint8_t, 8> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
   sha256_update(&hash, bytes.size(), bytes.data());
 }
 

@@ -5,8 +5,8 @@
 extern "C" {
 
 // Copies the next queued key (a key script's name of it, or the character
-// typed) into `out` and returns its length; 0 when none is queued; kPageWorldReplaced once the player has
-// chosen another world, until the game has ended.
+// typed) into `out` and returns its length; 0 when none is queued; kPageWorldReplaced once the
+// player has chosen another world, until the game has ended.
 int velmor_page_take_key(char* out, int capacity);
 
 // Suspends the module until a key is queued or another world is chosen
@@ -29,7 +29,6 @@ int velmor_page_drive(char* out, int capacity);
 
 // The game has ended (status 0: by itself, 1: with an error report).
 void velmor_page_game_ended(int status);
-
 }
 
 inline constexpr int kPageWorldReplaced = -2;

@@ -6,8 +6,8 @@
 
 #include "hosts/headless/key_script.h"
 #include "hosts/sdl/picture_layout.h"
-#include "png/indexed_png.h"
 #include "hosts/web/page_calls.h"
+#include "png/indexed_png.h"
 
 namespace velmor::machine {
 namespace {
@@ -68,7 +68,8 @@ void PageFrontend::Present() {
   std::uint8_t* out = picture_.data();
   for (int row = 0; row < rect.height; ++row) {
     const std::uint8_t* source =
-        screen.pixels.data() + static_cast<std::ptrdiff_t>(RowOfPicture(row, rect.height)) * kScreenColumns;
+        screen.pixels.data() +
+        static_cast<std::ptrdiff_t>(RowOfPicture(row, rect.height)) * kScreenColumns;
     for (int column = 0; column < rect.width; ++column) {
       // Columns: scale output pixels each, or shrunk alike when the page is
       // smaller than one whole scale.

@@ -73,8 +73,8 @@ TEST(BattleProgram, FightsWithTheScriptsKeysAndHandsBackTheHerosHealth) {
   // Attack (10 -> 5 at most), down to Defend (no blow gets through), up to
   // Attack, where the hero's second blow ends it; a key to return, then one
   // more step, too soon for a check.
-  RunResult run = RunHeadless(setup.world,
-                              "wait=3.1 right enter down enter shot=fight.png up enter x right");
+  RunResult run =
+      RunHeadless(setup.world, "wait=3.1 right enter down enter shot=fight.png up enter x right");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   const std::string passback = ReadWhole(setup.world.GameDir() / "passback.tmp");
   // Only the goblin's first blow got through: a gathered one would have met
@@ -173,9 +173,7 @@ struct BundledFight {
                      "wait=3.1 right shot=fight.png enter enter x", world.Root());
     run.dump = nlohmann::json::parse(std::ifstream(dump));
   }
-  png::IndexedImage Fight() const {
-    return png::ReadIndexedPng(world.Root() / "fight.png");
-  }
+  png::IndexedImage Fight() const { return png::ReadIndexedPng(world.Root() / "fight.png"); }
 };
 
 // A .grh file of the game directory as an image.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <string>
 #include <vector>
 
@@ -41,9 +40,9 @@ struct Walk {
   RunResult run;
 
   explicit Walk(const std::string& keys) {
-    run = RunProgram({"--headless", "--keys", "-", "--drive-c",
-                      world.Drive().string(), "--dump-state", (world.Root() / "dump.json").string(),
-                      "--screenshot", (world.Root() / "screen.png").string()},
+    run = RunProgram({"--headless", "--keys", "-", "--drive-c", world.Drive().string(),
+                      "--dump-state", (world.Root() / "dump.json").string(), "--screenshot",
+                      (world.Root() / "screen.png").string()},
                      keys, world.Root());
     run.dump = nlohmann::json::parse(std::ifstream(world.Root() / "dump.json"));
     run.screen = png::ReadIndexedPng(world.Root() / "screen.png");

@@ -72,11 +72,10 @@ TEST(Dialogue, LabelLinesMatchWholeAndInAnyLetterCase) {
   FixtureWorld world;
   // The first line with a trailing blank is no label line; the section of
   // the second is shown, and another section's label inside it is text.
-  RunResult run = ShowNotice(
-      world,
-      "free text\n" + SpeechSection("NotProgrammed ", "wrong\n") +
-          SpeechSection("NOTPROGRAMMED", "right one\n/// \n//ConfirmQuit\n"),
-      "shot=page.png x right");
+  RunResult run = ShowNotice(world,
+                             "free text\n" + SpeechSection("NotProgrammed ", "wrong\n") +
+                                 SpeechSection("NOTPROGRAMMED", "right one\n/// \n//ConfirmQuit\n"),
+                             "shot=page.png x right");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   const png::IndexedImage page = run.Shot("page.png");
   EXPECT_TRUE(ShowsTextLine(page, 18, " right one"));

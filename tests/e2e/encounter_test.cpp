@@ -189,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                   23603.1},
         // Set back by an hour, as at the end of daylight saving time, and to
         // early morning: no check until 36006.1 comes round again.
-        ClockCase{"SetBackAnHour", "wait=3.1 right clock=32403.1 right wait=5 right", 1,
-                  36003.1},
+        ClockCase{"SetBackAnHour", "wait=3.1 right clock=32403.1 right wait=5 right", 1, 36003.1},
         ClockCase{"SetBackToEarlyMorning", "wait=3.1 right clock=100 right", 1, 36003.1}),
     CaseName());
 

@@ -9,8 +9,8 @@
 // keeps its own writes on the drive.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -84,10 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FullDiskCase{"TileListingAtStartUp", "tile.lst", LongTileNames, 1, "esc"},
         // The menu's copy of the screen is 64,007 bytes; 100 blocks hold 51,200.
-        FullDiskCase{"ScreenCopyUnderTheMenu", "tmpshot2.grh", [](FixtureWorld&) {}, 100,
-                     "m esc"},
-        FullDiskCase{"BattleHandOff", "passtuff.tmp", LongMonsterName, 1,
-                     "wait=3.1 right esc"}),
+        FullDiskCase{"ScreenCopyUnderTheMenu", "tmpshot2.grh", [](FixtureWorld&) {}, 100, "m esc"},
+        FullDiskCase{"BattleHandOff", "passtuff.tmp", LongMonsterName, 1, "wait=3.1 right esc"}),
     CaseName());
 
 }  // namespace

@@ -43,7 +43,9 @@ TEST(EndlessKeyScript, IsAUsageErrorAtItsBound) {
   const std::string longScript(5 * 1024 * 1024, ' ');
   for (const EndlessScript& c :
        {EndlessScript{"DevZero", {"/dev/zero"}, "", "key script /dev/zero is larger than 4 MiB"},
-        EndlessScript{"StandardInput", {"-"}, longScript,
+        EndlessScript{"StandardInput",
+                      {"-"},
+                      longScript,
                       "key script on standard input is larger than 4 MiB"}}) {
     std::vector<std::string> args = {"--headless", "--keys"};
     args.insert(args.end(), c.keysArgs.begin(), c.keysArgs.end());

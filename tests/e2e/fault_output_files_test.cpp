@@ -94,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedCase{"DumpOverALink", "--dump-state", LinkToOutside, fs::file_type::symlink},
         PlantedCase{"ShotOverALink", "shot", LinkToOutside, fs::file_type::symlink},
         PlantedCase{"ShotOverADevice", "shot", FullDevice, fs::file_type::character},
-        PlantedCase{"ScreenshotOverADevice", "--screenshot", FullDevice,
-                    fs::file_type::character},
+        PlantedCase{"ScreenshotOverADevice", "--screenshot", FullDevice, fs::file_type::character},
         PlantedCase{"DumpOverAFolder", "--dump-state", Folder, fs::file_type::directory}),
     CaseName());
 
@@ -114,8 +113,7 @@ TEST(DumpOnAFullDisk, LeavesNoHalfDump) {
       << run.Describe();
   EXPECT_FALSE(fs::exists(run.folder / "state.json")) << run.Describe();
   for (const auto& entry : fs::directory_iterator(run.folder)) {
-    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   }
 }
 

@@ -103,9 +103,9 @@ TEST(SharedDrive, StaleScratchFilesOfEndedRunsAreRemovedAtTheStart) {
       game / "passback.tmp.new",
   };
   const std::vector<fs::path> kept = {
-      game / (".velmor-" + alive + "-2.tmp"),   // its process is still there
-      game / (".velmor-" + dead + "-x.tmp"),    // not the pattern
-      game / ("velmor-" + dead + "-3.tmp"),     // not the pattern
+      game / (".velmor-" + alive + "-2.tmp"),  // its process is still there
+      game / (".velmor-" + dead + "-x.tmp"),   // not the pattern
+      game / ("velmor-" + dead + "-3.tmp"),    // not the pattern
       game / "maps" / ("keep.velmor-" + dead + "-4.tmp"),
   };
   for (const fs::path& file : stale) std::ofstream(file) << "left by a killed run";

@@ -36,7 +36,8 @@ void PrintTo(const Obstacle& o, std::ostream* out) { *out << o.name; }
 void AddTiles(FixtureWorld& world) {
   world.Tile("grass.grh", '.', kGrass).Tile("thicket.grh", '#', kThicket, kBlocks);
   for (int n = 3; n <= 68; ++n) {
-    world.Tile("t" + std::to_string(n) + ".grh", static_cast<char>('0' + n), static_cast<std::uint8_t>(n));
+    world.Tile("t" + std::to_string(n) + ".grh", static_cast<char>('0' + n),
+               static_cast<std::uint8_t>(n));
   }
 }
 
@@ -64,9 +65,10 @@ TEST_P(AxeCut, OpensTheObstacleOnceAndTheHeroWalksOntoIt) {
   BuildWorld(world, obstacle);
   // Take the axe, go to the obstacle, choose Items and the axe, dismiss
   // "CHOP"; then the axe once more (nothing happens), and the step.
-  RunResult run = RunHeadless(
-      world, std::string("up enter x right m enter shot=list.png enter shot=chop.png x "
-                         "shot=cut.png m enter enter ") + obstacle.walk);
+  RunResult run =
+      RunHeadless(world, std::string("up enter x right m enter shot=list.png enter shot=chop.png x "
+                                     "shot=cut.png m enter enter ") +
+                             obstacle.walk);
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   const nlohmann::json& state = run.State();
 
@@ -78,8 +80,9 @@ TEST_P(AxeCut, OpensTheObstacleOnceAndTheHeroWalksOntoIt) {
   EXPECT_TRUE(ShowsTextLine(run.Shot("chop.png"), 18, " Chop!"));
 
   // Cut: the overlay tile stands on the obstacle's cell.
-  EXPECT_TRUE(CellIs(run.Shot("cut.png"), obstacle.row, obstacle.col,
-                     static_cast<std::uint8_t>(obstacle.overlayTile == 1 ? kGrass : obstacle.overlayTile)));
+  EXPECT_TRUE(
+      CellIs(run.Shot("cut.png"), obstacle.row, obstacle.col,
+             static_cast<std::uint8_t>(obstacle.overlayTile == 1 ? kGrass : obstacle.overlayTile)));
 
   EXPECT_EQ(state[std::string("flag") + (obstacle.map[0] == 'f' ? "Frst2" : "Mud2")], "1");
   const nlohmann::json& overrides = state["passOverrides"];

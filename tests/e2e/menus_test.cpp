@@ -87,8 +87,7 @@ TEST_P(MenuCursor, MovesOnlyWithUpAndDownAndStopsAtTheEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuCursor,
-    ::testing::Values(CursorKeys{"UpOnTheFirstRow", "up up", 1},
-                      CursorKeys{"Down", "down", 2},
+    ::testing::Values(CursorKeys{"UpOnTheFirstRow", "up up", 1}, CursorKeys{"Down", "down", 2},
                       CursorKeys{"DownPastTheLastRow", "down down down down down down", 5},
                       CursorKeys{"DownThenUp", "down down up", 2},
                       CursorKeys{"EscapeLettersAndSideArrows", "down esc x m left right space", 2}),

@@ -28,8 +28,7 @@ namespace {
 // An encounter at the first check (a goblin of 10 and strength 1: Attack,
 // Defend, Attack win it, and only its first blow, of 1, gets through: the
 // hero ends with 29), then the menu, which saves the screen under it.
-constexpr const char* kKeys =
-    "wait=3.1 right enter down enter up enter enter x right m";
+constexpr const char* kKeys = "wait=3.1 right enter down enter up enter enter x right m";
 
 struct FightAndMenuWorld {
   FixtureWorld world;
@@ -50,11 +49,12 @@ std::string ReadWhole(const std::filesystem::path& file) {
 void TakeAwayWriting(const std::filesystem::path& folder) {
   using std::filesystem::perms;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    std::filesystem::permissions(entry.path(), perms::owner_write | perms::group_write |
-                                                   perms::others_write,
+    std::filesystem::permissions(entry.path(),
+                                 perms::owner_write | perms::group_write | perms::others_write,
                                  std::filesystem::perm_options::remove);
   }
-  std::filesystem::permissions(folder, perms::owner_write | perms::group_write | perms::others_write,
+  std::filesystem::permissions(folder,
+                               perms::owner_write | perms::group_write | perms::others_write,
                                std::filesystem::perm_options::remove);
 }
 

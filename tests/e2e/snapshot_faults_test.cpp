@@ -54,7 +54,9 @@ fs::path SaveFolder(const FixtureWorld& world) {
   return folder;
 }
 
-std::string Token(const char* name, const fs::path& file) { return std::string(name) + file.string(); }
+std::string Token(const char* name, const fs::path& file) {
+  return std::string(name) + file.string();
+}
 
 struct RefusalCase {
   const char* name;
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"Empty", [](const std::string&, const std::string&) { return std::string(); },
                     "not a velmor snapshot"},
-        RefusalCase{"Text", [](const std::string&, const std::string&) { return std::string("up up\n"); },
+        RefusalCase{"Text",
+                    [](const std::string&, const std::string&) { return std::string("up up\n"); },
                     "not a velmor snapshot"},
         RefusalCase{"CutInTheHeader",
                     [](const std::string& good, const std::string&) { return good.substr(0, 30); },
@@ -151,8 +154,8 @@ TEST(SnapshotSave, AFullDiskKeepsTheSnapshotFromBefore) {
   const RunResult run = RunHeadlessConfined(world, "left left " + Token("save=", file), full);
   ASSERT_NE(run.exitStatus, kConfinementFailed) << run.Describe();
   EXPECT_EQ(run.exitStatus, 0) << run.Describe();
-  EXPECT_EQ(run.LastErrorLine(), "velmor: " + Token("save=", file) + " (line 1): " +
-                                     file.string() + ": could not be written (File too large)");
+  EXPECT_EQ(run.LastErrorLine(), "velmor: " + Token("save=", file) + " (line 1): " + file.string() +
+                                     ": could not be written (File too large)");
   EXPECT_EQ(ReadWhole(file), before);
   for (const auto& entry : fs::directory_iterator(saves)) {
     EXPECT_EQ(entry.path().filename(), "game") << "left behind: " << entry.path();

@@ -7,12 +7,12 @@
 // from random keys; each case cuts its keys at points drawn from its seed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,8 +61,8 @@ std::vector<std::string> KeysOf(const ResumeCase& c, std::mt19937& random) {
   if (c.keys == Keys::Random) {
     // Every key the game knows but Escape, which would end it; the clock
     // moves now and then so that encounters fall due.
-    static const char* const kTokens[] = {"up", "down", "left", "right", "enter",
-                                          "m",  "space", "x",   "wait=3"};
+    static const char* const kTokens[] = {"up", "down",  "left", "right", "enter",
+                                          "m",  "space", "x",    "wait=3"};
     std::uniform_int_distribution<int> pick(0, std::size(kTokens) - 1);
     for (int k = 0; k < 300; ++k) keys.push_back(kTokens[pick(random)]);
     return keys;
@@ -91,10 +91,10 @@ Ending PlayOnCopy(const fs::path& folder, const std::vector<std::string>& keys) 
   const fs::path screen = folder / "screen.png";
   fs::remove(dump);
   fs::remove(screen);
-  const RunResult run = RunProgram({"--headless", "--keys", "-", "--drive-c",
-                                    world.Drive().string(), "--dump-state", dump.string(),
-                                    "--screenshot", screen.string()},
-                                   script, folder);
+  const RunResult run =
+      RunProgram({"--headless", "--keys", "-", "--drive-c", world.Drive().string(), "--dump-state",
+                  dump.string(), "--screenshot", screen.string()},
+                 script, folder);
   EXPECT_EQ(run.exitStatus, 0) << run.Describe();
   return {ReadWhole(dump), ReadWhole(screen), run.err};
 }

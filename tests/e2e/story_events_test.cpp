@@ -25,7 +25,9 @@ const char* const kLabels[] = {"CantPassYet", "DeadGuysBook", "AguaSign", "Under
 
 // Each label's one line, of a length of its own, so a screen shot tells
 // which section was shown.
-std::string LineOf(int index) { return std::string(kLabels[index]) + " " + std::string(index + 1, 'x'); }
+std::string LineOf(int index) {
+  return std::string(kLabels[index]) + " " + std::string(index + 1, 'x');
+}
 
 int LabelIndex(const std::string& label) {
   for (int i = 0; i < 10; ++i) {

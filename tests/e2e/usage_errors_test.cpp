@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--headless", "--keys", "good.keys", "--resume"},
                   "",
                   {"--resume"}},
-        UsageCase{"SaveWithoutAFile", {"--headless", "--keys", "-"}, "up save=\n", {"line 1", "save="}},
+        UsageCase{
+            "SaveWithoutAFile", {"--headless", "--keys", "-"}, "up save=\n", {"line 1", "save="}},
         UsageCase{"DriveThatIsNotThere",
                   {"--headless", "--keys", "good.keys", "--drive-c", "nowhere"},
                   "",

@@ -201,12 +201,12 @@ WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::strin
   }
   std::vector<std::string> argv = {VELMOR_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
-  pid_ = Spawn(argv,
-               EnvironmentWith(
-                   {"DISPLAY=" + display.Name(),
-                    "XDG_DATA_HOME=" + (dataHome.empty() ? folder_ / "data" : dataHome).string(),
-                    "XDG_CONFIG_HOME=" + (folder_ / "config").string()}),
-               folder_, (folder_ / "out.txt").string(), (folder_ / "err.txt").string());
+  pid_ = Spawn(
+      argv,
+      EnvironmentWith({"DISPLAY=" + display.Name(),
+                       "XDG_DATA_HOME=" + (dataHome.empty() ? folder_ / "data" : dataHome).string(),
+                       "XDG_CONFIG_HOME=" + (folder_ / "config").string()}),
+      folder_, (folder_ / "out.txt").string(), (folder_ / "err.txt").string());
 }
 
 WindowRun::~WindowRun() {

@@ -62,8 +62,9 @@ TEST_F(Window, AfterAWalkShowsTheHeadlessScreenAndItsRecordingReplaysToTheSameSt
   const std::string walk = "up up up down down down right right ";
   const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), walk);
 
-  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--record",
-                            "session.keys", "--dump-state", "window.json"});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(),
+                 "--record", "session.keys", "--dump-state", "window.json"});
   EXPECT_TRUE(Shows(screen, kScaleTwo, world.Root(),
                     {"key:Up", "key:Up", "key:Up", "key:Down", "key:Down", "key:Down", "key:Right",
                      "key:Right"}));
@@ -159,7 +160,8 @@ TEST_F(Window, F1EndsADialoguePageAsAnyKeyDoes) {
   const png::IndexedImage after = HeadlessScreen(world.Drive(), world.Root(), "m down enter f1");
   ASSERT_NE(notice.pixels, after.pixels) << "f1 does not end the page headless";
 
-  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   EXPECT_TRUE(Shows(notice, kScaleTwo, world.Root(), {"key:m", "key:Down", "key:Return"}));
   EXPECT_TRUE(Shows(after, kScaleTwo, world.Root(), {"key:F1"}));
   ASSERT_EQ(Drive(Display(), {"close"}), "");
@@ -184,8 +186,9 @@ TEST_F(Window, AFightThatTakesNoKeysIsFollowedByNoSecondFightAndReplays) {
 
   const png::IndexedImage start = HeadlessScreen(world.Drive(), world.Root(), "");
 
-  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--record",
-                            "session.keys", "--dump-state", "window.json"});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(),
+                 "--record", "session.keys", "--dump-state", "window.json"});
   // Once start-up has read the clock and drawn the map: past the three
   // seconds after it, and the second step is typed while the fight runs.
   ASSERT_TRUE(Shows(start, kScaleTwo, world.Root()));
@@ -223,8 +226,9 @@ TEST_P(WindowStop, EndsAtOnceWithItsFilesWritten) {
   const StopCase& c = GetParam();
   BundledWorldCopy world;
   const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), c.keys);
-  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--dump-state",
-                            "window.json", "--screenshot", "window.png"});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(),
+                 "--dump-state", "window.json", "--screenshot", "window.png"});
   std::vector<std::string> steps;
   if (!c.windowKeys.empty()) steps.push_back(c.windowKeys);
   // Waiting for a key when it is stopped.
@@ -261,7 +265,8 @@ TEST_P(WindowErrorReport, ShowsTheReportAndEndsWithAnErrorAfterOneKey) {
                                         "", world.Root());
   ASSERT_EQ(headless.exitStatus, 1) << headless.Describe();
 
-  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   ASSERT_TRUE(Shows(png::ReadIndexedPng(shot), kScaleTwo, world.Root()));
   ASSERT_EQ(Drive(Display(), {GetParam()}), "");
   EXPECT_EQ(run.Wait(), 1) << run.Err();
@@ -279,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowErrorReport, testing::Values("key:space"
 TEST_F(Window, F12SavesTheScreenIntoTheUsersDataFolder) {
   BundledWorldCopy world;
   const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), "");
-  WindowRun run(Display(), {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
   ASSERT_TRUE(Shows(screen, kScaleTwo, world.Root()));
   ASSERT_EQ(Drive(Display(), {"key:F12", "key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();

@@ -45,22 +45,27 @@ bool IsExecutable(const fs::path& file) {
 }
 
 TEST(InstalledGame, LaysOutEveryPart) {
-  const std::vector<std::string> programs = {
-      "games/velmor",        "bin/velmor-png2grh",     "bin/velmor-grh2png",
-      "bin/velmor-check",    "bin/velmor-map-picture", "bin/velmor-palette",
-      "bin/velmor-tiled",    "bin/velmor-build-world", "libexec/velmor/velmor-window",
-      "libexec/velmor/battle", "share/velmor/drive_c/velmor/battle.exe"};
+  const std::vector<std::string> programs = {"games/velmor",
+                                             "bin/velmor-png2grh",
+                                             "bin/velmor-grh2png",
+                                             "bin/velmor-check",
+                                             "bin/velmor-map-picture",
+                                             "bin/velmor-palette",
+                                             "bin/velmor-tiled",
+                                             "bin/velmor-build-world",
+                                             "libexec/velmor/velmor-window",
+                                             "libexec/velmor/battle",
+                                             "share/velmor/drive_c/velmor/battle.exe"};
   for (const std::string& program : programs) {
     EXPECT_TRUE(IsExecutable(kPrefix / program)) << program;
   }
-  const std::vector<std::string> files = {
-      std::string("share/applications/") + kAppId + ".desktop",
-      std::string("share/metainfo/") + kAppId + ".metainfo.xml",
-      "share/man/man6/velmor.6.gz",
-      "share/man/man1/velmor-tools.1.gz",
-      "share/doc/velmor/copyright",
-      "share/velmor/drive_c/velmor/portal.dat",
-      "share/velmor/drive_c/velmor/tiles/chars/ashdn.grh"};
+  const std::vector<std::string> files = {std::string("share/applications/") + kAppId + ".desktop",
+                                          std::string("share/metainfo/") + kAppId + ".metainfo.xml",
+                                          "share/man/man6/velmor.6.gz",
+                                          "share/man/man1/velmor-tools.1.gz",
+                                          "share/doc/velmor/copyright",
+                                          "share/velmor/drive_c/velmor/portal.dat",
+                                          "share/velmor/drive_c/velmor/tiles/chars/ashdn.grh"};
   for (const std::string& file : files) {
     EXPECT_TRUE(fs::is_regular_file(kPrefix / file)) << file;
   }
@@ -78,7 +83,8 @@ std::pair<int, int> PngSize(const fs::path& file) {
   auto number = [&bytes](std::size_t at) {
     return (static_cast<unsigned char>(bytes[at]) << 24) |
            (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+           static_cast<unsigned char>(bytes[at + 3]);
   };
   return {number(16), number(20)};
 }
@@ -86,7 +92,8 @@ std::pair<int, int> PngSize(const fs::path& file) {
 TEST(InstalledGame, HasAnIconAtEveryUsualSize) {
   for (int size : {16, 32, 48, 64, 128, 256}) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-    const fs::path icon = kPrefix / "share/icons/hicolor" / folder / "apps" / (std::string(kAppId) + ".png");
+    const fs::path icon =
+        kPrefix / "share/icons/hicolor" / folder / "apps" / (std::string(kAppId) + ".png");
     EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
   }
 }
@@ -100,7 +107,8 @@ struct ValidatorCase {
 TEST(InstalledGame, DesktopFilesPassTheirValidators) {
   const std::vector<ValidatorCase> cases = {
       {"desktop-file-validate", {}, std::string("share/applications/") + kAppId + ".desktop"},
-      {"appstreamcli", {"validate", "--no-net"},
+      {"appstreamcli",
+       {"validate", "--no-net"},
        std::string("share/metainfo/") + kAppId + ".metainfo.xml"},
   };
   for (const ValidatorCase& c : cases) {
@@ -128,9 +136,9 @@ TEST(InstalledGame, TilesKeepTheDatesThatNumberThem) {
 TEST(InstalledGame, BattleLauncherStartsTheInstalledBattleProgram) {
   const fs::path folder = fs::path(VELMOR_INSTALL_ROOT) / ".." / "battle-launch";
   fs::create_directories(folder);
-  const ToolResult run = RunToolProgram(
-      "/bin/sh", {"-c", "cd '" + folder.string() + "' && exec '" +
-                            (kInstalledWorld / "battle.exe").string() + "'"});
+  const ToolResult run =
+      RunToolProgram("/bin/sh", {"-c", "cd '" + folder.string() + "' && exec '" +
+                                           (kInstalledWorld / "battle.exe").string() + "'"});
   EXPECT_EQ(run.exitStatus, 2) << run.err;
   EXPECT_NE(run.err.find("battle: passtuff.tmp"), std::string::npos) << run.err;
 }
@@ -179,10 +187,11 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
                std::string("--regid=") + kNobody, "--clear-groups", "--"};
   }
   const fs::path home = folder / "home";
-  command.insert(command.end(),
-                 {"/usr/bin/env", "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-                  (kPrefix / "games/velmor").string(), "--headless", "--keys",
-                  (folder / "keys.txt").string(), "--dump-state", (home / "installed.json").string()});
+  command.insert(
+      command.end(),
+      {"/usr/bin/env", "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+       (kPrefix / "games/velmor").string(), "--headless", "--keys", (folder / "keys.txt").string(),
+       "--dump-state", (home / "installed.json").string()});
   const std::string program = command.front();
   command.erase(command.begin());
   const ToolResult run = RunToolProgram(program, command);
@@ -196,8 +205,7 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
   EXPECT_EQ(SnapshotOf(kPrefix), before);
   const fs::path overlay =
       home / "data/velmor/overlay" / fs::canonical(kInstalledWorld).relative_path();
-  EXPECT_EQ(ReadWhole(overlay / "tile.lst"),
-            ReadWhole(copy.GameDir() / "tile.lst"));
+  EXPECT_EQ(ReadWhole(overlay / "tile.lst"), ReadWhole(copy.GameDir() / "tile.lst"));
   EXPECT_EQ(fs::file_size(overlay / "tmpshot2.grh"), 7u + 64000u);
 }
 

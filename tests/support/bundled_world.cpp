@@ -24,7 +24,8 @@ std::string ReadBytes(const fs::path& file) {
 }
 
 int Word(const std::string& bytes, std::size_t at) {
-  return static_cast<unsigned char>(bytes.at(at)) | static_cast<unsigned char>(bytes.at(at + 1)) << 8;
+  return static_cast<unsigned char>(bytes.at(at)) | static_cast<unsigned char>(bytes.at(at + 1))
+                                                        << 8;
 }
 
 // A tile file found without regard to letter case, as the game finds it.
@@ -94,7 +95,8 @@ void DrawSpriteFile(png::IndexedImage& screen, const fs::path& file, int x, int 
   const std::string sprite = ReadBytes(file);
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
-      const auto colour = static_cast<std::uint8_t>(sprite.at(static_cast<std::size_t>(11 + 16 * r + c)));
+      const auto colour =
+          static_cast<std::uint8_t>(sprite.at(static_cast<std::size_t>(11 + 16 * r + c)));
       if (colour != 255) screen.pixels[static_cast<std::size_t>((y + r) * 320 + x + c)] = colour;
     }
   }

@@ -118,8 +118,8 @@ RunResult RunHeadlessConfined(const FixtureWorld& world, std::string_view keys,
   const std::filesystem::path screenFile = folder / "screen.png";
   std::ofstream(keyFile, std::ios::binary) << keys;
 
-  std::vector<std::string> args = {VELMOR_PROGRAM, "--headless", "--keys", keyFile.string(),
-                                   "--drive-c", world.Drive().string()};
+  std::vector<std::string> args = {VELMOR_PROGRAM,   "--headless", "--keys",
+                                   keyFile.string(), "--drive-c",  world.Drive().string()};
   if (limits.leaveDump) {
     args.insert(args.end(),
                 {"--dump-state", dumpFile.string(), "--screenshot", screenFile.string()});

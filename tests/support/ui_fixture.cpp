@@ -10,13 +10,20 @@ std::uint8_t GlyphColour(char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(100 + (c - 'A'));
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(130 + (c - 'a'));
   switch (c) {
-    case ' ': return 170;
-    case '!': return 171;
-    case ',': return 172;
-    case '.': return 173;
-    case '>': return 174;
-    case '?': return 175;
-    default: return 0;
+    case ' ':
+      return 170;
+    case '!':
+      return 171;
+    case ',':
+      return 172;
+    case '.':
+      return 173;
+    case '>':
+      return 174;
+    case '?':
+      return 175;
+    default:
+      return 0;
   }
 }
 
@@ -31,8 +38,8 @@ void AddMenuAndDialogueArt(FixtureWorld& world) {
   const struct {
     const char* name;
     std::uint8_t colour;
-  } pieces[] = {{"menutop", kMenuTopColour}, {"menumid", kMenuMidColour},
-                {"menubtm", kMenuBottomColour}};
+  } pieces[] = {
+      {"menutop", kMenuTopColour}, {"menumid", kMenuMidColour}, {"menubtm", kMenuBottomColour}};
   for (const auto& piece : pieces) {
     world.RawFile(std::string(piece.name) + ".grh",
                   GrhFile(80, 7, std::vector<std::uint8_t>(80 * 7, piece.colour)));

@@ -1,12 +1,11 @@
 // What the fight says: the monster by its name, plain numbers, and lines
 // that fit the dialogue box.
 
-#include "battle/fight_text.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "battle/fight_text.h"
 #include "tests/support/case_name.h"
 
 namespace velmor::battle {

@@ -1,13 +1,12 @@
 // The battle program's own record of the hero: read whole or not at all,
 // started afresh for a new game, and what rest, a win and a loss do to it.
 
-#include "battle/hero_record.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "battle/fight_text.h"
+#include "battle/hero_record.h"
 #include "tests/support/case_name.h"
 
 namespace velmor::battle {

@@ -1,4 +1,3 @@
-#include "game/host/keys.h"
 #include "hosts/headless/headless_frontend.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/host/keys.h"
 #include "hosts/headless/key_script.h"
 #include "tests/support/case_name.h"
 

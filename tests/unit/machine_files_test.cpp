@@ -126,7 +126,8 @@ class ActingAsNobody {
     if (geteuid() == 0) switched_ = seteuid(kNobody) == 0;
   }
   ~ActingAsNobody() {
-    if (switched_) [[maybe_unused]] const int ignored = seteuid(0);
+    if (switched_) [[maybe_unused]]
+      const int ignored = seteuid(0);
   }
   ActingAsNobody(const ActingAsNobody&) = delete;
   ActingAsNobody& operator=(const ActingAsNobody&) = delete;
@@ -180,10 +181,12 @@ TEST_F(MachineTest, WritesGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) {
   CloseFile(opened);
   for (const char* name : {"velmor\\old.txt", "VELMOR\\Later.txt"}) {
     EXPECT_EQ(ErrorOf([name] {
-      const FileNumber file = OpenFile(name, FileMode::Output);
-      WriteBytes(file, "written after");
-      CloseFile(file);
-    }), std::nullopt) << name;
+                const FileNumber file = OpenFile(name, FileMode::Output);
+                WriteBytes(file, "written after");
+                CloseFile(file);
+              }),
+              std::nullopt)
+        << name;
   }
   EXPECT_TRUE(FolderEntries(outside_ / "other/velmor").empty());
   EXPECT_EQ(FolderEntries(outside_ / "moved/velmor"),

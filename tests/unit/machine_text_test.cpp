@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"BellDrawsAndMovesNothing", 5, "a\ab", "    ab", "", 3, 7},
         ControlCase{"OtherControlCharactersAreGlyphs", 1, "a\x01\x1a", "a??", "", 3, 4},
         // The cursor behind a full line counts as column 41.
-        ControlCase{"CarriageReturnAfterAFullLine", 1, kFull + "\rZ", "Z" + kFull.substr(1), "",
-                    3, 2},
+        ControlCase{"CarriageReturnAfterAFullLine", 1, kFull + "\rZ", "Z" + kFull.substr(1), "", 3,
+                    2},
         ControlCase{"BackspaceAfterAFullLine", 1, kFull + "\bZ", kFull.substr(1) + "Z", "", 3, 40},
         ControlCase{"TabAfterAFullLine", 1, kFull + "\tb", kFull, "        b", 4, 10},
         ControlCase{"LineFeedAfterAFullLine", 1, kFull + "\n", kFull, "", 4, 40}),

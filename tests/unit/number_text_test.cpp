@@ -18,8 +18,8 @@ struct ParseCase {
 class ParseNumberTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseNumberTest, ReadsTheLongestNumberPrefix) {
-  EXPECT_EQ(ParseNumber(GetParam().text), GetParam().expected) << "text: \"" << GetParam().text
-                                                              << "\"";
+  EXPECT_EQ(ParseNumber(GetParam().text), GetParam().expected)
+      << "text: \"" << GetParam().text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FormatNumberTest,
     testing::Values(FormatCase{200, " 200"}, FormatCase{0, " 0"}, FormatCase{-1, "-1"},
                     FormatCase{30, " 30"}, FormatCase{-0.0f, " 0"}, FormatCase{2.5f, " 2.5"},
-                    FormatCase{0.5f, " .5"}, FormatCase{-0.25f, "-.25"},
-                    FormatCase{0.1f, " .1"}, FormatCase{1234567, " 1234567"},
-                    FormatCase{12345678, " 1.234568E+07"}, FormatCase{10000000, " 1E+07"},
-                    FormatCase{36003.5f, " 36003.5"}, FormatCase{1.0f / 3, " .3333333"},
-                    FormatCase{0.001f, " .001"}, FormatCase{1.5e-7f, " 1.5E-07"},
-                    FormatCase{-3e20f, "-3E+20"}, FormatCase{32767, " 32767"}));
+                    FormatCase{0.5f, " .5"}, FormatCase{-0.25f, "-.25"}, FormatCase{0.1f, " .1"},
+                    FormatCase{1234567, " 1234567"}, FormatCase{12345678, " 1.234568E+07"},
+                    FormatCase{10000000, " 1E+07"}, FormatCase{36003.5f, " 36003.5"},
+                    FormatCase{1.0f / 3, " .3333333"}, FormatCase{0.001f, " .001"},
+                    FormatCase{1.5e-7f, " 1.5E-07"}, FormatCase{-3e20f, "-3E+20"},
+                    FormatCase{32767, " 32767"}));
 
 struct RoundCase {
   double value;

@@ -89,36 +89,36 @@ TEST_P(RefusedTarget, IsLeftAsItIsWithAOneLineMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     OutputFile, RefusedTarget,
-    ::testing::Values(
-        NotAFileCase{"LinkToAFile",
-                     [](const fs::path& target, const fs::path& outside) {
-                       fs::create_symlink(outside, target);
-                       return true;
-                     },
-                     fs::file_type::symlink},
-        NotAFileCase{"DanglingLink",
-                     [](const fs::path& target, const fs::path&) {
-                       fs::create_symlink("nowhere", target);
-                       return true;
-                     },
-                     fs::file_type::symlink},
-        NotAFileCase{"Folder",
-                     [](const fs::path& target, const fs::path&) {
-                       return fs::create_directory(target);
-                     },
-                     fs::file_type::directory},
-        NotAFileCase{"Pipe",
-                     [](const fs::path& target, const fs::path&) {
-                       return mkfifo(target.c_str(), 0644) == 0;
-                     },
-                     fs::file_type::fifo},
-        // The null device's numbers: writing to it would lose nothing, so the
-        // test harms nothing even where the write went through.
-        NotAFileCase{"Device",
-                     [](const fs::path& target, const fs::path&) {
-                       return mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-                     },
-                     fs::file_type::character}),
+    ::testing::Values(NotAFileCase{"LinkToAFile",
+                                   [](const fs::path& target, const fs::path& outside) {
+                                     fs::create_symlink(outside, target);
+                                     return true;
+                                   },
+                                   fs::file_type::symlink},
+                      NotAFileCase{"DanglingLink",
+                                   [](const fs::path& target, const fs::path&) {
+                                     fs::create_symlink("nowhere", target);
+                                     return true;
+                                   },
+                                   fs::file_type::symlink},
+                      NotAFileCase{"Folder",
+                                   [](const fs::path& target, const fs::path&) {
+                                     return fs::create_directory(target);
+                                   },
+                                   fs::file_type::directory},
+                      NotAFileCase{"Pipe",
+                                   [](const fs::path& target, const fs::path&) {
+                                     return mkfifo(target.c_str(), 0644) == 0;
+                                   },
+                                   fs::file_type::fifo},
+                      // The null device's numbers: writing to it would lose nothing, so the
+                      // test harms nothing even where the write went through.
+                      NotAFileCase{"Device",
+                                   [](const fs::path& target, const fs::path&) {
+                                     return mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) ==
+                                            0;
+                                   },
+                                   fs::file_type::character}),
     CaseName());
 
 TEST_F(OutputFile, ANamePlantedWhereTheOldTemporaryStoodIsNotFollowed) {

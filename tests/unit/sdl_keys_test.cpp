@@ -2,12 +2,13 @@
 // when the window front end is.
 #if VELMOR_HAVE_SDL
 
-#include "game/host/keys.h"
 #include "hosts/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "game/host/keys.h"
 
 namespace velmor::machine {
 namespace {
@@ -87,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, "", HostKey::ToggleFullscreen, 0},
         // The other extended keys of a DOS keyboard: character 0, then the
         // scan code, whatever modifier is held.
-        KeyDownCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, std::string(keys::kFunctionKeys[0]), HostKey::None,
-                    0},
-        KeyDownCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, std::string(keys::kFunctionKeys[9]),
+        KeyDownCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, std::string(keys::kFunctionKeys[0]),
                     HostKey::None, 0},
+        KeyDownCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE,
+                    std::string(keys::kFunctionKeys[9]), HostKey::None, 0},
         KeyDownCase{"ShiftF6", SDL_SCANCODE_F6, SDLK_F6, KMOD_LSHIFT,
                     std::string(keys::kFunctionKeys[5]), HostKey::None, 0},
         // F5 and F9 save and load snapshots: no key for the game.
@@ -100,14 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                     HostKey::None, 0},
         KeyDownCase{"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, std::string(keys::kEnd),
                     HostKey::None, 0},
-        KeyDownCase{"PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, std::string(keys::kPageUp),
-                    HostKey::None, 0},
+        KeyDownCase{"PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE,
+                    std::string(keys::kPageUp), HostKey::None, 0},
         KeyDownCase{"PageDown", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE,
                     std::string(keys::kPageDown), HostKey::None, 0},
-        KeyDownCase{"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, std::string(keys::kInsert),
-                    HostKey::None, 0},
-        KeyDownCase{"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, std::string(keys::kDelete),
-                    HostKey::None, 0},
+        KeyDownCase{"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE,
+                    std::string(keys::kInsert), HostKey::None, 0},
+        KeyDownCase{"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE,
+                    std::string(keys::kDelete), HostKey::None, 0},
         // Ctrl and a letter: the control characters 1 to 26, by the letter
         // the layout gives the key.
         KeyDownCase{"CtrlA", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, "\x01", HostKey::None, 0},

@@ -101,21 +101,22 @@ TEST_P(LayOutSharpPictureTest, FillsTheLargest4To3AreaFromWholeFactorsBelowIt) {
   EXPECT_EQ(LayOutSharpPicture(c.outputWidth, c.outputHeight), c.layout);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowSizes, LayOutSharpPictureTest,
-    testing::Values(
-        // 2.4 output rows to a screen row: 2 whole, the rest stretched.
-        SharpCase{"ScaleTwo", 640, 480, {{0, 0, 640, 480}, 2, 2}},
-        // Scale 5 is exact: 5 by 6, nothing left to stretch.
-        SharpCase{"ScaleFive", 1600, 1200, {{0, 0, 1600, 1200}, 5, 6}},
-        // Between whole scales the picture still fills the window.
-        SharpCase{"Between", 1000, 750, {{0, 0, 1000, 750}, 3, 3}},
-        SharpCase{"FullHd", 1920, 1080, {{240, 0, 1440, 1080}, 4, 5}},
-        SharpCase{"Tall", 700, 1200, {{0, 337, 700, 525}, 2, 2}},
-        // Smaller than 320x200: factors of 1, shrunk by the stretch.
-        SharpCase{"Tiny", 160, 120, {{0, 0, 160, 120}, 1, 1}},
-        SharpCase{"Nothing", 0, 0, {{0, 0, 0, 0}, 1, 1}}),
-    [](const testing::TestParamInfo<SharpCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowSizes, LayOutSharpPictureTest,
+                         testing::Values(
+                             // 2.4 output rows to a screen row: 2 whole, the rest stretched.
+                             SharpCase{"ScaleTwo", 640, 480, {{0, 0, 640, 480}, 2, 2}},
+                             // Scale 5 is exact: 5 by 6, nothing left to stretch.
+                             SharpCase{"ScaleFive", 1600, 1200, {{0, 0, 1600, 1200}, 5, 6}},
+                             // Between whole scales the picture still fills the window.
+                             SharpCase{"Between", 1000, 750, {{0, 0, 1000, 750}, 3, 3}},
+                             SharpCase{"FullHd", 1920, 1080, {{240, 0, 1440, 1080}, 4, 5}},
+                             SharpCase{"Tall", 700, 1200, {{0, 337, 700, 525}, 2, 2}},
+                             // Smaller than 320x200: factors of 1, shrunk by the stretch.
+                             SharpCase{"Tiny", 160, 120, {{0, 0, 160, 120}, 1, 1}},
+                             SharpCase{"Nothing", 0, 0, {{0, 0, 0, 0}, 1, 1}}),
+                         [](const testing::TestParamInfo<SharpCase>& test) {
+                           return std::string(test.param.name);
+                         });
 
 }  // namespace
 }  // namespace velmor::machine

@@ -2,6 +2,8 @@
 // bit for bit, and a snapshot whose checksum is right but whose values no
 // machine can be in is refused.
 
+#include "hosts/snapshot/snapshot_format.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,13 +13,12 @@
 #include <string>
 
 #include "hosts/snapshot/snapshot_error.h"
-#include "hosts/snapshot/snapshot_format.h"
 #include "tests/support/case_name.h"
 
 namespace velmor::snapshot {
 namespace {
 
-constexpr WorldDigest kWorld = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+constexpr WorldDigest kWorld = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 std::unique_ptr<Snapshot> Sample() {
@@ -119,11 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](Snapshot& s) { s.clock = std::numeric_limits<double>::quiet_NaN(); },
                        "a clock outside the day"},
         OutOfRangeCase{"FileOfAnotherName",
-                       [](Snapshot& s) { s.files[1].name = "..\\autoexec.bat"; }, "an unknown file"},
+                       [](Snapshot& s) { s.files[1].name = "..\\autoexec.bat"; },
+                       "an unknown file"},
         OutOfRangeCase{"CarriedFileMissing", [](Snapshot& s) { s.files.clear(); },
                        "a file is missing"},
-        OutOfRangeCase{"OneFileTooMany",
-                       [](Snapshot& s) { s.files.push_back(s.files[0]); }, "an unknown file"}),
+        OutOfRangeCase{"OneFileTooMany", [](Snapshot& s) { s.files.push_back(s.files[0]); },
+                       "an unknown file"}),
     test::CaseName());
 
 }  // namespace

@@ -119,11 +119,11 @@ TEST(StateDumpTest, ListsEveryFieldInTheDocumentedOrder) {
   std::vector<std::string> fields;
   for (const auto& [name, value] : dump["state"].items()) fields.push_back(name);
   EXPECT_EQ(fields, (std::vector<std::string>{
-                        "heroRow",    "heroCol",       "facing",       "cellIndex",
-                        "currentMap", "mapCells",      "tileNames",    "tileBlocks",
-                        "tileCount",  "passOverrides", "portalSlots",  "inventory",
-                        "menuItems",  "menuChoice",    "flagUg3",      "flagFrst2",
-                        "flagMud2",   "encounterRate", "monsterKinds", "lastEncounterCheck",
+                        "heroRow",    "heroCol",       "facing",        "cellIndex",
+                        "currentMap", "mapCells",      "tileNames",     "tileBlocks",
+                        "tileCount",  "passOverrides", "portalSlots",   "inventory",
+                        "menuItems",  "menuChoice",    "flagUg3",       "flagFrst2",
+                        "flagMud2",   "encounterRate", "monsterKinds",  "lastEncounterCheck",
                         "heroStats",  "heroBaseStats", "overrideFound", "lastMonster"}));
 }
 

@@ -1,7 +1,6 @@
 #include "game/shell/text_reading.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,7 +70,8 @@ using Values = std::vector<double>;
 
 TEST_F(TextFileTest, ReadFieldSplitsAtCommasAndLineEndsAndKeepsTrailingBlanks) {
   EXPECT_EQ(Fields("  abc ,de"), (Texts{"abc ", "de"}));
-  EXPECT_EQ(Fields("frst1,6,9\r\nmud1\r\n4\r\n2\r\n"), (Texts{"frst1", "6", "9", "mud1", "4", "2"}));
+  EXPECT_EQ(Fields("frst1,6,9\r\nmud1\r\n4\r\n2\r\n"),
+            (Texts{"frst1", "6", "9", "mud1", "4", "2"}));
   EXPECT_EQ(Fields("a,\r\n\r\nb"), (Texts{"a", "", "", "b"}));
   EXPECT_EQ(Fields("x\ny\r\n"), (Texts{"xy"}));  // a bare line feed is dropped
   EXPECT_EQ(Fields("a\rb"), (Texts{"a", "b"}));  // a CR alone ends the field too

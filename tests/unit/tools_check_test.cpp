@@ -6,9 +6,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -170,21 +170,19 @@ TEST_P(LineFeedsAlone, AreNamedAsTheCause) {
       << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(WorldChecker, LineFeedsAlone,
-                         ::testing::Values(LineFeedCase{"portal.dat", "error"},
-                                           LineFeedCase{"speech.dat", "error"},
-                                           LineFeedCase{"colors.pal", "error"},
-                                           LineFeedCase{"maps/mud1.map", "error"},
-                                           LineFeedCase{"rndbattl.dat", "warning"},
-                                           LineFeedCase{"walk.dat", "warning"},
-                                           LineFeedCase{"boundary.lst", "warning"}),
-                         [](const auto& param) {
-                           std::string name = param.param.file;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    WorldChecker, LineFeedsAlone,
+    ::testing::Values(LineFeedCase{"portal.dat", "error"}, LineFeedCase{"speech.dat", "error"},
+                      LineFeedCase{"colors.pal", "error"}, LineFeedCase{"maps/mud1.map", "error"},
+                      LineFeedCase{"rndbattl.dat", "warning"}, LineFeedCase{"walk.dat", "warning"},
+                      LineFeedCase{"boundary.lst", "warning"}),
+    [](const auto& param) {
+      std::string name = param.param.file;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 struct FaultCase {
   const char* name;

@@ -80,7 +80,8 @@ TEST(PaletteTool, StripResavedByAnEditorGivesThePaletteBack) {
   ASSERT_LT(png::ReadIndexedPng(edited).palette.size(), 256u);  // the editor merged entries
 
   const fs::path back = scratch.Root() / "back.pal";
-  const ToolResult run = RunWorldTool("velmor-palette", {"from-png", edited.string(), back.string()});
+  const ToolResult run =
+      RunWorldTool("velmor-palette", {"from-png", edited.string(), back.string()});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(ReadBytes(back), pal);
 }
@@ -99,8 +100,7 @@ TEST(PaletteTool, RefusesAPictureOfNoPaletteShapeAndWritesNothing) {
   const fs::path out = scratch.Root() / "colors.pal";
   const ToolResult run = RunWorldTool("velmor-palette", {"from-png", rgb.string(), out.string()});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err.rfind("velmor-palette: " + rgb.string() + ": 4x2 is no palette picture", 0),
-            0u)
+  EXPECT_EQ(run.err.rfind("velmor-palette: " + rgb.string() + ": 4x2 is no palette picture", 0), 0u)
       << run.err;
   EXPECT_FALSE(fs::exists(out));
 }

@@ -21,11 +21,12 @@ namespace fs = std::filesystem;
 // `blocks` of 512 bytes (SIGXFSZ ignored: a write past it fails like one to
 // a full disk).
 ToolResult CheckUnderLimit(const FixtureWorld& world, const fs::path& temporary, int blocks) {
-  return RunToolProgram("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) +
-                                              "; TMPDIR=\"$1\" exec \"$2\" \"$3\"",
-                                    "sh", temporary.string(),
-                                    std::string(VELMOR_TOOLS_DIR) + "/velmor-check",
-                                    world.Drive().string()});
+  return RunToolProgram(
+      "/bin/sh",
+      {"-c",
+       "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; TMPDIR=\"$1\" exec \"$2\" \"$3\"",
+       "sh", temporary.string(), std::string(VELMOR_TOOLS_DIR) + "/velmor-check",
+       world.Drive().string()});
 }
 
 class ToolSession : public ::testing::Test {
@@ -43,8 +44,7 @@ class ToolSession : public ::testing::Test {
 // Files the game never reads, however large, are not copied: under a limit
 // that a copy of them would pass, the check runs as on the bare world.
 TEST_F(ToolSession, CopiesOnlyTheFilesTheGameReads) {
-  for (const char* junk : {"film.mkv", "tiles/notes.txt",
-                              ".git/objects/pack.bin"}) {
+  for (const char* junk : {"film.mkv", "tiles/notes.txt", ".git/objects/pack.bin"}) {
     fs::create_directories((world_.GameDir() / junk).parent_path());
     std::ofstream(world_.GameDir() / junk) << "x";
     fs::resize_file(world_.GameDir() / junk, 4u * 1024 * 1024);

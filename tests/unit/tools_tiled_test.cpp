@@ -271,8 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DeeplyNestedCell",
                 [] { return WithCell7(std::string(200000, '[') + std::string(200000, ']')); },
                 "lists and objects nest more than 32 deep; a Tiled map never does"},
-        Refusal{"HugeCellValue",
-                [] { return WithCell7("\"" + std::string(300000, 'x') + "\""); },
+        Refusal{"HugeCellValue", [] { return WithCell7("\"" + std::string(300000, 'x') + "\""); },
                 "the cell at row 0, column 7 holds \"" + std::string(40, 'x') +
                     "...\", which is no gid"},
         Refusal{"CellHoldingAnObject",
@@ -286,7 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TiledTool, ImportRefusesATileBeyondTheExportedTileset) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Tile("wall.grh", '#', 20).Map("frst1", FixtureWorld::FilledRows('.')).Write();
+  world.Tile("grass.grh", '.', 10)
+      .Tile("wall.grh", '#', 20)
+      .Map("frst1", FixtureWorld::FilledRows('.'))
+      .Write();
   const fs::path tmj = world.Root() / "frst1.tmj";
   ASSERT_EQ(Export(world.Drive(), "frst1", tmj).exitStatus, 0);
   json map = json::parse(ReadBytes(tmj));
@@ -306,7 +308,10 @@ TEST(TiledTool, ExportKeepsTheTilesetOfAnotherWorldsMapsInItsFolder) {
   FixtureWorld first;
   first.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Write();
   FixtureWorld second;
-  second.Tile("sand.grh", '.', 40).Tile("rock.grh", '#', 50).Map("frst1", FixtureWorld::FilledRows('.')).Write();
+  second.Tile("sand.grh", '.', 40)
+      .Tile("rock.grh", '#', 50)
+      .Map("frst1", FixtureWorld::FilledRows('.'))
+      .Write();
   const fs::path folder = first.Root() / "tiled";
   fs::create_directories(folder);
   ASSERT_EQ(Export(first.Drive(), "frst1", folder / "first.tmj").exitStatus, 0);

@@ -2,35 +2,34 @@
 // velmor-grh2png, velmor-build-world on a small source world, and a check of
 // the bundled world the build made.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <functional>
-#include <thread>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/shell/letter_case.h"
-#include "game/story/story_places.h"
 #include "game/shell/number_text.h"
+#include "game/story/story_places.h"
 #include "game/world/encounter_table.h"
 #include "game/world/portals.h"
 #include "hosts/machine/machine.h"
@@ -206,9 +205,9 @@ TEST_P(Png2GrhRefuses, NamingTheFileAndWritingNothing) {
   }
   const fs::path output = scratch.Path() / "picture.grh";
   const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", SixBitPalette());
-  ToolResult run = RunTool("velmor-png2grh",
-                           {input.string(), output.string(), "--palette", palette.string()},
-                           scratch.Path());
+  ToolResult run =
+      RunTool("velmor-png2grh", {input.string(), output.string(), "--palette", palette.string()},
+              scratch.Path());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
@@ -273,7 +272,8 @@ TEST_P(Png2GrhAfterAnEditor, GivesEveryPixelItsColourInTheWorldPalette) {
   const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", original.palette);
   png::WriteIndexedPng(scratch.Path() / "drawn.png", original);
   png::IndexedImage swatch = Image(16, 16, 0);
-  for (int i = 0; i < 256; ++i) swatch.pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 256; ++i)
+    swatch.pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   png::WriteIndexedPng(scratch.Path() / "palette.png", swatch);
   std::vector<std::string> args = {(scratch.Path() / "drawn.png").string()};
   for (const std::string& option : c.options) {
@@ -331,17 +331,17 @@ TEST_P(Png2GrhRefusesAColour, NamingWhereWhatAndHowMany) {
 
 INSTANTIATE_TEST_SUITE_P(
     ImageTools, Png2GrhRefusesAColour,
-    ::testing::Values(
-        StrayColour{"TwoPixelsOfOneColour",
-                    {"-fill", "#123456", "-draw", "point 5,2", "-draw", "point 9,9"},
-                    {"2 pixels in 1 colour", "x 5, y 2", "#123456"}},
-        StrayColour{"TwoColours",
-                    {"-fill", "#123456", "-draw", "point 0,1", "-fill", "#ABCDEF", "-draw",
-                     "point 3,3"},
-                    {"2 pixels in 2 colours", "x 0, y 1", "#123456"}},
-        StrayColour{"HalfTransparent",
-                    {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"},
-                    {"256 pixels partly transparent", "x 0, y 0"}}),
+    ::testing::Values(StrayColour{"TwoPixelsOfOneColour",
+                                  {"-fill", "#123456", "-draw", "point 5,2", "-draw", "point 9,9"},
+                                  {"2 pixels in 1 colour", "x 5, y 2", "#123456"}},
+                      StrayColour{"TwoColours",
+                                  {"-fill", "#123456", "-draw", "point 0,1", "-fill", "#ABCDEF",
+                                   "-draw", "point 3,3"},
+                                  {"2 pixels in 2 colours", "x 0, y 1", "#123456"}},
+                      StrayColour{
+                          "HalfTransparent",
+                          {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"},
+                          {"256 pixels partly transparent", "x 0, y 0"}}),
     CaseName());
 
 // --- velmor-build-world -------------------------------------------------------
@@ -489,7 +489,7 @@ fs::path BundledBattle() { return fs::path(VELMOR_TOOLS_DIR) / ".." / "battle" /
 struct BattlePlacement {
   const char* name;
   bool sourcesHoldOne;
-  bool named;  // --battle
+  bool named;          // --battle
   const char* placed;  // "bundled", "sources" or "named"
 };
 
@@ -502,10 +502,9 @@ TEST_P(BuildWorldBattle, EveryBuiltWorldGetsOneThatSurvivesRebuilds) {
   ScratchFolder scratch;
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
-  const std::map<std::string, fs::path> programs = {
-      {"bundled", BundledBattle()},
-      {"sources", sources.Folder() / "battle.exe"},
-      {"named", scratch.Path() / "fights"}};
+  const std::map<std::string, fs::path> programs = {{"bundled", BundledBattle()},
+                                                    {"sources", sources.Folder() / "battle.exe"},
+                                                    {"named", scratch.Path() / "fights"}};
   WriteText(programs.at("sources"), "#!/bin/sh\necho the world's own\n");
   if (!c.sourcesHoldOne) fs::remove(programs.at("sources"));
   WriteText(programs.at("named"), "#!/bin/sh\necho named\n");
@@ -544,9 +543,9 @@ TEST(BuildWorld, BuiltWorldFightsItsEncounters) {
 
   const fs::path dump = scratch.Path() / "dump.json";
   // A step right into the fight, then Attack until it is over and a key back.
-  const RunResult run = RunProgram({"--headless", "--keys", "-", "--drive-c", drive.string(),
-                                    "--dump-state", dump.string()},
-                                   "wait=3.1 right " + RepeatKey("enter", 40), scratch.Path());
+  const RunResult run = RunProgram(
+      {"--headless", "--keys", "-", "--drive-c", drive.string(), "--dump-state", dump.string()},
+      "wait=3.1 right " + RepeatKey("enter", 40), scratch.Path());
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   const std::string answer = ReadBytes(drive / "velmor" / "passback.tmp");
   ASSERT_FALSE(answer.empty()) << "no fight took place: " << run.Describe();
@@ -634,15 +633,16 @@ TEST(BuildWorld, MapSavedByTiledInTheSourcesSurvivesEveryBuild) {
   expected[1] = "3";
 
   const fs::path saved = sources.Folder() / "maps" / "saved.tmj";
-  const ToolResult tiled = Tiled({"--export-map", "json", tmj.string(), saved.string()}, scratch.Path());
+  const ToolResult tiled =
+      Tiled({"--export-map", "json", tmj.string(), saved.string()}, scratch.Path());
   ASSERT_EQ(tiled.exitStatus, 0) << tiled.err;
   ASSERT_NE(ReadBytes(saved), ReadBytes(tmj));  // Tiled's own layout
   fs::rename(saved, tmj);
 
   // Tiled counts the tileset's tiles from its picture: exactly the catalogue.
   const fs::path tileset = scratch.Path() / "tileset.tsj";
-  ASSERT_EQ(Tiled({"--export-tileset", "json", (sources.Folder() / "maps" / "velmor-tiles.tsj").string(),
-                   tileset.string()},
+  ASSERT_EQ(Tiled({"--export-tileset", "json",
+                   (sources.Folder() / "maps" / "velmor-tiles.tsj").string(), tileset.string()},
                   scratch.Path())
                 .exitStatus,
             0);
@@ -746,9 +746,8 @@ TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
 
   // A broken source keeps the last good world, and the watcher goes on.
   sources.Text("tiles.txt", "1 . zeta.grh 0 zeta.png\n3 # alpha.grh 1 alpha.png\n");
-  EXPECT_TRUE(WaitFor([&] {
-    return ReadBytes(log).find("tiles.txt:2") != std::string::npos;
-  })) << ReadBytes(log);
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(log).find("tiles.txt:2") != std::string::npos; }))
+      << ReadBytes(log);
   EXPECT_EQ(firstCell(), "3");
   EXPECT_NE(ReadBytes(log).find("the game directory is as it was"), std::string::npos);
 
@@ -890,9 +889,9 @@ struct StoryCell {
 
 TEST_F(BundledWorld, StoryCellsStandWhereTheEventsLookForThem) {
   const std::vector<StoryCell> cells = {
-      {kFrst2Obstacle, true, 9, 13},  {kMud2Obstacle, true, 5, 12},   {kAxePlace, true, 4, 3},
-      {kDeadGuysBook, true, 1, 17},   {kMazePassage, true, 8, 10},    {kAguaSign, true, 9, 3},
-      {kLake, true, 5, 14},           {kHermitSigns[0], true, 5, 4},  {kHermitSigns[1], true, 5, 8},
+      {kFrst2Obstacle, true, 9, 13},  {kMud2Obstacle, true, 5, 12},  {kAxePlace, true, 4, 3},
+      {kDeadGuysBook, true, 1, 17},   {kMazePassage, true, 8, 10},   {kAguaSign, true, 9, 3},
+      {kLake, true, 5, 14},           {kHermitSigns[0], true, 5, 4}, {kHermitSigns[1], true, 5, 8},
       {kHermitSigns[2], true, 5, 12}, {kHermitSigns[3], true, 5, 16}};
   ASSERT_EQ(cells.size(), kStoryPlaces.size());
   for (const StoryCell& cell : cells) {

@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
       try {
         const int changed = velmor::tools::BuildWorld(sourceDir, driveDir, program,
                                                       velmor::tools::BuildMode::UpdateChanged);
-        std::cerr << "velmor-build-world: built " << (std::filesystem::path(driveDir) / "velmor").string()
-                  << ": " << changed << (changed == 1 ? " file" : " files") << " changed\n";
+        std::cerr << "velmor-build-world: built "
+                  << (std::filesystem::path(driveDir) / "velmor").string() << ": " << changed
+                  << (changed == 1 ? " file" : " files") << " changed\n";
       } catch (const std::exception& error) {
         std::cerr << "velmor-build-world: " << error.what()
                   << "; the game directory is as it was, waiting for the next change\n";

@@ -277,8 +277,9 @@ fs::path PlaceBattleProgram(const fs::path& sourceDir, const fs::path& gameDir,
   fs::path program = sourceDir / "battle.exe";
   if (!fs::exists(program)) {
     if (!battleProgram) {
-      throw ToolError("battle.exe: the sources hold none and the bundled battle program is not "
-                      "beside the tools; name one with --battle");
+      throw ToolError(
+          "battle.exe: the sources hold none and the bundled battle program is not "
+          "beside the tools; name one with --battle");
     }
     program = *battleProgram;
   }
@@ -303,8 +304,6 @@ void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
     }
   }
 }
-
-
 
 // Every file beneath `folder`, relative to it.
 std::set<fs::path> FilesBeneath(const fs::path& folder) {
@@ -392,9 +391,8 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
   // without a word; say where one belongs so that it survives a build.
   const fs::path oldBattle = gameDir / "battle.exe";
   if (fs::exists(oldBattle) && !SameBytes(oldBattle, staging / "battle.exe")) {
-    std::cerr << "velmor-build-world: " << oldBattle.string()
-              << ": warning: replaced by " << battle.string()
-              << "; a world's own battle program belongs in its sources, as "
+    std::cerr << "velmor-build-world: " << oldBattle.string() << ": warning: replaced by "
+              << battle.string() << "; a world's own battle program belongs in its sources, as "
               << (sourceDir / "battle.exe").string() << "\n";
   }
   if (mode == BuildMode::UpdateChanged && fs::is_directory(gameDir)) {

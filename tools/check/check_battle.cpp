@@ -10,8 +10,8 @@
 #include "battle/hand_off.h"
 #include "game/battle/battle_hand_off.h"
 #include "tools/check/check_context.h"
-#include "tools/lib/game_files.h"
 #include "tools/lib/bundled_battle.h"
+#include "tools/lib/game_files.h"
 
 namespace velmor::tools {
 namespace {
@@ -29,8 +29,8 @@ void CheckMonstersAgainstTheBundledProgram(CheckContext& context) {
     std::string handOff;
     const auto failure = context.session.Attempt([&] {
       WriteHandOff(monster);
-      for (const std::string& text : ReadGameLines("passtuff.tmp").value_or(
-               std::vector<std::string>{})) {
+      for (const std::string& text :
+           ReadGameLines("passtuff.tmp").value_or(std::vector<std::string>{})) {
         handOff += text + "\r\n";
       }
     });
@@ -39,11 +39,12 @@ void CheckMonstersAgainstTheBundledProgram(CheckContext& context) {
       battle::ParseHandOff(handOff);
     } catch (const battle::HandOffError& error) {
       if (!said.insert(monster.stat1).second) continue;
-      context.findings.Error("rndbattl.dat", line,
-                             "the first value \"" + monster.stat1 + "\" of " + monster.name +
-                                 " is one the battle program cannot read (in the passtuff.tmp the game "
-                                 "writes for it, " + error.what() +
-                                 "), so it ends the fight without an answer");
+      context.findings.Error(
+          "rndbattl.dat", line,
+          "the first value \"" + monster.stat1 + "\" of " + monster.name +
+              " is one the battle program cannot read (in the passtuff.tmp the game "
+              "writes for it, " +
+              error.what() + "), so it ends the fight without an answer");
     }
   }
 }

@@ -16,8 +16,8 @@ namespace {
 
 struct TextFile {
   const char* name;
-  bool stops;            // an error: the game stops; else a warning
-  const char* becomes;   // what the game then does
+  bool stops;           // an error: the game stops; else a warning
+  const char* becomes;  // what the game then does
 };
 
 constexpr std::array<TextFile, 7> kTextFiles = {{
@@ -50,7 +50,8 @@ void CheckFile(CheckContext& context, const std::filesystem::path& host, const s
   if (line == 0) return;
   const std::string message =
       "the line ends in LF alone, as Linux editors save text; the game ends a line only at "
-      "CR LF, so " + std::string(kind.becomes) + ". Save the file with CR LF line ends";
+      "CR LF, so " +
+      std::string(kind.becomes) + ". Save the file with CR LF line ends";
   if (kind.stops) {
     context.findings.Error(shown, line, message);
   } else {

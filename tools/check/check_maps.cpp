@@ -224,11 +224,13 @@ class MapWalk {
       const std::string& line = state.portalSlots[slot];
       if (line.compare(0, 2, "//") != 0) continue;
       context_.findings.Error(kPortalFile, header,
-                              "the section \"//" + map + "\" has no end line holding \\\\ "
-                              "before the next header (line " +
+                              "the section \"//" + map +
+                                  "\" has no end line holding \\\\ "
+                                  "before the next header (line " +
                                   std::to_string(header + slot) + ", \"" + line +
                                   "\"); the game reads on and takes the lines after it as "
-                                  "portals of " + map);
+                                  "portals of " +
+                                  map);
       return;
     }
     if (!HasPortalAt(kFirstPortalSlot)) CheckBlankAfterHeader(map, header);
@@ -243,7 +245,8 @@ class MapWalk {
     const std::vector<std::string>& lines = *portalLines_;
     const std::size_t next = static_cast<std::size_t>(header);
     if (next >= lines.size() || !Trim(lines[next]).empty()) return;
-    for (std::size_t at = next + 1; at < lines.size() && lines[at].find("\\\\") == std::string::npos; ++at) {
+    for (std::size_t at = next + 1;
+         at < lines.size() && lines[at].find("\\\\") == std::string::npos; ++at) {
       if (Trim(lines[at]).empty()) continue;
       deadSections_.insert(UpperCase(map));
       context_.findings.Warning(kPortalFile, header + 1,
@@ -334,11 +337,16 @@ class MapWalk {
   // it, inside the grid from any side.
   static std::vector<HeroPlace> Landings(const Portal& portal) {
     std::vector<Number> facings;
-    if (portal.row == -1) facings = {1};
-    else if (portal.row == kMapRows) facings = {3};
-    else if (portal.column == kMapColumns) facings = {2};
-    else if (portal.column == -1) facings = {4};
-    else facings = {1, 2, 3, 4};
+    if (portal.row == -1)
+      facings = {1};
+    else if (portal.row == kMapRows)
+      facings = {3};
+    else if (portal.column == kMapColumns)
+      facings = {2};
+    else if (portal.column == -1)
+      facings = {4};
+    else
+      facings = {1, 2, 3, 4};
     std::vector<HeroPlace> landings;
     for (const Number facing : facings) {
       const HeroPlace landing = LandingOf(portal.directive, {portal.row, portal.column, facing});
@@ -380,12 +388,12 @@ class MapWalk {
     for (int s = use.slot + kPortalLines; HasPortalAt(s); s += kPortalLines) {
       const Portal next = PortalAt(s);
       if (next.row != landing.row || next.column != landing.column) continue;
-      context_.findings.Warning(
-          kPortalFile, use.line,
-          portal + " lands the hero at row " + PlaceText(landing) + " of " + use.portal.target +
-              ", where a later portal of " + use.portal.target + " (line " +
-              std::to_string(HeaderLine(use.portal.target) + s) + ") carries him straight on to " +
-              next.target);
+      context_.findings.Warning(kPortalFile, use.line,
+                                portal + " lands the hero at row " + PlaceText(landing) + " of " +
+                                    use.portal.target + ", where a later portal of " +
+                                    use.portal.target + " (line " +
+                                    std::to_string(HeaderLine(use.portal.target) + s) +
+                                    ") carries him straight on to " + next.target);
       return true;
     }
     return false;
@@ -399,8 +407,8 @@ class MapWalk {
     std::optional<std::vector<std::string>> lines;
     context_.session.Attempt([&] { lines = ReadGameLines(file); });
     if (!lines || lines->size() < kMapLines) return false;  // said by the map's own check
-    const bool onTheGrid = landing.row >= 0 && landing.row <= kMapRows - 1 &&
-                           landing.column >= 0 && landing.column <= kMapColumns - 1;
+    const bool onTheGrid = landing.row >= 0 && landing.row <= kMapRows - 1 && landing.column >= 0 &&
+                           landing.column <= kMapColumns - 1;
     landing.row = std::clamp<Number>(landing.row, 0, kMapRows - 1);
     landing.column = std::clamp<Number>(landing.column, 0, kMapColumns - 1);
     for (int cell = 0; cell < kMapLines; ++cell) state.mapCells[cell + 1] = (*lines)[cell];

@@ -32,7 +32,8 @@ std::vector<std::pair<std::string, int>> WalkFields(CheckContext& context) {
     for (std::size_t i = 0; i < lines->size(); ++i) {
       std::vector<std::string> ofLine = FieldsOfLine((*lines)[i]);
       if (ofLine.empty()) ofLine.push_back("");
-      for (std::string& field : ofLine) fields.emplace_back(std::move(field), static_cast<int>(i) + 1);
+      for (std::string& field : ofLine)
+        fields.emplace_back(std::move(field), static_cast<int>(i) + 1);
     }
   });
   return fields;

@@ -111,9 +111,9 @@ void CheckStoryMaps(CheckContext& context) {
                                  std::to_string(static_cast<int>(state.tileCount)) + " tiles");
     } else if (auto failure = DrawFailure(context, PixelXOf(overlay), PixelYOf(overlay),
                                           TileImageName(overlay.tile))) {
-      context.findings.Error(TileImageName(overlay.tile), 0,
-                             "tile " + std::to_string(overlay.tile) + ", drawn for " +
-                                 overlay.what + ", " + *failure);
+      context.findings.Error(
+          TileImageName(overlay.tile), 0,
+          "tile " + std::to_string(overlay.tile) + ", drawn for " + overlay.what + ", " + *failure);
     }
   }
 }
@@ -142,7 +142,8 @@ void CheckScreenImages(CheckContext& context) {
     const MenuPlace& at = menu.place;
     check("menutop", at.x, at.y, "the frame's top" + of);
     for (int rows = 1; rows <= at.rows; ++rows) {
-      check("menumid", at.x, FramePieceY(at.y, static_cast<Number>(rows)), "the frame's middle" + of);
+      check("menumid", at.x, FramePieceY(at.y, static_cast<Number>(rows)),
+            "the frame's middle" + of);
     }
     for (int rows = 1; rows <= at.rows; ++rows) {
       check("menubtm", at.x, FramePieceY(at.y, static_cast<Number>(rows + 1)),

@@ -218,9 +218,8 @@ void CheckEncounters(CheckContext& context) {
     if (rate <= 0) continue;
     if (cursor.pastEnd) {
       context.findings.Error(kEncounters, lineNumber,
-                             "the section of " + map + " counts " +
-                                 Trim(FormatNumber(kinds)) + " monsters but only " +
-                                 std::to_string(monsters.size()) +
+                             "the section of " + map + " counts " + Trim(FormatNumber(kinds)) +
+                                 " monsters but only " + std::to_string(monsters.size()) +
                                  " records of four lines follow; an encounter can read past "
                                  "the end of the file");
       continue;

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <system_error>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "game/shell/game_state.h"
 #include "tools/check/check_context.h"

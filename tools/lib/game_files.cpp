@@ -112,8 +112,8 @@ std::filesystem::path FindGameDirectory(const std::filesystem::path& driveOrGame
       !fs::exists(driveOrGameDir / "tiles", error)) {
     throw ToolError(driveOrGameDir.string() +
                     ": a world's sources (tiles.txt, art/, maps/), not a game directory; build "
-                    "them with velmor-build-world " + driveOrGameDir.string() +
-                    " DRIVE_DIR and give DRIVE_DIR");
+                    "them with velmor-build-world " +
+                    driveOrGameDir.string() + " DRIVE_DIR and give DRIVE_DIR");
   }
   return driveOrGameDir;
 }

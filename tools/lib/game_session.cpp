@@ -1,14 +1,13 @@
 #include "tools/lib/game_session.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <errno.h>
-
 #include <algorithm>
 #include <atomic>
-#include <set>
 #include <chrono>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -48,8 +47,8 @@ std::filesystem::path MakeScratchFolder() {
                                         std::to_string(ticks) + "-" + std::to_string(counter++));
   std::error_code error;
   if (!std::filesystem::create_directories(folder, error)) {
-    throw ToolError(folder.string() + ": could not create a temporary folder (" +
-                    error.message() + "); TMPDIR chooses another");
+    throw ToolError(folder.string() + ": could not create a temporary folder (" + error.message() +
+                    "); TMPDIR chooses another");
   }
   return folder;
 }

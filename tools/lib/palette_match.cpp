@@ -32,7 +32,6 @@ struct Strays {
   }
 };
 
-
 }  // namespace
 
 PaletteForMatching PaletteOf(const std::vector<Rgb8>& colours, const std::string& name) {
@@ -88,8 +87,9 @@ png::IndexedImage MatchToPalette(const png::ColourPicture& picture,
     const png::Rgba& first = picture.pixels[partlyClear.first];
     throw ToolError(source + ": " + pixels(partlyClear.count) +
                     " partly transparent; the game draws a pixel whole or (colour 255) not at "
-                    "all. The first is at " + place(partlyClear.first) + ", " + Hex(first) +
-                    " with alpha " + std::to_string(first.a));
+                    "all. The first is at " +
+                    place(partlyClear.first) + ", " + Hex(first) + " with alpha " +
+                    std::to_string(first.a));
   }
   if (unheld.count > 0) {
     const png::Rgba& first = picture.pixels[unheld.first];

@@ -113,10 +113,10 @@ std::optional<CellFailure> FirstUndrawableCell(GameSession& session, const std::
 }
 
 std::string CellFailureText(const CellFailure& failure) {
-  return "the cell at row " + std::to_string(failure.cell / kMapColumns) +
-         ", column " + std::to_string(failure.cell % kMapColumns) + " (line " +
-         std::to_string(failure.cell + 1) + ") shows tile " + std::to_string(failure.tile) +
-         ", whose image tiles\\" + state.tileNames[failure.tile] + " cannot be drawn (" +
+  return "the cell at row " + std::to_string(failure.cell / kMapColumns) + ", column " +
+         std::to_string(failure.cell % kMapColumns) + " (line " + std::to_string(failure.cell + 1) +
+         ") shows tile " + std::to_string(failure.tile) + ", whose image tiles\\" +
+         state.tileNames[failure.tile] + " cannot be drawn (" +
          std::string(ErrorText(failure.error)) + ")";
 }
 

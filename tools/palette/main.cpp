@@ -8,8 +8,8 @@
 // each, entry 16 * row + column at swatch (column, row), each 0..63
 // component c as round(c * 255 / 63). from-png takes a palette picture's
 // colours by place (a strip, or 16x16 pixels with colour n at pixel n) as
-// colors.pal, each 8-bit component c as round(c * 63 / 255). The two scales are such that a strip read back with
-// from-png gives every component of the colour table exactly.
+// colors.pal, each 8-bit component c as round(c * 63 / 255). The two scales are such that a strip
+// read back with from-png gives every component of the colour table exactly.
 
 #include <string>
 

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
                  "the world's colours: colors.pal or a palette picture (.png); "
                  "default the power-on palette");
   return velmor::tools::RunTool(app, argc, argv, [&] {
-    const velmor::png::IndexedImage image = velmor::tools::ReadPictureInPalette(
-        input, velmor::tools::LoadToolPalette(palette));
+    const velmor::png::IndexedImage image =
+        velmor::tools::ReadPictureInPalette(input, velmor::tools::LoadToolPalette(palette));
     velmor::tools::CheckFitsGrh(image, input);
     velmor::tools::WriteFileWhole(output, velmor::tools::EncodeGrh(image));
   });

@@ -65,8 +65,10 @@ int NestingDepth(std::string_view text, int limit) {
   for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -83,8 +85,9 @@ class MapReader {
   MapReader(std::string_view text, std::string source) : source_(std::move(source)) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && text[first] == '<') {
-      Refuse("a Tiled map in XML (.tmx); save it as JSON instead (File, Export As, .tmj), or "
-             "run tiled --export-map IN.tmx OUT.tmj");
+      Refuse(
+          "a Tiled map in XML (.tmx); save it as JSON instead (File, Export As, .tmj), or "
+          "run tiled --export-map IN.tmx OUT.tmj");
     }
     if (NestingDepth(text, kDeepestNesting) > kDeepestNesting) {
       Refuse("lists and objects nest more than " + std::to_string(kDeepestNesting) +
@@ -111,7 +114,8 @@ class MapReader {
       Refuse("a Tiled " + Quoted(*Text(map_, "type")) + ", not a map");
     }
     const auto infinite = map_.find("infinite");
-    if (infinite != map_.end() && !infinite->is_boolean()) Refuse("\"infinite\" is not true or false");
+    if (infinite != map_.end() && !infinite->is_boolean())
+      Refuse("\"infinite\" is not true or false");
     if (infinite != map_.end() && infinite->get<bool>()) {
       Refuse("an infinite map; the game's maps are 20x12 (untick Infinite in the map properties)");
     }
@@ -200,7 +204,8 @@ class MapReader {
       Refuse("the map's tileset has no valid firstgid");
     }
     imported->tilesetSource = Text(tileset, "source").value_or("");
-    if (const auto count = Whole(tileset, "tilecount"); count && *count > 0 && *count <= kMaxTiles) {
+    if (const auto count = Whole(tileset, "tilecount");
+        count && *count > 0 && *count <= kMaxTiles) {
       imported->tilesetTileCount = static_cast<int>(*count);
     }
     return static_cast<int>(*firstGid);
@@ -235,8 +240,8 @@ class MapReader {
     const std::optional<long long> height = Whole(layer, "height");
     if (width != kMapColumns || height != kMapRows) {
       auto show = [](const std::optional<long long>& n) { return n ? std::to_string(*n) : "?"; };
-      Refuse("the tile layer \"" + Quoted(Text(layer, "name").value_or("")) + "\" is " + show(width) + "x" +
-             show(height) + " cells; the game's maps are 20x12");
+      Refuse("the tile layer \"" + Quoted(Text(layer, "name").value_or("")) + "\" is " +
+             show(width) + "x" + show(height) + " cells; the game's maps are 20x12");
     }
   }
 

@@ -71,9 +71,8 @@ void Step(XWindowDriver& driver, std::string_view step) {
   } else if (verb == "geometry") {
     const velmor::test::WindowGeometry g = driver.Geometry();
     std::ofstream(std::string(argument))
-        << g.x << ' ' << g.y << ' ' << g.width << ' ' << g.height << ' ' << g.left << ' '
-        << g.right << ' ' << g.top << ' ' << g.bottom << ' ' << g.screenWidth << ' '
-        << g.screenHeight << '\n';
+        << g.x << ' ' << g.y << ' ' << g.width << ' ' << g.height << ' ' << g.left << ' ' << g.right
+        << ' ' << g.top << ' ' << g.bottom << ' ' << g.screenWidth << ' ' << g.screenHeight << '\n';
   } else if (verb == "close") {
     driver.Close();
   } else {

@@ -1,7 +1,7 @@
 #include "hosts/sdl/window_driver/x_window_driver.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -163,10 +163,10 @@ bool XWindowDriver::WaitForWindowManager(std::chrono::milliseconds limit) {
       int format;
       unsigned long count, after;
       unsigned char* data = nullptr;
-      const bool there = XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1,
-                                            False, AnyPropertyType, &type, &format, &count,
-                                            &after, &data) == Success &&
-                         data != nullptr && count > 0;
+      const bool there =
+          XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1, False,
+                             AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+          data != nullptr && count > 0;
       if (data != nullptr) XFree(data);
       ready = ready && there;
     }
@@ -181,7 +181,8 @@ std::string XWindowDriver::Title() { return WindowTitle(display_, window_); }
 WindowGeometry XWindowDriver::Geometry() {
   WindowGeometry geometry;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display_, window_, &attributes)) throw XDriverError("the window is gone");
+  if (!XGetWindowAttributes(display_, window_, &attributes))
+    throw XDriverError("the window is gone");
   geometry.width = attributes.width;
   geometry.height = attributes.height;
   Window child;

@@ -55,8 +55,7 @@ std::from_chars_result DecimalFromChars(const char* first, const char* last, dou
   if (negative) ++at;
   if (const char* end = EndOfSpecial(at, last)) {
     const bool isNan = Lower(*at) == 'n';
-    const double special =
-        isNan ? std::nan("") : std::numeric_limits<double>::infinity();
+    const double special = isNan ? std::nan("") : std::numeric_limits<double>::infinity();
     value = negative ? -special : special;
     return {end, std::errc{}};
   }
@@ -110,8 +109,8 @@ std::from_chars_result DecimalFromChars(const char* first, const char* last, dou
   return {at, std::errc{}};
 }
 
-std::to_chars_result DecimalToChars(char* first, char* last, double value,
-                                    std::chars_format format, int precision) {
+std::to_chars_result DecimalToChars(char* first, char* last, double value, std::chars_format format,
+                                    int precision) {
   const char* pattern = format == std::chars_format::scientific ? "%.*e"
                         : format == std::chars_format::fixed    ? "%.*f"
                                                                 : "%.*g";

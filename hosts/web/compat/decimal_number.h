@@ -17,7 +17,7 @@ std::from_chars_result DecimalFromChars(const char* first, const char* last, dou
 // Writing a double as std::to_chars does with a format and a precision:
 // printf's %.*e, %.*f or %.*g, which round correctly. value_too_large when
 // the text does not fit.
-std::to_chars_result DecimalToChars(char* first, char* last, double value,
-                                    std::chars_format format, int precision);
+std::to_chars_result DecimalToChars(char* first, char* last, double value, std::chars_format format,
+                                    int precision);
 
 }  // namespace velmor::web

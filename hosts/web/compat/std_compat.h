@@ -16,9 +16,9 @@ namespace std {
 
 #if !defined(__cpp_lib_bit_cast)
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
-           is_trivially_copyable_v<From>)
-To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) To bit_cast(const From& from)
+noexcept {
   To to;
   std::memcpy(&to, &from, sizeof to);
   return to;
@@ -31,7 +31,7 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
 }
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
-                               int precision) {
+                                int precision) {
   return velmor::web::DecimalToChars(first, last, value, format, precision);
 }
 
