@@ -12,7 +12,6 @@
 #include "hosts/machine/host_errors.h"
 
 namespace velmor::machine {
-namespace {}  // namespace
 
 FileDescriptor::~FileDescriptor() {
   if (fd_ >= 0) close(fd_);
@@ -24,9 +23,6 @@ int FileDescriptor::Close() {
   return result;
 }
 
-namespace {
-
-// 0 when every byte was written, else the errno of the failure.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -38,8 +34,6 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   }
   return 0;
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> ReadAndClose(int fd) {
   FileDescriptor file(fd);

@@ -31,6 +31,10 @@ class FileDescriptor {
 // are a few kilobytes.
 inline constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
 
+// Writes every byte to `fd`, going on after a signal; 0, or the errno of
+// the failure.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
 // Reads the whole regular file open on `fd` and closes the fd. Raises
 // PathFileAccessError for a folder or anything that is not a regular file,
 // OutOfMemory past kMaxFileBytes.

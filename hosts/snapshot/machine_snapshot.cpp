@@ -61,18 +61,6 @@ fs::path CarriedTarget(std::string_view name) {
   }
 }
 
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // A new file of these bytes beside `target`, under a temporary name, dated
 // `date` when given; the caller renames it into place. Throws SnapshotError,
 // leaving nothing.
@@ -87,7 +75,7 @@ fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> by
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) throw SnapshotError("cannot write " + target.string() + ": " + Why(errno));
-    int error = WriteAll(fd, bytes);
+    int error = machine::WriteAll(fd, bytes);
     if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && date) {
