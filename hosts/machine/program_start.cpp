@@ -29,11 +29,11 @@
 #include "hosts/machine/host_errors.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
+#include "hosts/machine/program_names.h"
 
 namespace velmor::machine {
 namespace {
 
-constexpr std::string_view kProgramExtension = ".EXE";
 constexpr std::string_view kElfMagic = "\177ELF";
 constexpr std::string_view kScriptMagic = "#!";
 
@@ -56,13 +56,7 @@ bool IsRunnable(const std::string& hostPath) {
 // The host name of the program `word` names in the current directory.
 std::optional<std::string> FindProgram(std::string_view word) {
   if (word.find_first_of("\\/:") != std::string_view::npos) return std::nullopt;
-  std::vector<std::string> candidates{std::string(word)};
-  if (word.size() > kProgramExtension.size() &&
-      SameDosName(word.substr(word.size() - kProgramExtension.size()), kProgramExtension)) {
-    candidates.emplace_back(word.substr(0, word.size() - kProgramExtension.size()));
-  } else {
-    candidates.push_back(std::string(word) + ".exe");
-  }
+  const std::vector<std::string> candidates = ProgramNameCandidates(word);
   const std::vector<std::string>& folder = Machine().currentFolder;
   for (const std::string& candidate : candidates) {
     try {

@@ -21,12 +21,11 @@
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
+#include "hosts/machine/program_names.h"
 #include "hosts/web/linked_programs.h"
 
 namespace velmor::machine {
 namespace {
-
-constexpr std::string_view kProgramExtension = ".EXE";
 
 struct RunningProgram {
   std::string folderPath;  // host folder it runs in
@@ -45,13 +44,7 @@ const LinkedProgram* LinkedProgramNamed(std::string_view fileName) {
 // The linked program the word names, when its file is in the folder.
 const LinkedProgram* FindProgram(std::string_view word) {
   if (word.find_first_of("\\/:") != std::string_view::npos) return nullptr;
-  std::vector<std::string> candidates{std::string(word)};
-  if (word.size() > kProgramExtension.size() &&
-      SameDosName(word.substr(word.size() - kProgramExtension.size()), kProgramExtension)) {
-    candidates.emplace_back(word.substr(0, word.size() - kProgramExtension.size()));
-  } else {
-    candidates.push_back(std::string(word) + ".exe");
-  }
+  const std::vector<std::string> candidates = ProgramNameCandidates(word);
   const std::vector<std::string>& folder = Machine().currentFolder;
   for (const std::string& candidate : candidates) {
     try {
