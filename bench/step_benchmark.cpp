@@ -50,19 +50,18 @@
 #include "game/world/portals.h"
 #include "game/world/tile_catalogue.h"
 #include "hosts/machine/machine.h"
+#include "hosts/machine/null_frontend.h"
 
 namespace velmor::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every key wait gets `key` at once; the clock stands still, so no
-// encounter check ever falls due and no battle interrupts a step.
-class BenchFrontend : public machine::Frontend {
+// Every key wait gets `key` at once, for ever; the clock stands still, so
+// no encounter check ever falls due and no battle interrupts a step.
+class BenchFrontend : public machine::NullFrontend {
  public:
   std::string WaitKey() override { return key; }
-  std::string PollKey() override { return key; }
-  double ClockNow() override { return 36000.0; }
   std::string key;
 };
 

@@ -10,9 +10,7 @@
 namespace velmor::fuzz {
 
 std::string FuzzFrontend::WaitKey() {
-  if (keys.empty()) throw machine::KeysExhausted{};
-  std::string key = keys.front();
-  keys.pop_front();
+  std::string key = NullFrontend::WaitKey();
   clock += secondsPerKey;
   if (clock >= 86400.0) clock -= 86400.0;
   return key;

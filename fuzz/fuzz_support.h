@@ -1,28 +1,24 @@
 #pragma once
-// What every fuzz target shares: a drive C: of its own for this process, a
-// front end whose keys the target gives, and a guard that accepts exactly
-// the ways a run of the game may end. Anything else — a crash, a sanitizer
-// finding, an exception the game does not throw — is a finding.
+// What every fuzz target shares: a drive C: of its own for this process, the
+// null front end with the keys the target gives, and a guard that accepts
+// exactly the ways a run of the game may end. Anything else — a crash, a
+// sanitizer finding, an exception the game does not throw — is a finding.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "hosts/machine/machine.h"
+#include "hosts/machine/null_frontend.h"
 
 namespace velmor::fuzz {
 
-class FuzzFrontend : public machine::Frontend {
+// The keys the target lists, and a clock that moves on at every key taken.
+class FuzzFrontend : public machine::NullFrontend {
  public:
   std::string WaitKey() override;
-  std::string PollKey() override { return WaitKey(); }
-  double ClockNow() override { return clock; }
 
-  std::deque<std::string> keys;
-  double clock = 36000.0;
-  double secondsPerKey = 0;  // how far the clock moves at every key
+  double secondsPerKey = 0;
 };
 
 // The drive folder of this process; the game directory is Drive()/velmor.

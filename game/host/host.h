@@ -61,11 +61,9 @@ void PrintText(std::string_view text, bool endLine);
 
 // --- Keyboard --------------------------------------------------------------
 
-// "" when no key is waiting; one character for an ordinary key; character 0
-// and the scan-code character for an extended key ("\0H" is the up arrow).
-std::string ReadKey();
-
-// Blocks until a key is pressed and returns it in ReadKey's form.
+// Blocks until a key is pressed and returns it: one character for an
+// ordinary key; character 0 and the scan-code character for an extended key
+// ("\0H" is the up arrow). keys.h names them.
 std::string WaitKey();
 
 // WaitKey for the exploration loop alone. There the game's own stack holds
@@ -98,10 +96,6 @@ using FileNumber = int;
 FileNumber OpenFile(std::string_view name, FileMode mode);
 void CloseFile(FileNumber file);
 
-// Input files: the next byte without consuming it, or -1 at the end.
-int PeekByte(FileNumber file);
-// Input files: the next byte; "Input past end of file" at the end.
-int ReadByte(FileNumber file);
 // Input files: the bytes not read yet, so that a reader can look for the end
 // of a line or field in one go; valid until the next call on the file.
 std::string_view UnreadBytes(FileNumber file);

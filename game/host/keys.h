@@ -1,6 +1,6 @@
 #pragma once
 // The keys the game, the battle program, the key scripts and the window
-// name, in the form ReadKey and WaitKey return them (host.h): one character
+// name, in the form WaitKey returns them (host.h): one character
 // for an ordinary key, character 0 and the scan-code character for an
 // extended key, the control characters 1 (A) to 26 (Z) for Ctrl and a letter.
 

@@ -20,8 +20,6 @@ std::string HeadlessFrontend::WaitKey() { return NextKey(false); }
 
 std::string HeadlessFrontend::WaitExplorationKey() { return NextKey(true); }
 
-std::string HeadlessFrontend::PollKey() { return NextKey(false); }
-
 double HeadlessFrontend::ClockNow() {
   // The time the program spent between two readings, as a recorded window
   // session saw it.

@@ -5,12 +5,8 @@
 //
 // Implements:
 //   - WaitKey: carries out the wait=, shot= and clock= steps in front of the
-//     next key, then returns that key; no key left -> KeysExhausted.
-//   - PollKey: exactly as WaitKey. The script stands for a typist who always
-//     has the next key ready, so every ReadKey of the program gets the next
-//     key at once; and since the program only ever asks for a key in order to
-//     wait for one, an empty script ends the run rather than letting a wait
-//     spin for ever.
+//     next key, then returns that key at once: the script stands for a
+//     typist who always has the next key ready. No key left -> KeysExhausted.
 //   - ClockNow: the virtual clock, moved only by wait=, busy=, clock= and
 //     load=; a reading carries out a busy= step that comes next in the script.
 //   - WaitExplorationKey: as WaitKey, and save= and load= act here. Met in
@@ -38,7 +34,6 @@ class HeadlessFrontend : public Frontend {
 
   std::string WaitKey() override;
   std::string WaitExplorationKey() override;
-  std::string PollKey() override;
   double ClockNow() override;
 
  private:

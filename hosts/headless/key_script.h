@@ -36,7 +36,7 @@ inline constexpr double kSecondsPerDay = 86400.0;
 struct ScriptStep {
   enum class Kind { Key, Wait, Busy, Shot, Clock, Save, Load };
   Kind kind = Kind::Key;
-  std::string key;     // Key: the key as ReadKey returns it ("\0H" for up)
+  std::string key;     // Key: the key as WaitKey returns it ("\0H" for up)
   double seconds = 0;  // Wait, Busy: how far the clock moves; Clock: where it is set
   std::string file;    // Shot, Save, Load: the file name as written in the script
   int line = 0;        // where the token stands, counted from 1
@@ -59,7 +59,7 @@ struct KeyScriptError : std::runtime_error {
   int line;
 };
 
-// A key a token names, in ReadKey's form. Where two tokens name the same
+// A key a token names, in WaitKey's form. Where two tokens name the same
 // key (ctrl+h and backspace), the first in this list is the one a recording
 // writes.
 struct NamedKey {

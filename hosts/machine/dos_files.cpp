@@ -161,17 +161,6 @@ void CloseFile(FileNumber file) {
   if (record.mode == FileMode::Output) WriteOut(record);
 }
 
-int PeekByte(FileNumber file) {
-  const OpenFileRecord& record = OpenRecord(file, FileMode::Input);
-  return record.position < record.bytes.size() ? record.bytes[record.position] : -1;
-}
-
-int ReadByte(FileNumber file) {
-  OpenFileRecord& record = OpenRecord(file, FileMode::Input);
-  if (record.position >= record.bytes.size()) RaiseError(DosError::InputPastEnd);
-  return record.bytes[record.position++];
-}
-
 std::string_view UnreadBytes(FileNumber file) {
   const OpenFileRecord& record = OpenRecord(file, FileMode::Input);
   return std::string_view(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size())

@@ -17,8 +17,6 @@ constexpr double kTickTolerance = 1e-6;
 
 }  // namespace
 
-std::string ReadKey() { return machine::TheFrontend().PollKey(); }
-
 std::string WaitKey() { return machine::TheFrontend().WaitKey(); }
 
 std::string WaitExplorationKey() { return machine::TheFrontend().WaitExplorationKey(); }

@@ -42,13 +42,11 @@ struct WindowClosed {};
 class Frontend {
  public:
   virtual ~Frontend() = default;
-  // Blocks until a key arrives; returns it in ReadKey's form.
+  // Blocks until a key arrives; returns it in WaitKey's form (game/host/host.h).
   virtual std::string WaitKey() = 0;
   // The exploration loop's wait (WaitExplorationKey in game/host/host.h),
   // where a front end may save or restore a snapshot (hosts/snapshot).
   virtual std::string WaitExplorationKey() { return WaitKey(); }
-  // Returns at once: "" when no key is waiting.
-  virtual std::string PollKey() = 0;
   // Seconds since midnight, 0 <= t < 86400.
   virtual double ClockNow() = 0;
   // The frame buffer or the colour table changed.

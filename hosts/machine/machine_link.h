@@ -24,7 +24,6 @@
 //   Requests. The child writes one byte per request; the parent answers in
 //   order, serving one request at a time:
 //       'W' WaitKey   -> one byte n (0..255), then the n bytes of the key
-//       'P' PollKey   -> the same ("" when no key is waiting: n = 0)
 //       'C' ClockNow  -> eight bytes: the parent's clock, a native double
 //       'S' ScreenChanged -> no answer; the parent takes the drawing back
 //                        and tells its front end

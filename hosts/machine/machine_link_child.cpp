@@ -42,8 +42,14 @@ class ParentFrontend : public Frontend {
   ParentFrontend(const ParentFrontend&) = delete;
   ParentFrontend& operator=(const ParentFrontend&) = delete;
 
-  std::string WaitKey() override { return AskForKey('W'); }
-  std::string PollKey() override { return AskForKey('P'); }
+  std::string WaitKey() override {
+    Ask('W');
+    unsigned char length = 0;
+    Receive(&length, 1);
+    std::string key(length, '\0');
+    Receive(key.data(), key.size());
+    return key;
+  }
 
   double ClockNow() override {
     Ask('C');
@@ -68,15 +74,6 @@ class ParentFrontend : public Frontend {
   }
 
  private:
-  std::string AskForKey(char request) {
-    Ask(request);
-    unsigned char length = 0;
-    Receive(&length, 1);
-    std::string key(length, '\0');
-    Receive(key.data(), key.size());
-    return key;
-  }
-
   void Ask(char request) {
     FlushScreenChange();
     Send(&request, 1);

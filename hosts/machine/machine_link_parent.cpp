@@ -72,8 +72,6 @@ bool Serve(const ChildLink& link, int request) {
   switch (request) {
     case 'W':
       return SendKey(link.parentEnd, frontend.WaitKey());
-    case 'P':
-      return SendKey(link.parentEnd, frontend.PollKey());
     case 'C': {
       const double now = frontend.ClockNow();
       return SendAll(link.parentEnd, &now, sizeof now);

@@ -32,7 +32,7 @@
 
 namespace velmor::machine {
 
-// The key script token for a key in ReadKey's form; nothing for a key that
+// The key script token for a key in WaitKey's form; nothing for a key that
 // no token can name.
 std::optional<std::string> KeyToken(std::string_view key);
 

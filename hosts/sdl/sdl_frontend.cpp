@@ -25,10 +25,6 @@
 namespace velmor::machine {
 namespace {
 
-// PollKey shows the screen at most this often, so a program that draws and
-// polls in turn is not held up by the presents; WaitKey always shows it.
-constexpr std::uint64_t kPollPresentMs = 16;
-
 // While a program the game started runs without asking for a key, the
 // window looks at its events this often: a close comes as an event, which
 // no signal announces.
@@ -317,20 +313,6 @@ void SdlFrontend::WaitForEvent() {
   QueuePadKeys(keys);
 }
 
-std::string SdlFrontend::PollKey() {
-  DrainEvents();
-  if ((screenDirty_ || windowDirty_) && SDL_GetTicks64() - lastPresentMs_ >= kPollPresentMs) {
-    Present();
-  }
-  if (keys_.empty() && gamepads_) {
-    std::vector<PadKey> keys;
-    gamepads_->Repeat(SDL_GetTicks64(), keys);
-    QueuePadKeys(keys);
-  }
-  if (keys_.empty()) return "";
-  return TakeKey();
-}
-
 double SdlFrontend::ClockNow() {
   const double now = WindowTimeOfDay();
   if (recorder_) recorder_->Reading(now);
@@ -609,7 +591,6 @@ void SdlFrontend::Present() {
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &picture);
   SDL_RenderPresent(renderer_.get());
   windowDirty_ = false;
-  lastPresentMs_ = SDL_GetTicks64();
 }
 
 }  // namespace velmor::machine

@@ -108,7 +108,6 @@ class SdlFrontend final : public Frontend {
 
   std::string WaitKey() override;
   std::string WaitExplorationKey() override;
-  std::string PollKey() override;
   // The time of day now; a recording writes down how far it moved.
   double ClockNow() override;
   void ScreenChanged() override;
@@ -212,7 +211,6 @@ class SdlFrontend final : public Frontend {
   // until their text arrives or a short time has passed.
   std::deque<std::pair<char, std::uint32_t>> keypadText_;
   bool lastPressRepeated_ = false;  // the text event that follows belongs to a repeat
-  std::uint64_t lastPresentMs_ = 0;
 
   // What the window shows, to find what changed.
   std::array<std::uint8_t, kPixels> shownPixels_{};

@@ -5,7 +5,7 @@
 namespace velmor::machine {
 namespace {
 
-// A key in ReadKey's form, by the key script token that names it: the codes
+// A key in WaitKey's form, by the key script token that names it: the codes
 // are written down once, in key_script.cpp.
 std::string KeyNamed(std::string_view token) { return KeyOfToken(token).value(); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// How the window's keyboard events become keys in ReadKey's form. Kept free
+// How the window's keyboard events become keys in WaitKey's form. Kept free
 // of any window so that the mapping can be checked on its own.
 
 #include <SDL2/SDL_keyboard.h>

@@ -45,8 +45,6 @@ std::string PageFrontend::WaitKey() {
   }
 }
 
-std::string PageFrontend::PollKey() { return TakeKey(); }
-
 void PageFrontend::Present() {
   screenDirty_ = false;
   int canvasWidth = 0;

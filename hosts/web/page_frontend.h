@@ -22,7 +22,6 @@ double PageTimeOfDay();
 class PageFrontend : public Frontend {
  public:
   std::string WaitKey() override;
-  std::string PollKey() override;
   double ClockNow() override { return PageTimeOfDay(); }
   void ScreenChanged() override { screenDirty_ = true; }
 

@@ -41,7 +41,6 @@ class PadAtTheWindow : public machine::Frontend {
     keys.push_back(window_.WaitKey());
     return keys.back();
   }
-  std::string PollKey() override { return window_.PollKey(); }
   double ClockNow() override { return window_.ClockNow(); }
   void ScreenChanged() override { window_.ScreenChanged(); }
 
@@ -104,10 +103,11 @@ TEST_F(WindowGamepad, WalksTheHeroAndGivesTheBoundKeysPluggedInAndOut) {
   std::unique_ptr<VirtualPad> first;
   std::unique_ptr<VirtualPad> second;
   // A pad plugged in, which the window takes up as it looks at its events:
-  // as with a real pad, its buttons are pressed after that.
+  // as with a real pad, its buttons are pressed after that. Plugging in
+  // gives no key (the keys the game got are checked below).
   auto plugIn = [&] {
     auto pad = std::make_unique<VirtualPad>();
-    EXPECT_EQ(window.PollKey(), "");
+    window.CheckStop();
     return pad;
   };
   std::deque<std::function<void()>> steps = {

@@ -1,5 +1,7 @@
 #include "tests/support/test_frontend.h"
 
+#include <utility>
+
 namespace velmor::test {
 
 void TestFrontend::PushKeys(std::initializer_list<std::string> newKeys) {
@@ -8,17 +10,13 @@ void TestFrontend::PushKeys(std::initializer_list<std::string> newKeys) {
 
 std::string TestFrontend::WaitKey() {
   ++waits;
-  if (keys.empty()) throw machine::KeysExhausted{};
-  std::string key = keys.front();
-  keys.pop_front();
-  return key;
+  return NullFrontend::WaitKey();
 }
 
-std::string TestFrontend::PollKey() {
-  if (keys.empty()) return "";
-  std::string key = keys.front();
-  keys.pop_front();
-  return key;
+void TestFrontend::DiscardTypedKeys() {
+  keys = std::move(later);
+  later.clear();
+  ++discards;
 }
 
 }  // namespace velmor::test

@@ -32,8 +32,8 @@ TEST_P(HeadlessClockTest, StepsBeforeAKeyRunWhenTheKeyIsAskedFor) {
   const ClockCase& c = GetParam();
   HeadlessFrontend frontend = FrontendFor(c.script, c.startClock);
   for (std::size_t i = 0; i < c.keys.size(); ++i) {
-    // Waiting and polling take keys from the same script alike.
-    const std::string key = i % 2 == 0 ? frontend.WaitKey() : frontend.PollKey();
+    // Exploration waits and other waits take keys from the same script alike.
+    const std::string key = i % 2 == 0 ? frontend.WaitKey() : frontend.WaitExplorationKey();
     EXPECT_EQ(key, c.keys[i]) << "key " << i;
     EXPECT_DOUBLE_EQ(frontend.ClockNow(), c.clocks[i]) << "after key " << i;
   }
@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HeadlessFrontendTest, StepsAfterTheLastKeyRunBeforeTheScriptEnds) {
   HeadlessFrontend frontend = FrontendFor("x wait=5", 0);
   EXPECT_EQ(frontend.WaitKey(), "x");
-  EXPECT_THROW(frontend.PollKey(), KeysExhausted);
+  EXPECT_THROW(frontend.WaitKey(), KeysExhausted);
   EXPECT_DOUBLE_EQ(frontend.ClockNow(), 5);
-  EXPECT_THROW(frontend.PollKey(), KeysExhausted);
+  EXPECT_THROW(frontend.WaitKey(), KeysExhausted);
 }
 
 }  // namespace

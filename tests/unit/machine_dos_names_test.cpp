@@ -50,7 +50,7 @@ TEST_P(DosNames, OpenForInput) {
   std::string contents;
   const std::optional<DosError> error = ErrorOf([&] {
     const FileNumber file = OpenFile(test.dosName, FileMode::Input);
-    while (PeekByte(file) >= 0) contents += static_cast<char>(ReadByte(file));
+    contents = UnreadBytes(file);
     CloseFile(file);
   });
   EXPECT_EQ(error, test.error);
@@ -116,7 +116,7 @@ TEST_F(MachineTest, HostAbsolutePathsAreNamesOnTheDrive) {
   }
   HostFile("velmor/inner/colors.pal", "on the drive");
   const FileNumber file = OpenFile("/velmor/inner/colors.pal", FileMode::Input);
-  EXPECT_EQ(ReadByte(file), 'o');
+  EXPECT_EQ(UnreadBytes(file), "on the drive");
   CloseFile(file);
 }
 
@@ -125,8 +125,7 @@ TEST_F(MachineTest, ExactSpellingWinsThenFirstMatchInByteOrder) {
   HostFile("SAME.TXT", "upper");
   auto contents = [](const char* name) {
     const FileNumber file = OpenFile(name, FileMode::Input);
-    std::string text;
-    while (PeekByte(file) >= 0) text += static_cast<char>(ReadByte(file));
+    std::string text(UnreadBytes(file));
     CloseFile(file);
     return text;
   };
@@ -139,7 +138,7 @@ TEST_F(MachineTest, RelativeNamesStartAtTheCurrentDirectory) {
   HostFile("velmor/tiles/grass.grh", "grass");
   RunCommand("cd c:\\VELMOR");
   const FileNumber file = OpenFile("tiles\\grass.grh", FileMode::Input);
-  EXPECT_EQ(ReadByte(file), 'g');
+  EXPECT_EQ(UnreadBytes(file), "grass");
   CloseFile(file);
   EXPECT_EQ(ErrorOf([] { OpenFile("..\\..\\x", FileMode::Input); }), DosError::PathNotFound);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,15 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
 TEST_F(MachineTest, InputReadsForwardAndStopsPastTheEnd) {
   HostFile("data.txt", "ab");
   const FileNumber file = OpenFile("data.txt", FileMode::Input);
-  EXPECT_EQ(PeekByte(file), 'a');
-  EXPECT_EQ(ReadByte(file), 'a');
-  EXPECT_EQ(ReadByte(file), 'b');
-  EXPECT_EQ(PeekByte(file), -1);
-  EXPECT_EQ(ErrorOf([&] { ReadByte(file); }), DosError::InputPastEnd);
+  EXPECT_EQ(UnreadBytes(file), "ab");
+  SkipBytes(file, 1);
+  EXPECT_EQ(UnreadBytes(file), "b");
+  // A count that would wrap the read position round is past the end too.
+  EXPECT_EQ(ErrorOf([&] { SkipBytes(file, std::numeric_limits<std::size_t>::max()); }),
+            DosError::InputPastEnd);
+  SkipBytes(file, 1);
+  EXPECT_EQ(UnreadBytes(file), "");
+  EXPECT_EQ(ErrorOf([&] { SkipBytes(file, 1); }), DosError::InputPastEnd);
   std::array<std::uint8_t, 4> out{};
   EXPECT_EQ(ReadBytesAt(file, 1, out), 1u);  // offsets ignore the read position
   EXPECT_EQ(out[0], 'b');
@@ -236,25 +241,25 @@ TEST_P(BadFileNumbers, AreBadFileMode) {
 INSTANTIATE_TEST_SUITE_P(
     Machine, BadFileNumbers,
     ::testing::Values(
-        BadNumberCase{"NeverOpened", FileMode::Input, [](FileNumber f) { ReadByte(f + 1); }},
-        BadNumberCase{"Zero", FileMode::Input, [](FileNumber) { PeekByte(0); }},
+        BadNumberCase{"NeverOpened", FileMode::Input, [](FileNumber f) { UnreadBytes(f + 1); }},
+        BadNumberCase{"Zero", FileMode::Input, [](FileNumber) { SkipBytes(0, 1); }},
         BadNumberCase{"Closed", FileMode::Input,
                       [](FileNumber f) {
                         CloseFile(f);
-                        ReadByte(f);
+                        UnreadBytes(f);
                       }},
         BadNumberCase{"ClosedTwice", FileMode::Input,
                       [](FileNumber f) {
                         CloseFile(f);
                         CloseFile(f);
                       }},
-        BadNumberCase{"ReadByteOnOutput", FileMode::Output, [](FileNumber f) { ReadByte(f); }},
+        BadNumberCase{"SkipOnOutput", FileMode::Output, [](FileNumber f) { SkipBytes(f, 1); }},
         BadNumberCase{"ReadBytesAtOnOutput", FileMode::Output,
                       [](FileNumber f) {
                         std::array<std::uint8_t, 1> out{};
                         ReadBytesAt(f, 0, out);
                       }},
-        BadNumberCase{"PeekByteOnBinary", FileMode::Binary, [](FileNumber f) { PeekByte(f); }},
+        BadNumberCase{"UnreadOnBinary", FileMode::Binary, [](FileNumber f) { UnreadBytes(f); }},
         BadNumberCase{"WriteBytesOnInput", FileMode::Input,
                       [](FileNumber f) { WriteBytes(f, "x"); }}),
     CaseName());
@@ -278,7 +283,7 @@ TEST_F(MachineTest, ADriveFolderMadeAfterTheStartIsFoundOnceItExists) {
   std::filesystem::create_directories(outside_ / "later/velmor");
   std::ofstream(outside_ / "later/velmor/colors.pal") << "palette";
   const FileNumber file = OpenFile("velmor\\colors.pal", FileMode::Input);
-  EXPECT_EQ(ReadByte(file), 'p');
+  EXPECT_EQ(UnreadBytes(file), "palette");
   CloseFile(file);
 }
 

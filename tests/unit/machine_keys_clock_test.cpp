@@ -16,9 +16,8 @@ constexpr double kTick = 65536.0 / 1193180.0;
 
 TEST_F(MachineTest, KeysComeFromTheFrontEnd) {
   frontend_.PushKeys({"a", std::string(keys::kUp)});
-  EXPECT_EQ(ReadKey(), "a");
-  EXPECT_EQ(WaitKey(), std::string(keys::kUp));
-  EXPECT_EQ(ReadKey(), "");
+  EXPECT_EQ(WaitKey(), "a");
+  EXPECT_EQ(WaitExplorationKey(), std::string(keys::kUp));
   EXPECT_THROW(WaitKey(), machine::KeysExhausted);
 }
 

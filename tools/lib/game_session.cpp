@@ -14,18 +14,11 @@
 #include "game/host/dos_error.h"
 #include "game/host/host.h"
 #include "hosts/machine/machine.h"
+#include "hosts/machine/null_frontend.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
 namespace {
-
-// Tools never type: a procedure that waits for a key has gone wrong.
-class NoKeyboard : public machine::Frontend {
- public:
-  std::string WaitKey() override { throw machine::KeysExhausted{}; }
-  std::string PollKey() override { return ""; }
-  double ClockNow() override { return 0.0; }
-};
 
 std::string Lower(std::string text) {
   for (char& c : text) {
@@ -34,8 +27,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
-NoKeyboard& Keyboard() {
-  static NoKeyboard keyboard;
+// Tools never type: a procedure that waits for a key has gone wrong, and
+// ends the run as a spent key script does. The clock stands at midnight.
+machine::NullFrontend& Keyboard() {
+  static machine::NullFrontend keyboard = [] {
+    machine::NullFrontend frontend;
+    frontend.clock = 0.0;
+    return frontend;
+  }();
   return keyboard;
 }
 
