@@ -75,42 +75,21 @@ struct PngHeader {
   int colourType = 0;
   png_colorp colours = nullptr;
   int colourCount = 0;
+  png_bytep transparency = nullptr;
+  int transparencyCount = 0;
   png_uint_32 physX = 0;
   png_uint_32 physY = 0;
 };
 
+// Which PNGs a reader takes: only indexed ones, or any kind as 8-bit RGBA.
+enum class Accepting { IndexedOnly, AnyKind };
+
+// The header, with the transformations that give 8-bit indices for an
+// indexed PNG and, when any kind is accepted, 8-bit RGBA rows for one that
+// is not. A PNG that is not indexed is left untransformed when only indexed
+// ones are accepted: its reader refuses it by its colour type.
 bool ReadPngHeader(png_structp png, png_infop info, std::FILE* file, int signatureBytes,
-                   PngHeader* header) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_init_io(png, file);
-  png_set_sig_bytes(png, signatureBytes);
-  png_set_user_limits(png, 16384, 16384);
-  png_read_info(png, info);
-  header->colourType = png_get_color_type(png, info);
-  if (header->colourType != PNG_COLOR_TYPE_PALETTE) return true;
-  if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  header->width = png_get_image_width(png, info);
-  header->height = png_get_image_height(png, info);
-  png_get_PLTE(png, info, &header->colours, &header->colourCount);
-  int unit = 0;
-  png_get_pHYs(png, info, &header->physX, &header->physY, &unit);
-  return true;
-}
-
-bool ReadPngPixels(png_structp png, png_bytep* rows) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
-  return true;
-}
-
-// The header of a PNG of any kind, with the transformations that give
-// 8-bit RGBA rows for one that is not indexed, and 8-bit indices for one
-// that is.
-bool ReadAnyPngHeader(png_structp png, png_infop info, std::FILE* file, int signatureBytes,
-                      PngHeader* header, png_bytep* transparency, int* transparencyCount) {
+                   Accepting accepting, PngHeader* header) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_init_io(png, file);
   png_set_sig_bytes(png, signatureBytes);
@@ -121,10 +100,14 @@ bool ReadAnyPngHeader(png_structp png, png_infop info, std::FILE* file, int sign
     if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
     png_get_PLTE(png, info, &header->colours, &header->colourCount);
     png_color_16p unused = nullptr;
-    if (png_get_tRNS(png, info, transparency, transparencyCount, &unused) == 0) {
-      *transparency = nullptr;
-      *transparencyCount = 0;
+    if (png_get_tRNS(png, info, &header->transparency, &header->transparencyCount, &unused) == 0) {
+      header->transparency = nullptr;
+      header->transparencyCount = 0;
     }
+    int unit = 0;
+    png_get_pHYs(png, info, &header->physX, &header->physY, &unit);
+  } else if (accepting == Accepting::IndexedOnly) {
+    return true;
   } else {
     png_set_expand(png);  // low gray depths to 8 bits, tRNS to alpha
     png_set_strip_16(png);
@@ -141,6 +124,64 @@ bool ReadAnyPngHeader(png_structp png, png_infop info, std::FILE* file, int sign
   return true;
 }
 
+bool ReadPngPixels(png_structp png, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// A PNG file opened for reading: the file, its signature checked, and
+// libpng's structures, which go when it goes. Throws PngError when the file
+// cannot be opened, is no PNG, or the structures cannot be made.
+class OpenPng {
+ public:
+  explicit OpenPng(const std::filesystem::path& path) : path_(path) {
+    file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_) throw PngError(Describe(path, std::strerror(errno)));
+    png_byte signature[kSignatureBytes] = {};
+    if (std::fread(signature, 1, sizeof signature, file_.get()) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+      throw PngError(Describe(path, "not a PNG file"));
+    }
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink_, OnPngError, OnPngWarning);
+    info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
+    if (png_ == nullptr || info_ == nullptr) {
+      png_destroy_read_struct(&png_, &info_, nullptr);
+      throw PngError(Describe(path, "out of memory"));
+    }
+  }
+  ~OpenPng() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  OpenPng(const OpenPng&) = delete;
+  OpenPng& operator=(const OpenPng&) = delete;
+
+  // The header; throws PngError when libpng gives up on it.
+  PngHeader Header(Accepting accepting) {
+    PngHeader header;
+    if (!ReadPngHeader(png_, info_, file_.get(), kSignatureBytes, accepting, &header)) {
+      RefuseAsLibpngSaid();
+    }
+    return header;
+  }
+  // All rows; throws PngError when libpng gives up on them.
+  void Pixels(png_bytep* rows) {
+    if (!ReadPngPixels(png_, rows)) RefuseAsLibpngSaid();
+  }
+  [[noreturn]] void Refuse(const std::string& why) const { throw PngError(Describe(path_, why)); }
+
+ private:
+  static constexpr int kSignatureBytes = 8;
+  [[noreturn]] void RefuseAsLibpngSaid() const {
+    Refuse(sink_.message.empty() ? "damaged PNG file" : sink_.message);
+  }
+
+  std::filesystem::path path_;
+  FilePtr file_;
+  ErrorSink sink_;  // libpng holds its address
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
 // Far more than the screen's 64,000 pixels, and few enough that reading a
 // hostile file's RGBA rows stays small.
 constexpr std::size_t kMostColourPixels = std::size_t{1} << 22;
@@ -148,69 +189,42 @@ constexpr std::size_t kMostColourPixels = std::size_t{1} << 22;
 }  // namespace
 
 ColourPicture ReadPngColours(const std::filesystem::path& path) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw PngError(Describe(path, std::strerror(errno)));
-  png_byte signature[8] = {};
-  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    throw PngError(Describe(path, "not a PNG file"));
-  }
-  ErrorSink sink;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw PngError(Describe(path, "out of memory"));
-  }
+  OpenPng file(path);
+  const PngHeader header = file.Header(Accepting::AnyKind);
   ColourPicture picture;
-  std::string refusal;
-  PngHeader header;
-  png_bytep transparency = nullptr;
-  int transparencyCount = 0;
-  if (!ReadAnyPngHeader(png, info, file.get(), sizeof signature, &header, &transparency,
-                        &transparencyCount)) {
-    refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
+  picture.width = static_cast<int>(header.width);
+  picture.height = static_cast<int>(header.height);
+  const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+  if (count > kMostColourPixels) {
+    file.Refuse(std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                " is larger than any picture the game can use");
+  }
+  const bool indexed = header.colourType == PNG_COLOR_TYPE_PALETTE;
+  const std::size_t bytesPerPixel = indexed ? 1 : 4;
+  std::vector<std::uint8_t> samples(count * bytesPerPixel);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    rows[static_cast<std::size_t>(y)] =
+        samples.data() + static_cast<std::size_t>(y) * picture.width * bytesPerPixel;
+  }
+  file.Pixels(rows.data());
+  picture.pixels.reserve(count);
+  if (indexed) {
+    picture.indices = samples;
+    for (const std::uint8_t index : samples) {
+      Rgba colour;  // an index past the palette reads as black
+      if (index < header.colourCount) {
+        colour = {header.colours[index].red, header.colours[index].green,
+                  header.colours[index].blue, 255};
+      }
+      if (index < header.transparencyCount) colour.a = header.transparency[index];
+      picture.pixels.push_back(colour);
+    }
   } else {
-    picture.width = static_cast<int>(header.width);
-    picture.height = static_cast<int>(header.height);
-    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
-    if (count > kMostColourPixels) {
-      png_destroy_read_struct(&png, &info, nullptr);
-      throw PngError(Describe(path, std::to_string(picture.width) + "x" +
-                                        std::to_string(picture.height) +
-                                        " is larger than any picture the game can use"));
-    }
-    const bool indexed = header.colourType == PNG_COLOR_TYPE_PALETTE;
-    const std::size_t bytesPerPixel = indexed ? 1 : 4;
-    std::vector<std::uint8_t> samples(count * bytesPerPixel);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-      rows[static_cast<std::size_t>(y)] =
-          samples.data() + static_cast<std::size_t>(y) * picture.width * bytesPerPixel;
-    }
-    if (!ReadPngPixels(png, rows.data())) {
-      refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
-    } else if (indexed) {
-      picture.indices = samples;
-      picture.pixels.reserve(count);
-      for (const std::uint8_t index : samples) {
-        Rgba colour;  // an index past the palette reads as black
-        if (index < header.colourCount) {
-          colour = {header.colours[index].red, header.colours[index].green,
-                    header.colours[index].blue, 255};
-        }
-        if (index < transparencyCount) colour.a = transparency[index];
-        picture.pixels.push_back(colour);
-      }
-    } else {
-      picture.pixels.reserve(count);
-      for (std::size_t at = 0; at < samples.size(); at += 4) {
-        picture.pixels.push_back({samples[at], samples[at + 1], samples[at + 2], samples[at + 3]});
-      }
+    for (std::size_t at = 0; at < samples.size(); at += 4) {
+      picture.pixels.push_back({samples[at], samples[at + 1], samples[at + 2], samples[at + 3]});
     }
   }
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!refusal.empty()) throw PngError(Describe(path, refusal));
   return picture;
 }
 
@@ -251,50 +265,25 @@ void WriteIndexedPng(const std::filesystem::path& path, const IndexedImage& imag
 }
 
 IndexedImage ReadIndexedPng(const std::filesystem::path& path) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    throw PngError(Describe(path, std::strerror(errno)));
-  }
-  png_byte signature[8] = {};
-  if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    throw PngError(Describe(path, "not a PNG file"));
-  }
-  ErrorSink sink;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw PngError(Describe(path, "out of memory"));
-  }
+  OpenPng file(path);
+  const PngHeader header = file.Header(Accepting::IndexedOnly);
+  if (header.colourType != PNG_COLOR_TYPE_PALETTE) file.Refuse("not an indexed (palette) PNG");
   IndexedImage image;
-  std::string refusal;
-  PngHeader header;
-  if (!ReadPngHeader(png, info, file.get(), sizeof signature, &header)) {
-    refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
-  } else if (header.colourType != PNG_COLOR_TYPE_PALETTE) {
-    refusal = "not an indexed (palette) PNG";
-  } else {
-    image.width = static_cast<int>(header.width);
-    image.height = static_cast<int>(header.height);
-    for (int i = 0; i < header.colourCount; ++i) {
-      image.palette.push_back(
-          {header.colours[i].red, header.colours[i].green, header.colours[i].blue});
-    }
-    image.physX = header.physX;
-    image.physY = header.physY;
-    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-      rows[static_cast<std::size_t>(y)] =
-          image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-    }
-    if (!ReadPngPixels(png, rows.data())) {
-      refusal = sink.message.empty() ? "damaged PNG file" : sink.message;
-    }
+  image.width = static_cast<int>(header.width);
+  image.height = static_cast<int>(header.height);
+  for (int i = 0; i < header.colourCount; ++i) {
+    image.palette.push_back(
+        {header.colours[i].red, header.colours[i].green, header.colours[i].blue});
   }
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!refusal.empty()) throw PngError(Describe(path, refusal));
+  image.physX = header.physX;
+  image.physY = header.physY;
+  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    rows[static_cast<std::size_t>(y)] =
+        image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+  }
+  file.Pixels(rows.data());
   return image;
 }
 
