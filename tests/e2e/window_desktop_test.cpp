@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/key_script.h"
+#include "game/host/keys.h"
 #include "tests/e2e/window_session.h"
 #include "tests/support/bundled_world.h"
 #include "tests/support/case_name.h"
@@ -20,19 +20,6 @@
 
 namespace velmor::test {
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
-  std::vector<std::string> keys;
-  for (const machine::ScriptStep& step : machine::ParseKeyScript(ReadText(recording)).steps) {
-    if (step.kind == machine::ScriptStep::Kind::Key) keys.push_back(step.key);
-  }
-  return keys;
-}
 
 class WindowOnXvfb : public WithVirtualDisplay<testing::Test> {};
 
@@ -167,7 +154,7 @@ TEST_F(WindowOnXvfb, F12SaysInTheTitleWhereTheShotWent) {
   const std::filesystem::path folder = run.Folder() / "data" / "velmor" / "screenshots";
   ASSERT_TRUE(std::filesystem::is_directory(folder));
   const std::filesystem::path shot = std::filesystem::directory_iterator(folder)->path();
-  EXPECT_EQ(ReadText(title), "velmor - Screen shot saved as " + shot.string() + "\n");
+  EXPECT_EQ(FileText(title), "velmor - Screen shot saved as " + shot.string() + "\n");
 }
 
 TEST_F(WindowOnXvfb, TakesTheSettingsFileWithTheCommandLineOverIt) {
@@ -183,7 +170,7 @@ TEST_F(WindowOnXvfb, TakesTheSettingsFileWithTheCommandLineOverIt) {
   EXPECT_TRUE(ShowsPicture(Display(), screen, {640, 480, 2, 0, 0}, world.Root(), {"key:w"}));
   ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
-  const std::vector<std::string> expected = {std::string("\0H", 2), "\x1b"};
+  const std::vector<std::string> expected = {std::string(keys::kUp), std::string(keys::kEscape)};
   EXPECT_EQ(RecordedKeys(run.Folder() / "session.keys"), expected);
   const std::string file = (run.Folder() / "config" / "velmor" / "settings.ini").string();
   // The first line of standard error, before what the run itself says.
@@ -192,41 +179,34 @@ TEST_F(WindowOnXvfb, TakesTheSettingsFileWithTheCommandLineOverIt) {
       << run.Err();
 }
 
-// On a desktop with a window manager that frames windows: a screen of
+// A desktop with a window manager that frames windows: a screen of
 // 1280x980 has room for a 1280x960 window, but not for its frame too.
-class WindowOnADesktop : public testing::Test {
+struct FramingDesktop {
+  static constexpr const char* kScreen = "1280x980";
+  static constexpr bool kWindowManager = true;
+};
+
+class WindowOnADesktop : public WithVirtualDisplay<testing::Test, FramingDesktop> {
  protected:
-  static void SetUpTestSuite() {
-    if (WindowTestsUnavailable().empty() && WindowManagerUnavailable().empty()) {
-      display_ = std::make_unique<VirtualDisplay>("1280x980", true);
-    }
-  }
-  static void TearDownTestSuite() { display_.reset(); }
-  void SetUp() override {
-    std::string why = WindowTestsUnavailable();
-    if (why.empty()) why = WindowManagerUnavailable();
-    if (!why.empty()) GTEST_SKIP() << "no window tests: " << why;
-  }
   struct Geometry {
     int x, y, width, height, left, right, top, bottom, screenWidth, screenHeight;
   };
   Geometry WindowGeometry(const std::filesystem::path& folder, std::vector<std::string> steps) {
     const std::filesystem::path file = folder / "geometry.txt";
     steps.push_back("geometry:" + file.string());
-    EXPECT_EQ(Drive(*display_, steps), "");
+    EXPECT_EQ(Drive(Display(), steps), "");
     Geometry g{};
-    std::istringstream(ReadText(file)) >> g.x >> g.y >> g.width >> g.height >> g.left >> g.right >>
+    std::istringstream(FileText(file)) >> g.x >> g.y >> g.width >> g.height >> g.left >> g.right >>
         g.top >> g.bottom >> g.screenWidth >> g.screenHeight;
     return g;
   }
-  static inline std::unique_ptr<VirtualDisplay> display_;
 };
 
 TEST_F(WindowOnADesktop, StartsAtTheLargestWholeScaleThatFitsWithItsFrame) {
   BundledWorldCopy world;
-  WindowRun run(*display_, {"--drive-c", world.Drive().string()});
+  WindowRun run(Display(), {"--drive-c", world.Drive().string()});
   const Geometry g = WindowGeometry(world.Root(), {"sleep:500"});
-  ASSERT_EQ(Drive(*display_, {"key:Escape"}), "");
+  ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   ASSERT_GT(g.top, 0) << "openbox put no frame round the window";
   EXPECT_GE(g.x - g.left, 0);
@@ -240,9 +220,9 @@ TEST_F(WindowOnADesktop, StartsAtTheLargestWholeScaleThatFitsWithItsFrame) {
 
 TEST_F(WindowOnADesktop, CannotBeMadeSmallerThanOneWholeStep) {
   BundledWorldCopy world;
-  WindowRun run(*display_, {"--scale", "2", "--drive-c", world.Drive().string()});
+  WindowRun run(Display(), {"--scale", "2", "--drive-c", world.Drive().string()});
   const Geometry g = WindowGeometry(world.Root(), {"resize:200x150", "sleep:500"});
-  ASSERT_EQ(Drive(*display_, {"key:Escape"}), "");
+  ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   EXPECT_EQ(g.width, 320);
   EXPECT_EQ(g.height, 240);

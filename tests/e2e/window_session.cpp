@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "hosts/headless/key_script.h"
 #include "tests/support/program_run.h"
 
 extern char** environ;
@@ -98,11 +99,6 @@ int WaitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 struct Ppm {
   int width = 0;
   int height = 0;
@@ -122,7 +118,7 @@ Ppm ReadPpm(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string WindowTestsUnavailable() {
+std::string WindowTestsUnavailable(bool windowManager) {
   if (FindOnPath("Xvfb").empty()) {
     return "Xvfb is not installed (scripts/install-deps.sh --test installs xvfb)";
   }
@@ -130,11 +126,7 @@ std::string WindowTestsUnavailable() {
     return "velmor-window-driver was not built: it needs the X11 and XTest development files "
            "(scripts/install-deps.sh --test installs libxtst-dev)";
   }
-  return "";
-}
-
-std::string WindowManagerUnavailable() {
-  if (FindOnPath("openbox").empty()) {
+  if (windowManager && FindOnPath("openbox").empty()) {
     return "openbox is not installed (scripts/install-deps.sh --test installs it)";
   }
   return "";
@@ -228,7 +220,20 @@ int WindowRun::Wait() {
 
 void WindowRun::Signal(int signalNumber) { kill(pid_, signalNumber); }
 
-std::string WindowRun::Err() const { return ReadText(folder_ / "err.txt"); }
+std::string WindowRun::Err() const { return FileText(folder_ / "err.txt"); }
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
+  std::vector<std::string> keys;
+  for (const machine::ScriptStep& step : machine::ParseKeyScript(FileText(recording)).steps) {
+    if (step.kind == machine::ScriptStep::Kind::Key) keys.push_back(step.key);
+  }
+  return keys;
+}
 
 std::string Drive(const VirtualDisplay& display, const std::vector<std::string>& steps) {
   std::vector<std::string> argv = {DriverProgram().string()};
@@ -238,7 +243,7 @@ std::string Drive(const VirtualDisplay& display, const std::vector<std::string>&
   const pid_t pid =
       Spawn(argv, EnvironmentWith({"DISPLAY=" + display.Name()}), {}, "/dev/null", errFile);
   const int status = WaitFor(pid);
-  const std::string err = ReadText(errFile);
+  const std::string err = FileText(errFile);
   std::filesystem::remove(errFile);
   if (status == 0) return "";
   return "velmor-window-driver ended with status " + std::to_string(status) + ": " + err;

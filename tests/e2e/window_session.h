@@ -20,10 +20,6 @@
 
 namespace velmor::test {
 
-// Why the window tests cannot run here ("" when they can): no Xvfb, or no
-// velmor-window-driver (built only with the X11 and XTest headers).
-std::string WindowTestsUnavailable();
-
 // An Xvfb of 1280x1024 (or `screen`) at 24 bits on a display it picks
 // itself, for as long as the object lives; with `windowManager`, openbox
 // runs on it, framing each window as a desktop does.
@@ -41,20 +37,33 @@ class VirtualDisplay {
   std::string name_;
 };
 
-// Why the tests with a window manager cannot run here ("" when they can).
-std::string WindowManagerUnavailable();
+// Why the window tests cannot run here ("" when they can): no Xvfb, or no
+// velmor-window-driver (built only with the X11 and XTest headers); with
+// `windowManager`, also no openbox.
+std::string WindowTestsUnavailable(bool windowManager = false);
 
-// A test whose suite shares one virtual display, skipped with the reason
-// where window tests cannot run. Base is ::testing::Test or TestWithParam.
-template <typename Base>
+// The display a suite's tests share: a bare X server of 1280x1024. A suite
+// that needs another screen, or a window manager, names its own of this
+// shape.
+struct BareXServer {
+  static constexpr const char* kScreen = "1280x1024";
+  static constexpr bool kWindowManager = false;
+};
+
+// A test whose suite shares one virtual display of the kind `Screen` says,
+// skipped with the reason where window tests cannot run. Base is
+// ::testing::Test or TestWithParam.
+template <typename Base, typename Screen = BareXServer>
 class WithVirtualDisplay : public Base {
  protected:
   static void SetUpTestSuite() {
-    if (WindowTestsUnavailable().empty()) display_ = std::make_unique<VirtualDisplay>();
+    if (WindowTestsUnavailable(Screen::kWindowManager).empty()) {
+      display_ = std::make_unique<VirtualDisplay>(Screen::kScreen, Screen::kWindowManager);
+    }
   }
   static void TearDownTestSuite() { display_.reset(); }
   void SetUp() override {
-    const std::string why = WindowTestsUnavailable();
+    const std::string why = WindowTestsUnavailable(Screen::kWindowManager);
     if (!why.empty()) GTEST_SKIP() << "no window tests: " << why;
   }
   const VirtualDisplay& Display() const { return *display_; }
@@ -86,6 +95,13 @@ class WindowRun {
   pid_t pid_ = -1;
   std::filesystem::path folder_;
 };
+
+// A file's bytes, "" when there is none: the recordings, dumps and titles a
+// window run leaves.
+std::string FileText(const std::filesystem::path& path);
+
+// The keys a --record recording holds, as key script tokens give them.
+std::vector<std::string> RecordedKeys(const std::filesystem::path& recording);
 
 // Runs velmor-window-driver with `steps` on the display; its exit status
 // and standard error as a message on failure ("" when all went well).

@@ -10,15 +10,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/host/keys.h"
-#include "hosts/headless/key_script.h"
 #include "tests/e2e/window_session.h"
 #include "tests/support/bundled_world.h"
 #include "tests/support/case_name.h"
@@ -33,18 +31,21 @@ namespace {
 // --scale 2: a window of 640x480 with the picture filling it.
 constexpr ExpectedPicture kScaleTwo{640, 480, 2, 0, 0};
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The keys the recording holds, as key script tokens would give them.
-std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
-  std::vector<std::string> keys;
-  for (const machine::ScriptStep& step : machine::ParseKeyScript(ReadText(recording)).steps) {
-    if (step.kind == machine::ScriptStep::Kind::Key) keys.push_back(step.key);
+// The state dump a headless replay of the window's recording session.keys
+// on `drive` ends with; null, and a failure, when the replay did not end
+// well.
+nlohmann::json ReplayedDump(const WindowRun& run, const std::filesystem::path& drive,
+                            const std::filesystem::path& folder) {
+  const std::filesystem::path dump = folder / "replay.json";
+  const RunResult replay =
+      RunProgram({"--headless", "--keys", (run.Folder() / "session.keys").string(), "--drive-c",
+                  drive.string(), "--dump-state", dump.string()},
+                 {}, folder);
+  if (replay.exitStatus != 0) {
+    ADD_FAILURE() << replay.Describe();
+    return nullptr;
   }
-  return keys;
+  return nlohmann::json::parse(FileText(dump));
 }
 
 class Window : public WithVirtualDisplay<testing::Test> {
@@ -74,17 +75,11 @@ TEST_F(Window, AfterAWalkShowsTheHeadlessScreenAndItsRecordingReplaysToTheSameSt
   ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
 
-  const std::filesystem::path replayDump = world.Root() / "replay.json";
-  const RunResult replay =
-      RunProgram({"--headless", "--keys", (run.Folder() / "session.keys").string(), "--drive-c",
-                  world.Drive().string(), "--dump-state", replayDump.string()},
-                 {}, world.Root());
-  ASSERT_EQ(replay.exitStatus, 0) << replay.Describe();
-  const nlohmann::json windowDump = nlohmann::json::parse(ReadText(run.Folder() / "window.json"));
-  const nlohmann::json replayedDump = nlohmann::json::parse(ReadText(replayDump));
+  const nlohmann::json windowDump = nlohmann::json::parse(FileText(run.Folder() / "window.json"));
   EXPECT_EQ(windowDump["state"]["heroCol"], 11);
   // Every field, the clock included.
-  EXPECT_EQ(windowDump, replayedDump) << ReadText(run.Folder() / "session.keys");
+  EXPECT_EQ(windowDump, ReplayedDump(run, world.Drive(), world.Root()))
+      << FileText(run.Folder() / "session.keys");
 }
 
 TEST_F(Window, GivesTheGameTheKeysAsTheyAreTyped) {
@@ -105,30 +100,27 @@ TEST_F(Window, GivesTheGameTheKeysAsTheyAreTyped) {
                         "key:Escape"}),
       "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
-  auto extended = [](char scanCode) { return std::string{'\0', scanCode}; };
-  const std::string up = extended('H');
-  const std::string down = extended('P');
-  const std::vector<std::string> expected = {up,
-                                             up,
-                                             down,
-                                             up,
-                                             "a",
-                                             "A",
-                                             "B",
-                                             "7",
-                                             extended(';'),
-                                             extended('D'),
-                                             extended('G'),
-                                             extended('O'),
-                                             extended('I'),
-                                             extended('Q'),
-                                             extended('R'),
-                                             extended('S'),
-                                             "\x01",
-                                             "\x1a",
-                                             "\x1b"};
+  const std::vector<std::string_view> typed = {keys::kUp,
+                                               keys::kUp,
+                                               keys::kDown,
+                                               keys::kUp,
+                                               "a",
+                                               "A",
+                                               "B",
+                                               "7",
+                                               keys::kFunctionKeys[0],
+                                               keys::kFunctionKeys[9],
+                                               keys::kHome,
+                                               keys::kEnd,
+                                               keys::kPageUp,
+                                               keys::kPageDown,
+                                               keys::kInsert,
+                                               keys::kDelete};
+  std::vector<std::string> expected(typed.begin(), typed.end());
+  expected.insert(expected.end(),
+                  {keys::CtrlLetter('a'), keys::CtrlLetter('z'), std::string(keys::kEscape)});
   EXPECT_EQ(RecordedKeys(run.Folder() / "session.keys"), expected)
-      << ReadText(run.Folder() / "session.keys");
+      << FileText(run.Folder() / "session.keys");
   EXPECT_NE(run.Err().find("'#'"), std::string::npos) << run.Err();
 }
 
@@ -141,7 +133,7 @@ TEST_F(Window, AHeldArrowRepeatsAtTheDesktopsRate) {
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   const std::vector<std::string> keys = RecordedKeys(run.Folder() / "session.keys");
   EXPECT_GE(std::count(keys.begin(), keys.end(), std::string(keys::kLeft)), 5)
-      << ReadText(run.Folder() / "session.keys");
+      << FileText(run.Folder() / "session.keys");
 }
 
 // A fixture world with the menu's notice as its one dialogue page.
@@ -180,7 +172,7 @@ TEST_F(Window, AFightThatTakesNoKeysIsFollowedByNoSecondFightAndReplays) {
   const ScriptedBattle battle(
       world, "echo fought >> fights.txt\nsleep 4\nprintf ' 25\\r\\n' > passback.tmp");
   auto fights = [&] {
-    const std::string text = ReadText(world.GameDir() / "fights.txt");
+    const std::string text = FileText(world.GameDir() / "fights.txt");
     return std::count(text.begin(), text.end(), '\n');
   };
 
@@ -195,19 +187,13 @@ TEST_F(Window, AFightThatTakesNoKeysIsFollowedByNoSecondFightAndReplays) {
   ASSERT_EQ(Drive(Display(), {"sleep:3300", "key:Right", "key:Right", "key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   EXPECT_EQ(fights(), 1);
-  const nlohmann::json windowDump = nlohmann::json::parse(ReadText(run.Folder() / "window.json"));
+  const nlohmann::json windowDump = nlohmann::json::parse(FileText(run.Folder() / "window.json"));
   EXPECT_EQ(windowDump["state"]["heroCol"], 11);
   EXPECT_EQ(windowDump["state"]["heroStats"][0], 25);
 
-  const std::filesystem::path replayDump = world.Root() / "replay.json";
-  const RunResult replay =
-      RunProgram({"--headless", "--keys", (run.Folder() / "session.keys").string(), "--drive-c",
-                  world.Drive().string(), "--dump-state", replayDump.string()},
-                 {}, world.Root());
-  ASSERT_EQ(replay.exitStatus, 0) << replay.Describe();
+  EXPECT_EQ(windowDump, ReplayedDump(run, world.Drive(), world.Root()))
+      << FileText(run.Folder() / "session.keys");
   EXPECT_EQ(fights(), 2);
-  EXPECT_EQ(windowDump, nlohmann::json::parse(ReadText(replayDump)))
-      << ReadText(run.Folder() / "session.keys");
 }
 
 struct StopCase {
@@ -239,7 +225,7 @@ TEST_P(WindowStop, EndsAtOnceWithItsFilesWritten) {
     ASSERT_EQ(Drive(Display(), {"close"}), "");
   }
   EXPECT_EQ(run.Wait(), c.status) << run.Err();
-  const nlohmann::json dump = nlohmann::json::parse(ReadText(run.Folder() / "window.json"));
+  const nlohmann::json dump = nlohmann::json::parse(FileText(run.Folder() / "window.json"));
   EXPECT_EQ(dump["end"], "program");
   EXPECT_EQ(png::ReadIndexedPng(run.Folder() / "window.png").pixels, screen.pixels);
 }
