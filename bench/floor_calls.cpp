@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "game/shell/letter_case.h"
+
 namespace velmor::bench {
 namespace {
 
@@ -28,9 +30,9 @@ std::vector<char>& Buffer() {
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperCaseLetter(x) == UpperCaseLetter(y);
+         });
 }
 
 void ReadWhole(const std::string& path) {

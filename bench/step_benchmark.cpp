@@ -248,7 +248,7 @@ int DialoguePages(const World& world, const std::string& label) {
   while (std::getline(script, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (lines < 0) {
-      if (UpperCase(line) == "//" + UpperCase(label)) lines = 0;
+      if (EqualsWhenUpperCased(line, SectionHeader(label))) lines = 0;
     } else if (line == "///") {
       break;
     } else {
@@ -260,7 +260,7 @@ int DialoguePages(const World& world, const std::string& label) {
 
 FloorCalls SetUpDialogue(const World& world) {
   PowerOnAndStart(world);
-  frontend.key = "\r";
+  frontend.key = keys::kEnter;
   FloorCalls floor;
   AddRead(floor, world.GameDir(), "speech.dat");
   const int pages = DialoguePages(world, world.dialogueLabel);
@@ -284,7 +284,7 @@ constexpr std::size_t kScreenFileBytes = 7 + 64000;
 
 FloorCalls SetUpMenu(const World& world) {
   PowerOnAndStart(world);
-  frontend.key = "\r";
+  frontend.key = keys::kEnter;
   FloorCalls floor;
   const std::string screenFile = HostPath(world.GameDir(), "tmpshot2.grh");
   floor.push_back({FloorCall::Kind::Write, screenFile, kScreenFileBytes});

@@ -9,6 +9,13 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    c = LowerCaseLetter(c);
+  }
+  return text;
+}
+
 bool EqualsWhenUpperCased(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

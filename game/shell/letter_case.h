@@ -15,6 +15,7 @@ constexpr char LowerCaseLetter(char c) {
 }
 
 std::string UpperCase(std::string text);
+std::string LowerCase(std::string text);
 
 // `text` upper-cased equals `upper`, without making the upper-cased copy:
 // the section searches compare every line or field of a file this way.

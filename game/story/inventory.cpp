@@ -10,7 +10,8 @@
 namespace velmor {
 namespace {
 
-constexpr int kListedPairs = 100;
+// The item list shows at most as many labels as menuItems holds.
+constexpr int kListedPairs = decltype(state.menuItems)::kLast;
 
 // The last slot where an inventory pair can start.
 constexpr int kLastPairSlot = decltype(state.inventory)::kLast - 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/letter_case.h"
 #include "tests/support/bundled_world.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
@@ -30,7 +31,7 @@ std::vector<std::string> SectionOf(const std::filesystem::path& file, const std:
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (inside && line.find("\\\\") != std::string::npos) break;
     if (inside) section.push_back(line);
-    if (line == "//" + map) inside = true;
+    if (EqualsWhenUpperCased(line, SectionHeader(map))) inside = true;
   }
   return section;
 }

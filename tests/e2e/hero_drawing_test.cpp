@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/shell/letter_case.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
@@ -67,10 +66,8 @@ TEST(HeroDrawing, MissingSpriteIsABlackSquareAndStaysMissing) {
   EXPECT_TRUE(CellIs(run.Screen(), 6, 9, kGrass));
 
   for (const auto& entry : std::filesystem::directory_iterator(world.GameDir() / "tiles/chars")) {
-    std::string name = entry.path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    EXPECT_NE(name, "ashrt.grh") << "reading a missing sprite created " << entry.path();
+    EXPECT_NE(LowerCase(entry.path().filename().string()), "ashrt.grh")
+        << "reading a missing sprite created " << entry.path();
   }
 }
 

@@ -13,10 +13,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_run.h"
 #include "app/state_dump.h"
+#include "game/host/keys.h"
 #include "game/shell/game_state.h"
 #include "hosts/sdl/sdl_frontend.h"
 #include "tests/e2e/window_session.h"
@@ -161,8 +163,10 @@ TEST_F(WindowGamepad, WalksTheHeroAndGivesTheBoundKeysPluggedInAndOut) {
   first.reset();
   setenv("DISPLAY", savedDisplay.c_str(), 1);
 
-  const std::string right("\0M", 2), left("\0K", 2), up("\0H", 2), down("\0P", 2);
-  EXPECT_EQ(pad.keys, (std::vector<std::string>{right, right, left, up, down, left, "\r", "m"}));
+  const std::vector<std::string_view> expected = {keys::kRight, keys::kRight, keys::kLeft,
+                                                  keys::kUp,    keys::kDown,  keys::kLeft,
+                                                  keys::kEnter, "m"};
+  EXPECT_EQ(pad.keys, std::vector<std::string>(expected.begin(), expected.end()));
 
   const std::filesystem::path dumpFile = world.Root() / "headless.json";
   const RunResult headless = RunProgram({"--headless", "--keys", "-", "--drive-c",

@@ -31,15 +31,16 @@ class BattleKeyFlush : public MachineTest {
 
 TEST_F(BattleKeyFlush, KeysTypedAheadAreDroppedBeforeTheFirstCommand) {
   // Enter and a key would win the fight and return at once, if they acted.
-  frontend_.PushKeys({"\r", "x"});
+  frontend_.PushKeys({std::string(keys::kEnter), "x"});
   EXPECT_THROW(RunCommand("battle.exe"), machine::KeysExhausted);
   EXPECT_EQ(frontend_.discards, 1);
   EXPECT_FALSE(std::filesystem::exists(drive_ / "velmor" / "passback.tmp"));
 }
 
 TEST_F(BattleKeyFlush, KeysPressedOnceTheFightIsOpenPlayIt) {
-  frontend_.PushKeys({std::string(keys::kUp), std::string(keys::kUp), "\r"});  // Run
-  frontend_.later = {"\r", "x"};
+  frontend_.PushKeys(
+      {std::string(keys::kUp), std::string(keys::kUp), std::string(keys::kEnter)});  // Run
+  frontend_.later = {std::string(keys::kEnter), "x"};
   RunCommand("battle.exe");
   EXPECT_EQ(frontend_.discards, 1);
   EXPECT_EQ(HostText("velmor/passback.tmp"), " 30\r\n");

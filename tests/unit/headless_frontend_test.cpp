@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"WaitsAddUp",
                   "wait=1.5 up wait=2 wait=0.25 enter",
                   100,
-                  {std::string(keys::kUp), "\r"},
+                  {std::string(keys::kUp), std::string(keys::kEnter)},
                   {101.5, 103.75}},
         ClockCase{"WaitGoesPastMidnightToZero", "wait=2 x wait=86400 y", 86399, {"x", "y"}, {1, 1}},
         ClockCase{

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/host/keys.h"
 #include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
 #include "game/story/inventory.h"
@@ -61,7 +62,8 @@ TEST_F(ItemListTest, AnEmptyLabelEndsTheListEvenBeforeLaterItems) {
   AddItem("Axe", "Axe");
   AddItem("rope", "");
   AddItem("lamp", "Lamp");
-  frontend_.PushKeys({"\r", "x"});  // Enter on the one line, then the "CHOP" page
+  frontend_.PushKeys(
+      {std::string(keys::kEnter), "x"});  // Enter on the one line, then the "CHOP" page
   ShowItemList();
   EXPECT_EQ(frontend_.waits, 2);
   EXPECT_EQ(state.menuItems[1], "Axe");

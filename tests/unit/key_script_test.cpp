@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/host/keys.h"
+
 namespace velmor::machine {
 namespace {
 
@@ -112,8 +114,8 @@ TEST(KeyScriptTest, CommentsAndBlanksSeparateNothingButTokens) {
       "a#b c\n");
   std::vector<std::string> keys;
   for (const ScriptStep& step : script.steps) keys.push_back(step.key);
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{std::string("\0H", 2), std::string("\0H", 2), "\r", "a"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{std::string(keys::kUp), std::string(keys::kUp),
+                                            std::string(keys::kEnter), "a"}));
   EXPECT_EQ(script.steps.back().line, 5);
 }
 

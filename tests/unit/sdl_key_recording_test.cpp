@@ -101,12 +101,13 @@ std::vector<std::pair<std::string, double>> ReplayedKeys(const KeyScript& script
 
 TEST_F(KeyRecording, ReplaysToTheSameKeysAtTheSameClock) {
   // Steps of 1/1024 s, over midnight, two keys at the same instant.
-  const std::vector<std::pair<std::string, double>> session = {{std::string(keys::kUp), 86390.25},
-                                                               {"m", 86395.0009765625},
-                                                               {"\r", 86395.0009765625},
-                                                               {std::string(keys::kRight), 3.5},
-                                                               {" ", 7.125},
-                                                               {"\x1b", 8.0}};
+  const std::vector<std::pair<std::string, double>> session = {
+      {std::string(keys::kUp), 86390.25},
+      {"m", 86395.0009765625},
+      {std::string(keys::kEnter), 86395.0009765625},
+      {std::string(keys::kRight), 3.5},
+      {" ", 7.125},
+      {std::string(keys::kEscape), 8.0}};
   {
     KeyRecorder recorder(Path(), 86389.9990234375);
     for (const auto& [key, clock] : session) recorder.Key(key, clock);
@@ -139,7 +140,7 @@ TEST_F(KeyRecording, ReplaysEveryReadingOfTheClock) {
       {"", 2.25},
       {right, 2.2509765625},
       {"", 2.251953125},
-      {"\x1b", 5.0},
+      {std::string(keys::kEscape), 5.0},
       {"", 5.125},  // the end of the run, for the state dump
   };
   {

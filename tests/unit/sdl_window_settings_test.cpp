@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "game/host/keys.h"
 #include "hosts/sdl/window_settings.h"
 #include "tests/support/case_name.h"
 
 namespace velmor::machine {
 namespace {
-
-const std::string kUp("\0H", 2);
 
 struct SettingsCase {
   const char* name;
@@ -69,9 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Files, ParseWindowSettingsTest,
                                                         s.scale = 3;
                                                         s.fullscreen = true;
                                                         s.scaling = Scaling::Nearest;
-                                                        s.keys[SDL_SCANCODE_W] = kUp;
-                                                        s.keys[SDL_SCANCODE_SPACE] = "\r";
-                                                        s.pad[SDL_CONTROLLER_BUTTON_B] = "\x1b";
+                                                        s.keys[SDL_SCANCODE_W] = keys::kUp;
+                                                        s.keys[SDL_SCANCODE_SPACE] = keys::kEnter;
+                                                        s.pad[SDL_CONTROLLER_BUTTON_B] =
+                                                            keys::kEscape;
                                                         s.pad[SDL_CONTROLLER_BUTTON_BACK] = "";
                                                       }),
                                                       {}},

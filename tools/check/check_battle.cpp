@@ -3,12 +3,12 @@
 // names, in any letter case.
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <system_error>
 
 #include "battle/hand_off.h"
 #include "game/battle/battle_hand_off.h"
+#include "game/shell/letter_case.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/bundled_battle.h"
 #include "tools/lib/game_files.h"
@@ -55,10 +55,8 @@ std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& fol
                                                 const std::string& name) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::string entryName = entry.path().filename().string();
-    std::transform(entryName.begin(), entryName.end(), entryName.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (entryName == name && entry.is_regular_file(error)) return entry.path();
+    if (LowerCase(entry.path().filename().string()) == name && entry.is_regular_file(error))
+      return entry.path();
   }
   return std::nullopt;
 }

@@ -9,6 +9,7 @@
 
 #include "game/graphics/drawing.h"
 #include "game/shell/game_state.h"
+#include "game/shell/hero_sprites.h"
 #include "game/shell/letter_case.h"
 #include "game/world/tile_catalogue.h"
 #include "hosts/machine/dos_names.h"
@@ -52,8 +53,9 @@ void CheckCatalogue(CheckContext& context) {
   }
   if (error == DosError::SubscriptOutOfRange) {
     context.findings.Error("tiles", 0,
-                           "the game has room for 480 tiles and blocking marks, and this world "
-                           "has more; the game stops at its start");
+                           "the game has room for " + std::to_string(kMaxTiles) +
+                               " tiles and blocking marks, and this world has more; the game "
+                               "stops at its start");
     return;
   }
   if (error) {
@@ -82,7 +84,7 @@ void CheckCatalogue(CheckContext& context) {
   }
 
   for (int n = 1; n <= tileCount; ++n) {
-    const std::string file = "tiles\\" + state.tileNames[n];
+    const std::string file = TileImageName(n);
     ImageFacts facts;
     context.session.Attempt([&] { facts = ReadImageFacts(file); });
     if (facts.exists && facts.fileBytes >= 11 && (facts.width != 16 || facts.height != 16)) {
@@ -96,9 +98,7 @@ void CheckCatalogue(CheckContext& context) {
 }
 
 void CheckSprites(CheckContext& context) {
-  static const char* const kSprites[] = {"ashup", "ashrt", "ashdn", "ashlt"};
-  for (const char* sprite : kSprites) {
-    const std::string file = std::string("tiles\\chars\\") + sprite + ".grh";
+  for (const std::string file : kHeroSprites) {
     ImageFacts facts;
     context.session.Attempt([&] { facts = ReadImageFacts(file); });
     if (!facts.exists) {

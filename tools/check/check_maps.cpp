@@ -13,6 +13,7 @@
 #include "game/shell/pass_override.h"
 #include "game/world/map_loading.h"
 #include "game/world/portals.h"
+#include "game/world/tile_catalogue.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
 
@@ -21,6 +22,10 @@ namespace {
 
 constexpr const char* kPortalFile = "portal.dat";
 constexpr int kMapLines = kMapRows * kMapColumns;
+constexpr int kPortalTableLines =
+    decltype(GameState::portalSlots)::kLast - decltype(GameState::portalSlots)::kFirst + 1;
+constexpr int kLastRow = kMapRows - 1;
+constexpr int kLastColumn = kMapColumns - 1;
 
 struct Arrival {
   std::string map;
@@ -137,7 +142,7 @@ class MapWalk {
         key = "range " + lines[cell];
         fault = CellText(cell) + " holds tile number " +
                 Trim(FormatNumber(static_cast<Number>(number))) +
-                "; the catalogue has room for tiles 1 to 480 only";
+                "; the catalogue has room for tiles 1 to " + std::to_string(kMaxTiles) + " only";
       } else {
         const int tile = static_cast<int>(number);
         const std::string& name = state.tileNames[tile];
@@ -146,11 +151,12 @@ class MapWalk {
           fault = CellText(cell) + " shows tile " + std::to_string(tile) +
                   ", which has no entry in the catalogue (tiles\\ holds " +
                   std::to_string(static_cast<int>(state.tileCount)) + " tiles)";
-        } else if (auto failure = DrawFailure(context_, 16 * (cell % kMapColumns),
-                                              16 * (cell / kMapColumns), "tiles\\" + name)) {
+        } else if (auto failure =
+                       DrawFailure(context_, kTileSide * (cell % kMapColumns),
+                                   kTileSide * (cell / kMapColumns), TileImageName(tile))) {
           key = "image " + std::to_string(tile) + *failure;
-          fault = CellText(cell) + " shows tile " + std::to_string(tile) + ", whose image tiles\\" +
-                  name + " " + *failure;
+          fault = CellText(cell) + " shows tile " + std::to_string(tile) + ", whose image " +
+                  TileImageName(tile) + " " + *failure;
           if (failure->find("at (") != std::string::npos) key = "place " + std::to_string(tile);
         }
       }
@@ -186,9 +192,9 @@ class MapWalk {
     state.currentMap = map;
     const std::optional<DosError> error = context_.session.Attempt([] { LoadPortals(); });
     if (error && header == 0) {
-      const std::string wanted = "//" + UpperCase(map);
+      const std::string wanted = SectionHeader(map);
       for (std::size_t i = 0; i < portalLines_->size(); ++i) {
-        if (UpperCase(Trim((*portalLines_)[i])) != wanted) continue;
+        if (!EqualsWhenUpperCased(Trim((*portalLines_)[i]), wanted)) continue;
         context_.findings.Error(kPortalFile, static_cast<int>(i) + 1,
                                 "the header of " + map +
                                     " has blanks around it, so the game does not find it; it "
@@ -203,10 +209,12 @@ class MapWalk {
     }
     if (error == DosError::SubscriptOutOfRange) {
       context_.findings.Error(kPortalFile, header,
-                              "the section \"//" + map +
-                                  "\" runs for more than 960 lines before its end line; the "
-                                  "game's table holds 960 (240 portals) and it stops with "
-                                  "\"Subscript out of range\"");
+                              "the section \"//" + map + "\" runs for more than " +
+                                  std::to_string(kPortalTableLines) +
+                                  " lines before its end line; the game's table holds " +
+                                  std::to_string(kPortalTableLines) + " (" +
+                                  std::to_string(kPortalTableLines / kPortalLines) +
+                                  " portals) and it stops with \"Subscript out of range\"");
       return;
     }
     if (error) {
@@ -264,9 +272,10 @@ class MapWalk {
     const std::string& target = read.target;
     const std::string& directive = read.directive;
     const std::string portal = PortalName(map, read);
-    const bool inside = row >= 0 && row <= 11 && column >= 0 && column <= 19;
-    const bool overEdge = ((row == -1 || row == 12) && column >= 0 && column <= 19) ||
-                          ((column == -1 || column == 20) && row >= 0 && row <= 11);
+    const bool inside = row >= 0 && row <= kLastRow && column >= 0 && column <= kLastColumn;
+    const bool overEdge =
+        ((row == -1 || row == kMapRows) && column >= 0 && column <= kLastColumn) ||
+        ((column == -1 || column == kMapColumns) && row >= 0 && row <= kLastRow);
     if ((!inside && !overEdge) || row != RoundHalfEven(row) || column != RoundHalfEven(column)) {
       context_.findings.Warning(kPortalFile, header + s,
                                 portal + " lies where the hero can never step, so it never acts");
@@ -313,12 +322,13 @@ class MapWalk {
       const int row = std::stoi(fields.substr(0, 2));
       const int column = std::stoi(fields.substr(2, 2));
       const int facing = fields[4] - '0';
-      if (row > 11 || column > 19 || facing < 1 || facing > 4) {
+      if (row > kLastRow || column > kLastColumn || facing < 1 || facing > 4) {
         context_.findings.Warning(kPortalFile, line,
                                   "the directive of " + portal + " places the hero at row " +
                                       std::to_string(row) + ", column " + std::to_string(column) +
-                                      ", facing " + std::to_string(facing) +
-                                      "; rows are 0 to 11, columns 0 to 19 and facings 1 to 4");
+                                      ", facing " + std::to_string(facing) + "; rows are 0 to " +
+                                      std::to_string(kLastRow) + ", columns 0 to " +
+                                      std::to_string(kLastColumn) + " and facings 1 to 4");
       }
     }
   }

@@ -171,7 +171,7 @@ void CheckEncounters(CheckContext& context) {
     const std::string& line = (*lines)[i];
     if (!OpensReachableSection(context, line)) {
       if (line.compare(0, 2, "//") == 0 &&
-          OpensReachableSection(context, "//" + Trim(line.substr(2)))) {
+          OpensReachableSection(context, SectionHeader(Trim(line.substr(2))))) {
         context.findings.Warning(kEncounters, static_cast<int>(i) + 1,
                                  "the header has blanks around the map's name, so it matches no "
                                  "map and the section is never used");

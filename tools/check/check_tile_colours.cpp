@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
 #include "tools/check/check_context.h"
 
 namespace velmor::tools {
@@ -18,13 +19,6 @@ namespace {
 constexpr std::size_t kGrhPixelsStart = 11;  // the header and the size fields
 constexpr unsigned char kTransparent = 255;
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 }  // namespace
 
 void CheckTileColours(CheckContext& context) {
@@ -32,14 +26,14 @@ void CheckTileColours(CheckContext& context) {
   std::optional<std::filesystem::path> folder;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(context.gameDir, error)) {
-    if (entry.is_directory(error) && Lower(entry.path().filename().string()) == "tiles") {
+    if (entry.is_directory(error) && LowerCase(entry.path().filename().string()) == "tiles") {
       folder = entry.path();
     }
   }
   if (!folder) return;
   for (int n = 1; n <= static_cast<int>(state.tileCount); ++n) {
     const std::string& name = state.tileNames[n];
-    const auto file = HostFileIn(*folder, Lower(name));
+    const auto file = HostFileIn(*folder, LowerCase(name));
     if (!file) continue;
     std::ifstream in(*file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "game/host/host.h"
+#include "game/shell/letter_case.h"
 #include "game/shell/text_reading.h"
 #include "tools/lib/tool_error.h"
 
@@ -22,13 +23,6 @@ FileNumber OpenLineAlone(const std::string& line) {
   WriteLine(out, line);
   CloseFile(out);
   return OpenFile(kScratchLine, FileMode::Input);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 }  // namespace
@@ -102,7 +96,7 @@ std::filesystem::path FindGameDirectory(const std::filesystem::path& driveOrGame
     throw ToolError(driveOrGameDir.string() + ": no such folder");
   }
   for (const auto& entry : fs::directory_iterator(driveOrGameDir, error)) {
-    if (entry.is_directory() && Lower(entry.path().filename().string()) == "velmor") {
+    if (entry.is_directory() && LowerCase(entry.path().filename().string()) == "velmor") {
       return entry.path();
     }
   }

@@ -13,19 +13,13 @@
 
 #include "game/host/dos_error.h"
 #include "game/host/host.h"
+#include "game/shell/letter_case.h"
 #include "hosts/machine/machine.h"
 #include "hosts/machine/null_frontend.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // Tools never type: a procedure that waits for a key has gone wrong, and
 // ends the run as a spent key script does. The clock stands at midnight.
@@ -57,7 +51,7 @@ std::filesystem::path MakeScratchFolder() {
 // carry its own extension). Letter case does not count, as on the drive.
 bool IsGameFile(const std::filesystem::path& relative) {
   std::vector<std::string> parts;
-  for (const auto& part : relative) parts.push_back(Lower(part.string()));
+  for (const auto& part : relative) parts.push_back(LowerCase(part.string()));
   if (parts.empty()) return false;
   if (parts.size() == 1) {
     static const std::set<std::string> kNamed = {
@@ -210,11 +204,11 @@ void GameSession::CopyGameFiles(const std::filesystem::path& source,
 std::vector<std::string> GameSession::FilesIn(const std::string& parent,
                                               const std::string& folder) const {
   namespace fs = std::filesystem;
-  auto lower = Lower;
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& dir : fs::directory_iterator(drive_ / parent, error)) {
-    if (!dir.is_directory() || lower(dir.path().filename().string()) != lower(folder)) continue;
+    if (!dir.is_directory() || LowerCase(dir.path().filename().string()) != LowerCase(folder))
+      continue;
     for (const auto& file : fs::directory_iterator(dir.path(), error)) {
       if (file.is_regular_file()) names.push_back(file.path().filename().string());
     }

@@ -11,7 +11,6 @@
 // obstacles of frst2 and mud2 once "frst2" or "mud2" is.
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -104,8 +103,7 @@ std::optional<CellFailure> FirstUndrawableCell(GameSession& session, const std::
     const int tile = SlotNumber(ParseNumber((*lines)[static_cast<std::size_t>(cell)]));
     const auto error = session.Attempt([&] {
       DrawImage(static_cast<Number>(kTileSide * (cell % kMapColumns)),
-                static_cast<Number>(kTileSide * (cell / kMapColumns)),
-                "tiles\\" + state.tileNames[tile]);
+                static_cast<Number>(kTileSide * (cell / kMapColumns)), TileImageName(tile));
     });
     if (error && !first) first = CellFailure{cell, tile, *error};
   }
@@ -172,8 +170,7 @@ World ReadWorld(GameSession& session) {
   std::vector<std::string> others;
   for (const std::string& file : session.FilesIn("velmor", "maps")) {
     std::string name = file.substr(0, file.rfind('.'));
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = LowerCase(name);
     if (!world.reachableUpper.count(UpperCase(lower))) others.push_back(lower);
   }
   std::sort(others.begin(), others.end());

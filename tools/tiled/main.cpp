@@ -80,7 +80,7 @@ Tileset ReadTileset(GameSession& session) {
         {png::SixBitTo8(entry[0]), png::SixBitTo8(entry[1]), png::SixBitTo8(entry[2])});
   }
   for (int n = 1; n <= count; ++n) {
-    const std::string name = "tiles\\" + state.tileNames[n];
+    const std::string name = TileImageName(n);
     tileset.tiles.push_back({state.tileNames[n], state.tileBlocks[n] == 1});
     ImageFacts facts;
     const auto failure = session.Attempt([&] {

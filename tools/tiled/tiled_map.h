@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "game/shell/game_state.h"
+
 namespace velmor::tools {
 
-inline constexpr int kMapCells = 240;
+inline constexpr int kMapCells = kMapRows * kMapColumns;
 
 // What the tileset says of one tile of the catalogue.
 struct TiledTile {
