@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/story/story_places.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
+#include "tests/support/story_world.h"
 #include "tests/support/ui_fixture.h"
 
 namespace velmor::test {
@@ -21,12 +23,10 @@ constexpr std::uint8_t kThicket = 20;
 
 struct Obstacle {
   const char* name;
-  const char* map;
-  int row, col;           // the obstacle's cell
-  const char* directive;  // from ug3: stands the hero in front of it, facing it
-  int overlayTile;        // drawn over the obstacle once it is cut
-  int firstSlot;          // of the story's triple in passOverrides
-  const char* walk;       // the step onto the obstacle's cell
+  const StoryPlace* place;  // the obstacle: its map, cell, flag, overlay tile and triple
+  const char* flag;         // the flag's name in the dump
+  std::string directive;    // from ug3: stands the hero in front of it, facing it
+  const char* walk;         // the step onto the obstacle's cell
 };
 
 void PrintTo(const Obstacle& o, std::ostream* out) { *out << o.name; }
@@ -46,14 +46,17 @@ void AddTiles(FixtureWorld& world) {
 void BuildWorld(FixtureWorld& world, const Obstacle& obstacle) {
   AddTiles(world);
   auto rows = FixtureWorld::FilledRows('.');
-  world.Map("frst1", rows).Map("ug3", rows);
-  rows[static_cast<std::size_t>(obstacle.row)][static_cast<std::size_t>(obstacle.col)] = '#';
-  world.Map(obstacle.map, rows).Sprites();
+  world.Map("frst1", rows).Map(kAxePlace.map, rows);
+  const StoryPlace& place = *obstacle.place;
+  rows[static_cast<std::size_t>(place.row)][static_cast<std::size_t>(place.column)] = '#';
+  world.Map(place.map, rows).Sprites();
   AddMenuAndDialogueArt(world);
   world.File("speech.dat", SpeechSection("GotAxe", "An axe!\n") + SpeechSection("CHOP", "Chop!\n") +
                                SpeechSection("CantPassYet", "No way\n"));
-  world.Portals(std::string("//frst1\n5\n9\nug3\nMOVETO04034\n\\\\\n//ug3\n4\n4\n") + obstacle.map +
-                "\n" + obstacle.directive + "\n\\\\\n//" + obstacle.map + "\n\\\\\n");
+  const std::string ug3 = kAxePlace.map;
+  world.Portals("//frst1\n5\n9\n" + ug3 + "\n" + MoveToFacing(kAxePlace, 4) + "\n\\\\\n//" + ug3 +
+                "\n4\n4\n" + place.map + "\n" + obstacle.directive + "\n\\\\\n//" + place.map +
+                "\n\\\\\n");
   world.Write();
 }
 
@@ -61,6 +64,7 @@ class AxeCut : public ::testing::TestWithParam<Obstacle> {};
 
 TEST_P(AxeCut, OpensTheObstacleOnceAndTheHeroWalksOntoIt) {
   const Obstacle& obstacle = GetParam();
+  const StoryPlace& place = *obstacle.place;
   FixtureWorld world;
   BuildWorld(world, obstacle);
   // Take the axe, go to the obstacle, choose Items and the axe, dismiss
@@ -80,36 +84,40 @@ TEST_P(AxeCut, OpensTheObstacleOnceAndTheHeroWalksOntoIt) {
   EXPECT_TRUE(ShowsTextLine(run.Shot("chop.png"), 18, " Chop!"));
 
   // Cut: the overlay tile stands on the obstacle's cell.
-  EXPECT_TRUE(
-      CellIs(run.Shot("cut.png"), obstacle.row, obstacle.col,
-             static_cast<std::uint8_t>(obstacle.overlayTile == 1 ? kGrass : obstacle.overlayTile)));
+  EXPECT_TRUE(CellIs(run.Shot("cut.png"), place.row, place.column,
+                     static_cast<std::uint8_t>(place.tile == 1 ? kGrass : place.tile)));
 
-  EXPECT_EQ(state[std::string("flag") + (obstacle.map[0] == 'f' ? "Frst2" : "Mud2")], "1");
+  EXPECT_EQ(state[obstacle.flag], "1");
+  // The dump's table starts at slot 1.
   const nlohmann::json& overrides = state["passOverrides"];
-  EXPECT_EQ(overrides[obstacle.firstSlot - 1], obstacle.map);
-  EXPECT_EQ(overrides[obstacle.firstSlot], std::to_string(obstacle.row));
-  EXPECT_EQ(overrides[obstacle.firstSlot + 1], std::to_string(obstacle.col));
-  EXPECT_EQ(state["heroRow"], obstacle.row);
-  EXPECT_EQ(state["heroCol"], obstacle.col);
+  EXPECT_EQ(overrides[place.overrideSlot - 1], place.map);
+  EXPECT_EQ(overrides[place.overrideSlot], std::to_string(place.row));
+  EXPECT_EQ(overrides[place.overrideSlot + 1], std::to_string(place.column));
+  EXPECT_EQ(state["heroRow"], place.row);
+  EXPECT_EQ(state["heroCol"], place.column);
   EXPECT_EQ(state["inventory"][0], "Axe");  // the axe is kept
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Obstacles, AxeCut,
-    ::testing::Values(Obstacle{"Frst2", "frst2", 10, 13, "MOVETO09133", 1, 7, "down"},
-                      Obstacle{"Mud2", "mud2", 5, 13, "MOVETO05122", 53, 10, "right"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Obstacles, AxeCut,
+                         ::testing::Values(Obstacle{"Frst2", &kFrst2Obstacle, "flagFrst2",
+                                                    MoveToFacing(kFrst2Obstacle, 3), "down"},
+                                           Obstacle{"Mud2", &kMud2Obstacle, "flagMud2",
+                                                    MoveToFacing(kMud2Obstacle, 2), "right"}),
+                         CaseName());
 
 TEST(Items, TheAxeElsewhereDoesNothingAndTheObstacleStillBlocks) {
   FixtureWorld world;
-  BuildWorld(world, Obstacle{"Frst2", "frst2", 10, 13, "MOVETO08133", 1, 7, "down"});
   // Two rows above the obstacle: the axe has nothing to cut; then two steps
   // down, the second of them against the thicket.
+  StoryPlace above = kFrst2Obstacle;
+  above.row -= 1;
+  BuildWorld(world,
+             Obstacle{"Frst2", &kFrst2Obstacle, "flagFrst2", MoveToFacing(above, 3), "down"});
   RunResult run = RunHeadless(world, "up enter x right m enter enter down down");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   EXPECT_EQ(run.State()["flagFrst2"], "");
-  EXPECT_EQ(run.State()["heroRow"], 9);
-  EXPECT_EQ(run.State()["passOverrides"][6], "");
+  EXPECT_EQ(run.State()["heroRow"], kFrst2Obstacle.row - 1);
+  EXPECT_EQ(run.State()["passOverrides"][kFrst2Obstacle.overrideSlot - 1], "");
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/letter_case.h"
+#include "game/story/story_places.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
+#include "tests/support/story_world.h"
 #include "tests/support/ui_fixture.h"
 
 namespace velmor::test {
@@ -60,8 +63,8 @@ void BuildWorld(FixtureWorld& world, const std::string& map, const std::string& 
 
 struct StoryCell {
   const char* name;
-  const char* map;
-  const char* directive;  // stands the hero next to the event's cell, facing it
+  const StoryPlace* place;  // the event's cell
+  int facing;               // the hero's, next to it
   const char* label;
 };
 
@@ -72,27 +75,27 @@ class StoryEvent : public ::testing::TestWithParam<StoryCell> {};
 TEST_P(StoryEvent, ShowsItsDialogueInFrontOfItsCell) {
   const StoryCell& cell = GetParam();
   FixtureWorld world;
-  BuildWorld(world, cell.map, cell.directive);
+  BuildWorld(world, cell.place->map, MoveToFacing(*cell.place, cell.facing));
   RunResult run = RunHeadless(world, "up enter shot=page.png x");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   const png::IndexedImage page = run.Shot("page.png");
   EXPECT_EQ(PixelAt(page, 0, kBoxTop), kBoxEdgeColour);
   EXPECT_TRUE(ShowsTextLine(page, 18, " " + LineOf(LabelIndex(cell.label))));
-  EXPECT_EQ(run.State()["currentMap"], cell.map);
+  EXPECT_EQ(run.State()["currentMap"], cell.place->map);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, StoryEvent,
-    ::testing::Values(StoryCell{"Frst2Obstacle", "frst2", "MOVETO09133", "CantPassYet"},
-                      StoryCell{"Maze3Book", "maze3", "MOVETO02181", "DeadGuysBook"},
-                      StoryCell{"Mud1Sign", "mud1", "MOVETO09034", "AguaSign"},
-                      StoryCell{"Mud2Obstacle", "mud2", "MOVETO05122", "CantPassYet"},
-                      StoryCell{"Mud3Lake", "mud3", "MOVETO05142", "UndergroundLake"},
-                      StoryCell{"Ug3Axe", "ug3", "MOVETO04034", "GotAxe"},
-                      StoryCell{"Hdt1topSign1", "hdt1top", "MOVETO05041", "Scram1"},
-                      StoryCell{"Hdt1topSign2", "hdt1top", "MOVETO05081", "Scram2"},
-                      StoryCell{"Hdt1topSign3", "hdt1top", "MOVETO05121", "Scram3"},
-                      StoryCell{"Hdt1topSign4", "hdt1top", "MOVETO05161", "Scram4"}),
+    ::testing::Values(StoryCell{"Frst2Obstacle", &kFrst2Obstacle, 3, "CantPassYet"},
+                      StoryCell{"Maze3Book", &kDeadGuysBook, 1, "DeadGuysBook"},
+                      StoryCell{"Mud1Sign", &kAguaSign, 4, "AguaSign"},
+                      StoryCell{"Mud2Obstacle", &kMud2Obstacle, 2, "CantPassYet"},
+                      StoryCell{"Mud3Lake", &kLake, 2, "UndergroundLake"},
+                      StoryCell{"Ug3Axe", &kAxePlace, 4, "GotAxe"},
+                      StoryCell{"Hdt1topSign1", &kHermitSigns[0], 1, "Scram1"},
+                      StoryCell{"Hdt1topSign2", &kHermitSigns[1], 1, "Scram2"},
+                      StoryCell{"Hdt1topSign3", &kHermitSigns[2], 1, "Scram3"},
+                      StoryCell{"Hdt1topSign4", &kHermitSigns[3], 1, "Scram4"}),
     CaseName());
 
 TEST(StoryEvents, EnterWithoutAnEventPrintsTheTwoCellNumbersOnly) {
@@ -108,7 +111,7 @@ TEST(StoryEvents, EnterWithoutAnEventPrintsTheTwoCellNumbersOnly) {
 TEST(StoryEvents, NamesDifferingInLetterCaseMatchNoEvent) {
   FixtureWorld world;
   // The portal names the map in capitals; its file is found all the same.
-  BuildWorld(world, "MUD1", "MOVETO09034", "mud1");
+  BuildWorld(world, "MUD1", MoveToFacing(kAguaSign, 4), "mud1");
   RunResult run = RunHeadless(world, "up enter");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   EXPECT_EQ(run.State()["currentMap"], "MUD1");
@@ -129,14 +132,17 @@ TEST(StoryEvents, AnyEnterOnMaze3OpensThePassageOfMaze1EvenFacingOffTheMap) {
   world.Write();
   RunResult run = RunHeadless(world, "up enter");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
-  EXPECT_EQ(Slots(run.State()["passOverrides"], 1, 7),
-            (std::vector<std::string>{"frst1", "0", "0", "MAZE1", "8", "9", ""}));
+  const StoryPlace& passage = kMazePassage;
+  EXPECT_EQ(
+      Slots(run.State()["passOverrides"], 1, 7),
+      (std::vector<std::string>{"frst1", "0", "0", UpperCase(passage.map),
+                                std::to_string(passage.row), std::to_string(passage.column), ""}));
   EXPECT_TRUE(ShowsTextLine(run.Screen(), 2, " 5  0 "));
 }
 
 TEST(StoryEvents, TheAxeIsTakenOnce) {
   FixtureWorld world;
-  BuildWorld(world, "ug3", "MOVETO04034");
+  BuildWorld(world, kAxePlace.map, MoveToFacing(kAxePlace, 4));
   RunResult run = RunHeadless(world, "up enter x enter shot=second.png");
   ASSERT_EQ(run.exitStatus, 0) << run.Describe();
   EXPECT_EQ(run.State()["flagUg3"], "1");

@@ -41,6 +41,17 @@ std::string StorySpeech() {
   return text;
 }
 
+std::string MoveToFacing(const StoryPlace& place, int facing) {
+  int row = place.row;
+  int column = place.column;
+  if (facing == 1) row += 1;
+  if (facing == 2) column -= 1;
+  if (facing == 3) row -= 1;
+  if (facing == 4) column += 1;
+  auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  return "MOVETO" + twoDigits(row) + twoDigits(column) + std::to_string(facing);
+}
+
 void MakeStoryWorld(FixtureWorld& world) {
   for (int n = 1; n <= kStoryTiles; ++n) {
     world.Tile("t" + std::to_string(n) + ".grh", static_cast<char>('!' + n - 1),

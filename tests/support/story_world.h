@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/story/story_places.h"
 #include "tests/support/fixture_world.h"
 
 namespace velmor::test {
@@ -27,6 +28,11 @@ std::string StoryPortals();
 
 // speech.dat with a two-line section for every label the program passes.
 std::string StorySpeech();
+
+// The MOVETO directive of portal.dat that stands the hero on the cell next
+// to `place` from which he faces it, facing it (1 up, 2 right, 3 down,
+// 4 left).
+std::string MoveToFacing(const StoryPlace& place, int facing);
 
 // Fills `world` with the story world; the caller may change it and must
 // call Write().

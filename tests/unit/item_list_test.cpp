@@ -9,6 +9,7 @@
 #include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
 #include "game/story/inventory.h"
+#include "game/story/story_places.h"
 #include "hosts/machine/machine.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/test_frontend.h"
@@ -25,19 +26,20 @@ class ItemListTest : public ::testing::Test {
   void SetUp() override {
     world_.Tile("grass.grh", '.', 10).Tile("thicket.grh", '#', 20, test::kBlocks);
     auto rows = test::FixtureWorld::FilledRows('.');
-    rows[10][13] = '#';
-    world_.Map("frst1", rows).Map("frst2", rows).Sprites();
+    const StoryPlace& obstacle = kFrst2Obstacle;
+    rows[static_cast<std::size_t>(obstacle.row)][static_cast<std::size_t>(obstacle.column)] = '#';
+    world_.Map("frst1", rows).Map(obstacle.map, rows).Sprites();
     test::AddMenuAndDialogueArt(world_);
     world_.File("speech.dat", test::SpeechSection("CHOP", "Chop!\n"));
     world_.Write();
     ResetGameState();
     machine::StartMachine({world_.Drive()}, frontend_);
     StartUp();
-    state.currentMap = "frst2";
-    state.heroRow = 9;
-    state.heroCol = 13;
+    state.currentMap = obstacle.map;
+    state.heroRow = static_cast<Number>(obstacle.row - 1);
+    state.heroCol = static_cast<Number>(obstacle.column);
     state.facing = 3;
-    state.cellIndex = 193;
+    state.cellIndex = CellOf(obstacle) - kMapColumns;
     state.menuChoice = 1;  // as the main menu's "Items" leaves it
   }
   void TearDown() override { machine::CloseAllFiles(); }
