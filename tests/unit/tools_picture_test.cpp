@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/story/story_places.h"
 #include "png/indexed_png.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
@@ -48,10 +49,14 @@ TEST(MapPicture, DrawsTheAxeOfUg3UntilItsFlagIsSet) {
   FixtureWorld world;
   MakeStoryWorld(world);
   world.Write();
-  const std::uint8_t axe = 16 + 68;  // tile 68's colour in the story world
-  auto pixel = [](const png::IndexedImage& image) { return image.pixels[64 * 320 + 32]; };
-  EXPECT_EQ(pixel(Picture(world, {"ug3"})), axe);
-  EXPECT_EQ(pixel(Picture(world, {"ug3", "--flags", "ug3"})), 16 + 1);
+  // Tile n has colour 16 + n in the story world; its maps are all tile 1.
+  const StoryPlace& axe = kAxePlace;
+  auto pixel = [&](const png::IndexedImage& image) {
+    return image.pixels[static_cast<std::size_t>(PixelYOf(axe)) * 320 +
+                        static_cast<std::size_t>(PixelXOf(axe))];
+  };
+  EXPECT_EQ(pixel(Picture(world, {axe.map})), 16 + axe.tile);
+  EXPECT_EQ(pixel(Picture(world, {axe.map, "--flags", "ug3"})), 16 + 1);
 }
 
 TEST(MapPicture, GraphJoinsTheMapsThePortalsJoin) {
