@@ -975,7 +975,8 @@ TEST_F(BundledWorld, EncountersOnlyInTheWild) {
         // The fight shows the name in a panel of ten glyphs, and the
         // monster's picture by its code.
         EXPECT_LE(monster.name.size(), 10u) << map << ": " << monster.name;
-        const std::string picture = LowerCase(monster.code + ".grh");
+        std::string picture = monster.code + ".grh";
+        for (char& c : picture) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_TRUE(fs::exists(game / "battle" / picture)) << map << ": " << picture;
       }
       std::string region = map;
