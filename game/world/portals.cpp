@@ -26,23 +26,23 @@ HeroPlace LandingOf(const std::string& directive, HeroPlace arrival) {
   HeroPlace hero = arrival;
   const std::string upper = UpperCase(directive);
   const Number facing = arrival.facing;
-  if (upper == "NOSTAY") {
-    if (facing == 1) hero.row = 11;
+  if (upper == kNoStay) {
+    if (facing == 1) hero.row = kMapRows - 1;
     if (facing == 2) hero.column = 0;
     if (facing == 3) hero.row = 0;
-    if (facing == 4) hero.column = 19;
+    if (facing == 4) hero.column = kMapColumns - 1;
   }
-  if (upper.find("STAYX+") != std::string::npos) {
+  if (upper.find(kStayOn) != std::string::npos) {
     const Number n = ToNumber(ParseNumber(upper.substr(upper.find('+') + 1)));
     if (facing == 1) hero.row = hero.row - n;
     if (facing == 3) hero.row = hero.row + n;
   }
-  if (upper.find("STAYX-") != std::string::npos) {
+  if (upper.find(kStayBack) != std::string::npos) {
     const Number n = ToNumber(ParseNumber(upper.substr(upper.find('-') + 1)));
     if (facing == 1) hero.row = hero.row + n;
     if (facing == 3) hero.row = hero.row - n;
   }
-  if (upper.find("MOVETO") != std::string::npos) {
+  if (upper.find(kMoveTo) != std::string::npos) {
     // Fixed places, counted from 1: row at 7-8, column at 9-10, facing at 11.
     auto field = [&](std::size_t from, std::size_t length) {
       return from - 1 < directive.size() ? directive.substr(from - 1, length) : std::string();

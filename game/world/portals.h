@@ -2,7 +2,9 @@
 // portal.dat: per map a header "//name", then four lines per portal (row,
 // column, target map, directive), ended by a line holding "\\".
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "game/shell/game_state.h"
 
@@ -29,6 +31,15 @@ bool HasPortalAt(int slot);
 
 // The portal whose row line is in `slot` of portalSlots.
 Portal PortalAt(int slot);
+
+// The directives' words, in capitals (a directive is compared upper-cased),
+// and the digits that follow MOVETO: two of row, two of column, one of
+// facing.
+inline constexpr std::string_view kNoStay = "NOSTAY";
+inline constexpr std::string_view kStayOn = "STAYX+";
+inline constexpr std::string_view kStayBack = "STAYX-";
+inline constexpr std::string_view kMoveTo = "MOVETO";
+inline constexpr std::size_t kMoveToDigits = 5;
 
 struct HeroPlace {
   Number row;

@@ -328,6 +328,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "the directive of the portal at row 11, column 0 of mud1 needs five digits "
                   "after MOVETO (two of row, two of column, one of facing); \"MOVETO6,9,3\" "
                   "places the hero wrongly"},
+        // Read as the game reads it: no facing 5.
+        FaultCase{"MovetoOffTheFacings",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("MOVETO06093", text.find("//mud1")), 11, "MOVETO06095");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", kMud1Section + 4,
+                  "the directive of the portal at row 11, column 0 of mud1 places the hero at row "
+                  "6, column 9, facing 5; rows are 0 to 11, columns 0 to 19 and facings 1 to 4"},
         FaultCase{"PortalWithNoWayBack",
                   [](FixtureWorld& w) {
                     std::string text = StoryPortals();

@@ -298,30 +298,31 @@ class MapWalk {
 
   void CheckDirective(const std::string& portal, const std::string& directive, int line) {
     const std::string upper = UpperCase(directive);
-    if (upper != "NOSTAY" && Trim(upper) == "NOSTAY") {
+    if (upper != kNoStay && Trim(upper) == kNoStay) {
       context_.findings.Warning(kPortalFile, line,
                                 "the directive of " + portal +
                                     " has a blank around NOSTAY, so it is no directive: the hero "
                                     "keeps the place he stepped onto");
     }
-    const std::size_t moveTo = upper.find("MOVETO");
+    const std::size_t moveTo = upper.find(kMoveTo);
     if (moveTo == std::string::npos) return;
-    const std::string fields = upper.substr(moveTo + 6, 5);
+    const std::string fields = upper.substr(moveTo + kMoveTo.size(), kMoveToDigits);
     if (moveTo != 0) {
       context_.findings.Warning(kPortalFile, line,
                                 "the directive of " + portal +
                                     " does not start with MOVETO, so the game reads its row, "
                                     "column and facing from the wrong places");
-    } else if (fields.size() < 5 || !AllDigits(fields)) {
+    } else if (fields.size() < kMoveToDigits || !AllDigits(fields)) {
       context_.findings.Warning(kPortalFile, line,
                                 "the directive of " + portal +
                                     " needs five digits after MOVETO (two of row, two of column, "
                                     "one of facing); \"" +
                                     directive + "\" places the hero wrongly");
     } else {
-      const int row = std::stoi(fields.substr(0, 2));
-      const int column = std::stoi(fields.substr(2, 2));
-      const int facing = fields[4] - '0';
+      const HeroPlace landing = LandingOf(directive, {});
+      const int row = static_cast<int>(landing.row);
+      const int column = static_cast<int>(landing.column);
+      const int facing = static_cast<int>(landing.facing);
       if (row > kLastRow || column > kLastColumn || facing < 1 || facing > 4) {
         context_.findings.Warning(kPortalFile, line,
                                   "the directive of " + portal + " places the hero at row " +
