@@ -2,7 +2,6 @@
 // that names the file and says why, and no picture.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "png/indexed_png.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
+#include "tests/support/rgb_png.h"
 
 namespace velmor::test {
 namespace {
@@ -32,16 +32,8 @@ std::string IndexedPngBytes(const fs::path& scratch) {
 }
 
 std::string RgbPngBytes(const fs::path& scratch) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 2;
-  image.height = 2;
-  image.format = PNG_FORMAT_RGB;
-  const std::vector<std::uint8_t> pixels(2 * 2 * 3, 90);
   const fs::path file = scratch / "rgb.png";
-  if (png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr) == 0) {
-    ADD_FAILURE() << "libpng wrote no RGB PNG";
-  }
+  WriteRgbPng(file, 2, 2);
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -225,6 +225,15 @@ void BlockCell(FixtureWorld& world, const std::string& map, int row, int column)
 // line), then frst2's (six lines), then mud1's header.
 constexpr int kMud1Section = 1 + 8 * 4 + 1 + 6 + 1;
 
+// Plants `directive` for mud1's one portal, the one on kMud1Section + 1.
+std::function<void(FixtureWorld&)> Mud1Directive(std::string directive) {
+  return [directive](FixtureWorld& w) {
+    std::string text = StoryPortals();
+    text.replace(text.find("MOVETO06093", text.find("//mud1")), 11, directive);
+    w.Portals(text);
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     WorldChecker, OneFault,
     ::testing::Values(
@@ -310,31 +319,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "the header of frst2 has blanks around it, so the game does not find it; it "
                   "reads to the end of the file looking for it and stops"},
         FaultCase{"NostayWithABlank",
-                  [](FixtureWorld& w) {
-                    std::string text = StoryPortals();
-                    text.replace(text.find("MOVETO06093", text.find("//mud1")), 11, "NOSTAY ");
-                    w.Portals(text);
-                  },
+                  Mud1Directive("NOSTAY "),
                   "warning", "portal.dat", kMud1Section + 4,
                   "the directive of the portal at row 11, column 0 of mud1 has a blank around "
                   "NOSTAY, so it is no directive: the hero keeps the place he stepped onto"},
         FaultCase{"MovetoWithoutDigits",
-                  [](FixtureWorld& w) {
-                    std::string text = StoryPortals();
-                    text.replace(text.find("MOVETO06093", text.find("//mud1")), 11, "MOVETO6,9,3");
-                    w.Portals(text);
-                  },
+                  Mud1Directive("MOVETO6,9,3"),
                   "warning", "portal.dat", kMud1Section + 4,
                   "the directive of the portal at row 11, column 0 of mud1 needs five digits "
                   "after MOVETO (two of row, two of column, one of facing); \"MOVETO6,9,3\" "
                   "places the hero wrongly"},
         // Read as the game reads it: no facing 5.
         FaultCase{"MovetoOffTheFacings",
-                  [](FixtureWorld& w) {
-                    std::string text = StoryPortals();
-                    text.replace(text.find("MOVETO06093", text.find("//mud1")), 11, "MOVETO06095");
-                    w.Portals(text);
-                  },
+                  Mud1Directive("MOVETO06095"),
                   "warning", "portal.dat", kMud1Section + 4,
                   "the directive of the portal at row 11, column 0 of mud1 places the hero at row "
                   "6, column 9, facing 5; rows are 0 to 11, columns 0 to 19 and facings 1 to 4"},

@@ -3,7 +3,6 @@
 // is refused.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "png/indexed_png.h"
 #include "tests/support/fixture_world.h"
+#include "tests/support/rgb_png.h"
 #include "tests/support/tool_run.h"
 
 namespace velmor::test {
@@ -89,13 +89,7 @@ TEST(PaletteTool, StripResavedByAnEditorGivesThePaletteBack) {
 TEST(PaletteTool, RefusesAPictureOfNoPaletteShapeAndWritesNothing) {
   FixtureWorld scratch;
   const fs::path rgb = scratch.Root() / "photo.png";
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 4;
-  image.height = 2;
-  image.format = PNG_FORMAT_RGB;
-  const std::vector<std::uint8_t> pixels(4 * 2 * 3, 90);
-  ASSERT_NE(png_image_write_to_file(&image, rgb.c_str(), 0, pixels.data(), 0, nullptr), 0);
+  WriteRgbPng(rgb, 4, 2);
 
   const fs::path out = scratch.Root() / "colors.pal";
   const ToolResult run = RunWorldTool("velmor-palette", {"from-png", rgb.string(), out.string()});

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,6 +35,7 @@
 #include "png/indexed_png.h"
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
+#include "tests/support/rgb_png.h"
 #include "tests/support/test_frontend.h"
 #include "tests/support/tool_run.h"
 
@@ -125,16 +125,6 @@ png::IndexedImage Image(int width, int height, std::uint8_t fill) {
   image.pixels.assign(static_cast<std::size_t>(width) * height, fill);
   image.palette = SixBitPalette();
   return image;
-}
-
-void WriteRgbPng(const fs::path& path, int width, int height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3, 90);
-  ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0);
 }
 
 // colors.pal of `palette`, each 8-bit component on the colour table's scale.
