@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/world/portals.h"
+
 namespace velmor::test {
 namespace {
 
@@ -49,7 +51,7 @@ std::string MoveToFacing(const StoryPlace& place, int facing) {
   if (facing == 3) row -= 1;
   if (facing == 4) column += 1;
   auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  return "MOVETO" + twoDigits(row) + twoDigits(column) + std::to_string(facing);
+  return std::string(kMoveTo) + twoDigits(row) + twoDigits(column) + std::to_string(facing);
 }
 
 void MakeStoryWorld(FixtureWorld& world) {
