@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/letter_case.h"
+#include "game/story/story_places.h"
 #include "tests/support/bundled_world.h"
 #include "tests/support/program_run.h"
 
@@ -118,11 +120,23 @@ TEST_F(Walkthrough, EndsAtTheOldLakeWithTheWholeStoryDone) {
   EXPECT_EQ(inventory[1], "Axe");
   EXPECT_EQ(inventory[2], "");
 
-  // Slot 1 to 3 are the world's own hedge gap; 4 to 12 the story's triples.
+  // Slot 1 to 3 are the world's own hedge gap; 4 to 12 the story's triples,
+  // the passage of maze1 named in capitals.
+  std::vector<std::string> expected(12);
+  auto triple = [&](const StoryPlace& place, const std::string& map) {
+    const auto at = static_cast<std::size_t>(place.overrideSlot - 1);
+    expected[at] = map;
+    expected[at + 1] = std::to_string(place.row);
+    expected[at + 2] = std::to_string(place.column);
+  };
+  expected[0] = "frst1";
+  expected[1] = "7";
+  expected[2] = "7";
+  triple(kMazePassage, UpperCase(kMazePassage.map));
+  triple(kFrst2Obstacle, kFrst2Obstacle.map);
+  triple(kMud2Obstacle, kMud2Obstacle.map);
   const std::vector<std::string> overrides = Texts(state["passOverrides"]);
-  EXPECT_EQ(std::vector<std::string>(overrides.begin(), overrides.begin() + 12),
-            (std::vector<std::string>{"frst1", "7", "7", "MAZE1", "8", "9", "frst2", "10", "13",
-                                      "mud2", "5", "13"}));
+  EXPECT_EQ(std::vector<std::string>(overrides.begin(), overrides.begin() + 12), expected);
 
   // On the shore east of the lake, facing it.
   EXPECT_EQ(state["currentMap"], "mud3");
