@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "game/shell/letter_case.h"
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 
 namespace velmor {
 namespace {

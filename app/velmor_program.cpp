@@ -19,9 +19,9 @@
 #include "game/host/dos_error.h"
 #include "game/shell/game_state.h"
 #include "hosts/headless/headless_frontend.h"
-#include "hosts/headless/key_script.h"
-#include "hosts/headless/screenshot.h"
 #include "hosts/machine/drive_claim.h"
+#include "hosts/run_files/key_script.h"
+#include "hosts/run_files/screenshot.h"
 
 namespace velmor {
 namespace {

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <utility>
 
-#include "hosts/headless/screenshot.h"
+#include "hosts/run_files/screenshot.h"
 #include "hosts/snapshot/machine_snapshot.h"
 #include "hosts/snapshot/snapshot_error.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/key_script.h"
 #include "hosts/machine/machine.h"
+#include "hosts/run_files/key_script.h"
 
 namespace velmor::machine {
 

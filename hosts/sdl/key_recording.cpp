@@ -5,7 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 
 namespace velmor::machine {
 std::optional<std::string> KeyToken(std::string_view key) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "hosts/headless/screenshot.h"
+#include "hosts/run_files/screenshot.h"
 
 namespace velmor::machine {
 namespace {

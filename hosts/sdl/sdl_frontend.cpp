@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "hosts/headless/key_script.h"
 #include "hosts/machine/snapshot_access.h"
+#include "hosts/run_files/key_script.h"
 #include "hosts/sdl/desktop_window_manager.h"
 #include "hosts/sdl/screenshot_folder.h"
 #include "hosts/sdl/sdl_keys.h"

@@ -1,6 +1,6 @@
 #include "hosts/sdl/sdl_keys.h"
 
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 
 namespace velmor::machine {
 namespace {

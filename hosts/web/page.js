@@ -11,7 +11,7 @@
   var worldCount = 0;
 
   // The keys as the window gives them, by the key script's names of them
-  // (the module turns a name into its code, hosts/headless/key_script.cpp).
+  // (the module turns a name into its code, hosts/run_files/key_script.cpp).
   // The arrows go by the physical key, so the keypad's walk the hero
   // whatever Num Lock says; the other named keys go by what the key means.
   var kArrows = {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 #include "hosts/sdl/picture_layout.h"
 #include "hosts/web/page_calls.h"
 #include "png/indexed_png.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/game_run.h"
-#include "hosts/headless/screenshot.h"
+#include "hosts/run_files/screenshot.h"
 #include "hosts/web/linked_programs.h"
 #include "hosts/web/page_calls.h"
 #include "hosts/web/page_frontend.h"

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 #include "tests/support/program_run.h"
 
 extern char** environ;

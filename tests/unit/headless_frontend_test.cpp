@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/host/keys.h"
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 #include "tests/support/case_name.h"
 
 namespace velmor::machine {

@@ -1,4 +1,4 @@
-#include "hosts/headless/screenshot.h"
+#include "hosts/run_files/screenshot.h"
 
 #include <gtest/gtest.h>
 

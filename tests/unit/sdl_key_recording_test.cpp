@@ -14,7 +14,7 @@
 
 #include "game/host/keys.h"
 #include "hosts/headless/headless_frontend.h"
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 #include "hosts/sdl/key_recording.h"
 
 namespace velmor::machine {

@@ -1,27 +1,9 @@
 #pragma once
-// Key scripts: the keys a headless run types, with the pauses, clock changes
-// and screen shots between them. A script is plain text; tokens are separated
-// by blanks or line ends, and `#`, wherever it stands, starts a comment that
-// runs to the end of its line:
-//
-//   up down left right                 the arrow keys
-//   enter esc space tab backspace      those keys
-//   f1 .. f10 home end pgup pgdn ins del
-//                                      those keys, as extended keys
-//   ctrl+a .. ctrl+z                   Ctrl and a letter: characters 1..26
-//   any single character               the key that types it: m, M, 7
-//   wait=S                             the virtual clock moves on S seconds
-//   busy=S                             the same, at the program's next
-//                                      reading of the clock (or request
-//                                      for a key, if that comes first)
-//   shot=FILE                          the screen as it is now, as a PNG
-//   clock=S                            the virtual clock is set to S
-//   save=FILE                          a snapshot of the machine into FILE
-//   load=FILE                          the machine back from FILE's snapshot
-//
-// S is a decimal number (digits with an optional point, no sign or
-// exponent); clock= takes 0 <= S < 86400. Names are matched exactly, so "Up"
-// is an unknown token, not a key.
+// Key scripts: the keys a headless run types, with the pauses, clock changes,
+// screen shots and snapshots between them. The grammar (every token, what
+// it stands for, and when a run carries it out) is README.md of this folder;
+// the names of the keys are NamedKeys() below, the one table the script, the
+// recorder and the window read.
 
 #include <optional>
 #include <stdexcept>

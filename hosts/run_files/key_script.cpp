@@ -1,4 +1,4 @@
-#include "hosts/headless/key_script.h"
+#include "hosts/run_files/key_script.h"
 
 #include <array>
 #include <charconv>
