@@ -13,7 +13,7 @@ RunOutcome PlayMain() {
   try {
     Main();
   } catch (const ProgramEnded&) {
-  } catch (const machine::WindowClosed&) {
+  } catch (const machine::StopRequested&) {
     // Closing the window is the player's way of ending the program.
   } catch (const machine::KeysExhausted&) {
     return RunOutcome{RunEnd::Keys, std::nullopt};
@@ -33,7 +33,7 @@ void ReportError(DosError error) {
   try {
     machine::ShowErrorReport(error);
   } catch (const machine::KeysExhausted&) {
-  } catch (const machine::WindowClosed&) {
+  } catch (const machine::StopRequested&) {
   }
 }
 

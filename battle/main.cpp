@@ -49,7 +49,7 @@ int main() {
     std::cerr << "battle: passback.tmp cannot be written: " << ErrorText(failure.error)
               << std::endl;
     return kFailed;
-  } catch (const machine::WindowClosed&) {
+  } catch (const machine::StopRequested&) {
     // The game has gone, or stopped the fight: nothing to hand back.
     return kFailed;
   } catch (const std::exception& error) {

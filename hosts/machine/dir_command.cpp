@@ -17,7 +17,7 @@
 #include "game/host/host.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
-#include "hosts/machine/host_paths.h"
+#include "hosts/machine/linux_paths.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {

@@ -18,8 +18,8 @@
 
 #include "game/host/dos_error.h"
 #include "game/shell/letter_case.h"
-#include "hosts/machine/host_errors.h"
-#include "hosts/machine/host_paths.h"
+#include "hosts/machine/linux_errors.h"
+#include "hosts/machine/linux_paths.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "hosts/machine/drive_overlay.h"
-#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/linux_file_io.h"
 
 namespace velmor::machine {
 namespace {

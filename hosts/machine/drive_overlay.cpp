@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "game/shell/letter_case.h"
-#include "hosts/machine/host_errors.h"
-#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/linux_errors.h"
+#include "hosts/machine/linux_file_io.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {

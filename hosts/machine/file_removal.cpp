@@ -13,8 +13,8 @@
 #include "game/host/host.h"
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/drive_overlay.h"
-#include "hosts/machine/host_errors.h"
-#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/linux_errors.h"
+#include "hosts/machine/linux_file_io.h"
 
 namespace velmor {
 

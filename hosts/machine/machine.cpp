@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "hosts/machine/file_size_signal.h"
-#include "hosts/machine/host_paths.h"
+#include "hosts/machine/linux_paths.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {

@@ -34,9 +34,11 @@ struct ScreenState {
 // that has run out). The program ends there.
 struct KeysExhausted {};
 
-// Thrown by a front end when the person closes the window or the process is
-// asked to stop.
-struct WindowClosed {};
+// Thrown when the run is asked to stop from outside: the person closes the
+// window, the process gets SIGINT or SIGTERM, the program that started a
+// child program is gone, the web page is given another world. The program
+// ends there, as the person or the system asked.
+struct StopRequested {};
 
 // A front end supplies keys and time, and shows the screen.
 class Frontend {
@@ -54,7 +56,7 @@ class Frontend {
   // Drops the keys typed ahead that the program has not taken yet. A key
   // script has none: each of its keys is pressed when the program asks.
   virtual void DiscardTypedKeys() {}
-  // Throws WindowClosed when the person has asked the run to end (closed
+  // Throws StopRequested when the person has asked the run to end (closed
   // the window, sent SIGINT or SIGTERM). Called by the waits that are not
   // key waits: while a program started through RunCommand runs without
   // asking for a key, on every signal and every StopCheckIntervalMs.

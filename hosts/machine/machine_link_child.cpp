@@ -66,7 +66,7 @@ class ParentFrontend : public Frontend {
     if (socket_ < 0) return;
     try {
       FlushScreenChange();
-    } catch (const WindowClosed&) {
+    } catch (const StopRequested&) {
       // The parent is gone already; nothing to tell it.
     }
     close(socket_);
@@ -89,10 +89,10 @@ class ParentFrontend : public Frontend {
   void Send(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-      if (socket_ < 0) throw WindowClosed{};
+      if (socket_ < 0) throw StopRequested{};
       const ssize_t sent = send(socket_, bytes, size, MSG_NOSIGNAL);
       if (sent < 0 && errno == EINTR) continue;
-      if (sent <= 0) throw WindowClosed{};
+      if (sent <= 0) throw StopRequested{};
       bytes += sent;
       size -= static_cast<std::size_t>(sent);
     }
@@ -101,10 +101,10 @@ class ParentFrontend : public Frontend {
   void Receive(void* data, std::size_t size) {
     auto* bytes = static_cast<char*>(data);
     while (size > 0) {
-      if (socket_ < 0) throw WindowClosed{};
+      if (socket_ < 0) throw StopRequested{};
       const ssize_t got = recv(socket_, bytes, size, 0);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) throw WindowClosed{};
+      if (got <= 0) throw StopRequested{};
       bytes += got;
       size -= static_cast<std::size_t>(got);
     }

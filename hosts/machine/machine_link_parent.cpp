@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "hosts/machine/child_group.h"
-#include "hosts/machine/host_errors.h"
+#include "hosts/machine/linux_errors.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 #include "hosts/machine/screen_memory.h"

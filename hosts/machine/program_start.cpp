@@ -26,7 +26,7 @@
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/drive_overlay.h"
 #include "hosts/machine/file_size_signal.h"
-#include "hosts/machine/host_errors.h"
+#include "hosts/machine/linux_errors.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 #include "hosts/machine/program_names.h"

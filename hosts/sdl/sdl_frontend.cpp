@@ -229,7 +229,7 @@ std::string SdlFrontend::WaitExplorationKey() {
   std::string key;
   try {
     key = WaitKey();
-  } catch (const WindowClosed&) {
+  } catch (const StopRequested&) {
     // Closed, or stopped by a signal: the player's game is kept.
     exploring_ = false;
     SaveSnapshotAs(kAutoSnapshot);
@@ -328,7 +328,7 @@ void SdlFrontend::DiscardTypedKeys() {
 
 void SdlFrontend::CheckStop() {
   // A stop signal SDL's own handler did not turn into a quit event.
-  if (StopSignalReceived() != 0) throw WindowClosed{};
+  if (StopSignalReceived() != 0) throw StopRequested{};
   DrainEvents();
   if (screenDirty_ || windowDirty_) Present();
 }
@@ -363,11 +363,11 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       // The last window closed, or SIGINT or SIGTERM (SDL's handlers).
-      throw WindowClosed{};
+      throw StopRequested{};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          throw WindowClosed{};
+          throw StopRequested{};
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
           FitWindowToDesktop();

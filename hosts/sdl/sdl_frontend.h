@@ -25,7 +25,7 @@
 //  - WaitKey sleeps in the event queue; the window is drawn only when the
 //    screen or the window changed, and then only the rows that changed are
 //    sent to the texture
-//  - closing the window, SIGINT and SIGTERM end the run with WindowClosed,
+//  - closing the window, SIGINT and SIGTERM end the run with StopRequested,
 //    in any wait, also while a program started by the game runs without
 //    asking for a key (CheckStop); StopSignalReceived() tells a signal from
 //    a closed window
@@ -115,7 +115,7 @@ class SdlFrontend final : public Frontend {
   // recording, which never holds them, plays the same.
   void DiscardTypedKeys() override;
   // Takes the events that have come (a key is kept for the next WaitKey),
-  // shows a screen that changed, and throws WindowClosed for a close or a
+  // shows a screen that changed, and throws StopRequested for a close or a
   // stop signal.
   void CheckStop() override;
   int StopCheckIntervalMs() const override;
@@ -142,14 +142,14 @@ class SdlFrontend final : public Frontend {
     void operator()(SDL_Texture* texture) const;
   };
 
-  // Turns one event into keys or window changes; throws WindowClosed.
+  // Turns one event into keys or window changes; throws StopRequested.
   void HandleEvent(const SDL_Event& event);
   // Takes every event already queued, without waiting.
   void DrainEvents();
   void QueueKey(std::string key, bool repeat);
   void QueuePadKeys(const std::vector<PadKey>& keys);
   // Waits for the next event, or for a held direction's repeat; throws
-  // WindowClosed.
+  // StopRequested.
   void WaitForEvent();
   // Hands the next waiting key to the program.
   std::string TakeKey();

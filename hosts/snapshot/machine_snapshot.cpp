@@ -14,7 +14,7 @@
 
 #include "game/host/dos_error.h"
 #include "game/shell/game_state.h"
-#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/linux_file_io.h"
 #include "hosts/machine/snapshot_access.h"
 #include "hosts/snapshot/drive_scratch_files.h"
 #include "hosts/snapshot/snapshot_error.h"

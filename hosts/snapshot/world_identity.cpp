@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/host/dos_error.h"
-#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/linux_file_io.h"
 #include "hosts/snapshot/drive_scratch_files.h"
 #include "hosts/snapshot/snapshot_error.h"
 

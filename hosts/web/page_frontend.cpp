@@ -26,7 +26,7 @@ double PageTimeOfDay() {
 std::string PageFrontend::TakeKey() {
   std::array<char, kKeyBufferBytes> name{};
   const int length = velmor_page_take_key(name.data(), kKeyBufferBytes);
-  if (length == kPageWorldReplaced) throw WindowClosed{};
+  if (length == kPageWorldReplaced) throw StopRequested{};
   if (length <= 0) return "";
   // A key script's name of a key ("up", "f1", "ctrl+a"), or the character
   // typed.

@@ -36,7 +36,7 @@ class PadAtTheWindow : public machine::Frontend {
   PadAtTheWindow(machine::SdlFrontend& window, std::deque<std::function<void()>> steps)
       : window_(window), steps_(std::move(steps)) {}
   std::string WaitKey() override {
-    if (steps_.empty()) throw machine::WindowClosed{};
+    if (steps_.empty()) throw machine::StopRequested{};
     const std::function<void()> step = std::move(steps_.front());
     steps_.pop_front();
     step();

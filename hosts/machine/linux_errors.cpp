@@ -1,4 +1,4 @@
-#include "hosts/machine/host_errors.h"
+#include "hosts/machine/linux_errors.h"
 
 #include <errno.h>
 

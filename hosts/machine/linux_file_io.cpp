@@ -1,4 +1,4 @@
-#include "hosts/machine/host_file_io.h"
+#include "hosts/machine/linux_file_io.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/host/dos_error.h"
-#include "hosts/machine/host_errors.h"
+#include "hosts/machine/linux_errors.h"
 
 namespace velmor::machine {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small wrappers over the host's path and folder calls.
+// Small wrappers over Linux's path and folder calls.
 
 #include <dirent.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/machine/host_paths.h"
+#include "hosts/machine/linux_paths.h"
 
 #include <stdlib.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Whole host files in and out: the machine reads a file in one go when it is
+// Whole Linux files in and out: the machine reads a file in one go when it is
 // opened and writes an Output file in one go when it is closed.
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace velmor::machine {
 
-// A host file descriptor, closed when it goes.
+// A Linux file descriptor, closed when it goes.
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
