@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/host/host.h"
+#include "game/shell/letter_case.h"
 
 namespace velmor::battle {
 namespace {
@@ -15,6 +16,21 @@ int Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 }
 
 }  // namespace
+
+std::string BattlePictureFile(std::string_view name) {
+  std::string file(name);
+  for (char& c : file) c = LowerCaseLetter(c);
+  return file + ".grh";
+}
+
+std::string BattlePicture(std::string_view name) {
+  return std::string(kBattleFolder) + "\\" + BattlePictureFile(name);
+}
+
+std::string BackdropRegion(std::string_view map) {
+  while (!map.empty() && map.back() >= '0' && map.back() <= '9') map.remove_suffix(1);
+  return std::string(map);
+}
 
 std::optional<Picture> ParseGrh(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < kHeaderBytes + 4 || bytes[0] != 0xFD) return std::nullopt;

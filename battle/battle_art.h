@@ -14,6 +14,20 @@ namespace velmor::battle {
 
 inline constexpr std::uint8_t kSeeThrough = 255;
 
+// The folder of the game directory that holds the pictures of a fight of
+// its own: backdrops, monsters, digits.
+inline constexpr std::string_view kBattleFolder = "battle";
+
+// The file in that folder of the picture named `name` (a map, a region, a
+// monster's code): the name in small letters and ".grh", "GB" -> "gb.grh".
+std::string BattlePictureFile(std::string_view name);
+// Its DOS name from the game directory: "battle\gb.grh".
+std::string BattlePicture(std::string_view name);
+
+// A map's region, whose backdrop serves every map of it that has none of
+// its own: the map's name without its trailing digits ("frst2" -> "frst").
+std::string BackdropRegion(std::string_view map);
+
 struct Picture {
   int width = 0;
   int height = 0;

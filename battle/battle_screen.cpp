@@ -6,7 +6,7 @@
 
 #include "game/graphics/draw_text.h"
 #include "game/host/host.h"
-#include "hosts/machine/machine.h"
+#include "game/world/encounter_table.h"
 
 namespace velmor::battle {
 namespace {
@@ -45,8 +45,8 @@ std::string Characters() {
 }
 
 std::string GlyphFile(char c) {
-  if (c >= '0' && c <= '9') return std::string("battle\\d") + c + ".grh";
-  if (c == '/') return "battle\\slash.grh";
+  if (c >= '0' && c <= '9') return BattlePicture(std::string("d") + c);
+  if (c == '/') return BattlePicture("slash");
   return "font00\\" + GlyphName(c) + ".grh";
 }
 
@@ -125,15 +125,17 @@ constexpr Box kMenuBox{8, 84, 111, 119};
 constexpr Box kMessageBox{0, 130, 319, 189};
 
 // Gives the plain look's colours to a few entries of the colour table,
-// keeping the others; the whole table is written, so the write index ends
-// where it started.
+// keeping the others, which are read back through the table's read port;
+// the whole table is written, so the write index ends where it started.
 void LoadPlainColours() {
-  auto table = machine::Screen().palette;
-  for (const ColourEntry& colour : kColours) {
-    for (int c = 0; c < 3; ++c) table[colour.index][c] = static_cast<std::uint8_t>(colour.rgb[c]);
+  std::array<std::array<int, 3>, 256> table{};
+  DacReadIndex(0);
+  for (auto& entry : table) {
+    for (int& component : entry) component = DacRead();
   }
+  for (const ColourEntry& colour : kColours) table[colour.index] = colour.rgb;
   for (const auto& entry : table) {
-    for (std::uint8_t component : entry) DacWrite(component);
+    for (const int component : entry) DacWrite(component);
   }
 }
 
@@ -159,60 +161,26 @@ void PrintAt(int row, int column, const std::string& text, int width) {
   PrintText(cell, false);
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
-
-std::string Header(std::string_view line) {
-  if (line.size() < 2 || line.substr(0, 2) != "//") return "";
-  return std::string(line.substr(2));
-}
-
 std::optional<Picture> Backdrop(const std::string& map) {
   if (map.empty()) return std::nullopt;
-  std::optional<Picture> backdrop = LoadPicture("battle\\" + map + ".grh");
+  std::optional<Picture> backdrop = LoadPicture(BattlePicture(map));
   if (backdrop) return backdrop;
-  std::string region = map;
-  while (!region.empty() && region.back() >= '0' && region.back() <= '9') region.pop_back();
+  const std::string region = BackdropRegion(map);
   if (region.empty() || region == map) return std::nullopt;
-  return LoadPicture("battle\\" + region + ".grh");
+  return LoadPicture(BattlePicture(region));
 }
 
-std::string ReadEncounterTable() {
-  std::vector<std::uint8_t> bytes(1 << 20);
+// The map whose encounters the monster comes from; "" when the encounter
+// table does not list it or cannot be read.
+std::string MonsterHome(const Fighter& monster) {
   try {
-    const FileNumber file = OpenFile("rndbattl.dat", FileMode::Binary);
-    bytes.resize(ReadBytesAt(file, 0, bytes));
-    CloseFile(file);
+    return MapListingMonster(monster.name, monster.code);
   } catch (const HostError&) {
     return "";
   }
-  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
-
-std::string EncounterMap(std::string_view table, std::string_view name, std::string_view code) {
-  std::vector<std::string_view> lines;
-  while (!table.empty()) {
-    const std::size_t end = table.find('\n');
-    std::string_view line = table.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    table.remove_prefix(end + 1);
-  }
-  std::string section;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    const std::string header = Header(lines[i]);
-    if (!header.empty()) section = header;
-    if (!section.empty() && lines[i] == name && lines[i + 1] == code) return section;
-  }
-  return "";
-}
 
 BattleLook LoadLook(const HandOff& handOff) {
   BattleLook look;
@@ -220,9 +188,8 @@ BattleLook LoadLook(const HandOff& handOff) {
   pieces = LoadPieces();
   look.styled = pieces.has_value();
   if (!look.styled) return look;
-  look.backdrop = Backdrop(
-      Lower(EncounterMap(ReadEncounterTable(), handOff.monster.name, handOff.monster.code)));
-  look.monster = LoadPicture("battle\\" + Lower(handOff.monster.code) + ".grh");
+  look.backdrop = Backdrop(MonsterHome(handOff.monster));
+  look.monster = LoadPicture(BattlePicture(handOff.monster.code));
   look.hero = LoadPicture("tiles\\chars\\ashrt.grh");
   return look;
 }

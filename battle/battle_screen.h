@@ -37,10 +37,6 @@ struct BattleLook {
   std::string monsterName;
 };
 
-// The map whose section of the encounter table first lists the monster
-// (its name followed by its code), or "".
-std::string EncounterMap(std::string_view table, std::string_view name, std::string_view code);
-
 // What the world gives for this fight.
 BattleLook LoadLook(const HandOff& handOff);
 

@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/battle_rules.h"
 #include "battle/battle_screen.h"
 #include "battle/fight_text.h"
-#include "battle/hand_off_folder.h"
 #include "battle/hero_record.h"
 #include "game/host/host.h"
 #include "game/host/keys.h"
-#include "hosts/machine/machine.h"
 
 namespace velmor::battle {
 namespace {
@@ -24,16 +19,26 @@ namespace {
 // The game writes tile.lst anew at every start, so its date tells one game
 // from the next.
 std::int64_t GameMark() {
-  std::error_code error;
-  const auto date = std::filesystem::last_write_time(HandOffFileToRead("tile.lst"), error);
-  if (error) return 0;
-  return static_cast<std::int64_t>(date.time_since_epoch().count());
+  try {
+    return FileWrittenAt("tile.lst");
+  } catch (const HostError&) {
+    return 0;
+  }
 }
 
+// The record as the drive (or its overlay) holds it: a link that leaves the
+// drive, a pipe or anything but a plain file reads as no record.
 std::optional<HeroRecord> ReadRecord() {
-  const std::optional<std::string> text = ReadHandOffFile(kRecordFile, kMostHandOffBytes);
-  if (!text) return std::nullopt;
-  return ParseRecord(*text);
+  std::vector<std::uint8_t> bytes(kMostHandOffBytes + 1);
+  try {
+    const FileNumber file = OpenFile(kRecordFile, FileMode::Binary);
+    bytes.resize(ReadBytesAt(file, 0, bytes));
+    CloseFile(file);
+  } catch (const HostError&) {
+    return std::nullopt;
+  }
+  if (bytes.size() > kMostHandOffBytes) return std::nullopt;
+  return ParseRecord(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The same hand-off, record and clock give the same dice.
@@ -71,7 +76,7 @@ void Append(std::vector<std::string>& log, const std::vector<std::string>& lines
 }  // namespace
 
 int PlayFight(HandOff handOff) {
-  machine::DiscardTypedKeys();
+  DiscardTypedKeys();
   const double opened = ClockSeconds();
   HeroRecord record = RecordForFight(ReadRecord(), GameMark(), handOff.hero, opened);
   FightState fight = OpenFight(handOff, record, opened);

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>

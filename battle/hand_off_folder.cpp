@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <system_error>
 
 #include "hosts/machine/drive_overlay.h"
@@ -17,8 +18,6 @@ const char* OverlayFolder() {
   return folder != nullptr && *folder != '\0' ? folder : nullptr;
 }
 
-}  // namespace
-
 std::filesystem::path HandOffFileToRead(std::string_view name) {
   if (const char* folder = OverlayFolder()) {
     std::filesystem::path overlaid = std::filesystem::path(folder) / machine::OverlayName(name);
@@ -27,6 +26,8 @@ std::filesystem::path HandOffFileToRead(std::string_view name) {
   }
   return std::filesystem::path(name);
 }
+
+}  // namespace
 
 std::optional<std::string> ReadHandOffFile(std::string_view name, std::size_t most) {
   const int fd =

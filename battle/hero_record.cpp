@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace velmor::battle {
@@ -42,8 +41,11 @@ bool Field(std::string_view line, std::string_view key, T& value) {
 }  // namespace
 
 std::string FormatRecord(const HeroRecord& record) {
-  char clock[32];
-  std::snprintf(clock, sizeof clock, "%.4f", record.clock);
+  // Room for any double in fixed form with four decimals (about 320 characters).
+  char digits[400];
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, record.clock, std::chars_format::fixed, 4);
+  const std::string clock(digits, written.ptr);
   return std::string(kHeader) + "\r\ngame " + std::to_string(record.game) + "\r\nhealth " +
          std::to_string(record.health) + "\r\nlevel " + std::to_string(record.level) +
          "\r\nexperience " + std::to_string(record.experience) + "\r\nclock " + clock + "\r\n" +

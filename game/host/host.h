@@ -33,6 +33,16 @@ void SetGraphicsMode();
 // Only the low six bits of a component are kept.
 void DacWrite(int value);
 
+// The colour table's read index port: the next DacRead reads entry
+// `entry` (taken modulo 256) from its red component on.
+void DacReadIndex(int entry);
+
+// One read of the colour table's data port: three reads give the red,
+// green and blue (0..63) of the entry at the read index, which then
+// advances, wrapping 255 -> 0. Reading leaves the write index where it is.
+// The read index starts at entry 0 when the machine starts.
+int DacRead();
+
 // Sets one pixel; pixels off the screen are ignored.
 void PlotPixel(int x, int y, int colour);
 
@@ -72,6 +82,12 @@ std::string WaitKey();
 // restore the pass goes on with the restored record and the key that comes.
 std::string WaitExplorationKey();
 
+// Drops the keys typed ahead that the program has not taken yet, as a
+// program clears the keyboard buffer when it opens a new scene (a fight),
+// so that keys meant for the last one do not act in it. A key script has
+// none: each of its keys is pressed when the program asks for one.
+void DiscardTypedKeys();
+
 // --- Clock and random numbers ----------------------------------------------
 
 // Seconds since midnight in steps of 65536 / 1193180 s (about 1/18.2 s).
@@ -106,6 +122,14 @@ void SkipBytes(FileNumber file, std::size_t count);
 std::size_t ReadBytesAt(FileNumber file, std::size_t offset, std::span<std::uint8_t> out);
 // Output files.
 void WriteBytes(FileNumber file, std::string_view bytes);
+
+// When the file a name leads to was last written, in nanoseconds since
+// 1970 by the host's clock, so that a file written anew (tile.lst, which the
+// game writes at every start) reads another value. The name leads where
+// OpenFile's would (to the overlay's copy first on a drive that may not be
+// written to, hosts/machine/drive_overlay.h); "File not found" when there
+// is no such file.
+std::int64_t FileWrittenAt(std::string_view name);
 
 // Removes the file a name leads to when there is one; a missing file is no
 // error. A folder, or a name that leaves the drive, is refused as OpenFile

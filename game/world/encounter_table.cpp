@@ -29,6 +29,45 @@ void ReadMonster(const NextLine& next, MonsterRecord& monster) {
   monster.stat2 = ToNumber(ParseNumber(next()));
 }
 
+std::string MapOfSection(const std::string& line) {
+  const std::string opening = SectionHeader("");
+  return line.starts_with(opening) ? line.substr(opening.size()) : "";
+}
+
+namespace {
+
+std::string FirstMapListing(FileNumber table, const std::string& name, const std::string& code) {
+  const NextLine next = [table] { return ReadLine(table); };
+  while (!AtEnd(table)) {
+    const std::string map = MapOfSection(next());
+    if (map.empty()) continue;
+    Number kinds = 0;
+    Number rate = 0;
+    ReadEncounterCounts(next, kinds, rate);
+    for (double kind = 1; kind <= kinds; ++kind) {
+      MonsterRecord monster;
+      ReadMonster(next, monster);
+      if (monster.name == name && monster.code == code) return map;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string MapListingMonster(const std::string& name, const std::string& code) {
+  const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
+  std::string map;
+  try {
+    map = FirstMapListing(table, name, code);
+  } catch (const HostError&) {
+    CloseFile(table);
+    throw;
+  }
+  CloseFile(table);
+  return map;
+}
+
 void LoadEncounterSettings() {
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   const NextLine next = [table] { return ReadLine(table); };

@@ -28,6 +28,19 @@ void SkipEncounterCounts(const NextLine& next);
 // as written, before a fight draws it.
 void ReadMonster(const NextLine& next, MonsterRecord& monster);
 
+// The map a line opens the section of, as the line spells it ("//frst1"
+// -> "frst1", so that OpensEncountersOf(line, map) holds); "" for a line
+// that opens no section.
+std::string MapOfSection(const std::string& line);
+
+// The map of the first section of rndbattl.dat that lists a monster of
+// this name and code (exactly as the game hands them over) among its kinds,
+// as that section's header spells it; "" when none does. Every section is
+// read through with the readers above; a table that cannot be read so
+// (missing, or a section that runs past its end) stops with the host's
+// error, its file closed.
+std::string MapListingMonster(const std::string& name, const std::string& code);
+
 // Sets monsterKinds and encounterRate from every section of currentMap; a
 // later section wins. A map without a section keeps both as they are.
 void LoadEncounterSettings();

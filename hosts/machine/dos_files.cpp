@@ -110,37 +110,52 @@ void WriteOut(const OpenFileRecord& record) {
   machine::WriteReplacing(folder.Get(), record.name, record.bytes);
 }
 
-}  // namespace
-
-namespace machine {
-
-// The whole file a name leads to, or nothing when its folder holds no such
-// file. The exact spelling is tried first with one open(); only when that
-// fails are the folders listed to match letter case.
-std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view name) {
+// The file a name leads to, opened for reading, or -1 when its folder holds
+// no such file. The exact spelling is tried first with one open(); only
+// when that fails are the folders listed to match letter case.
+int OpenExistingFile(std::string_view name) {
   const machine::DosPath path = machine::ParseFileName(name);
-  if (auto overlaid = machine::LoadFromOverlay(path)) return overlaid;
-  if (machine::HiddenByOverlay(path)) return std::nullopt;
-  if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) {
-    return machine::ReadAndClose(fd);
-  }
+  if (const int overlaid = machine::OpenFromOverlay(path); overlaid >= 0) return overlaid;
+  if (machine::HiddenByOverlay(path)) return -1;
+  if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) return fd;
   // EXDEV (a link the kernel would not follow) is looked at again part by
   // part too: a link may stand when realpath finds it still on the drive.
   if (errno != ENOENT && errno != ENOTDIR && errno != EXDEV) machine::RaiseErrno(errno);
   const machine::ResolvedFile resolved = machine::ResolveFile(path);
-  if (!resolved.found) return std::nullopt;
+  if (!resolved.found) return -1;
   std::vector<std::string> names = resolved.folder;
   names.push_back(resolved.name);
   const int fd = machine::OpenOnDrive(names, kReadFlags);
   if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
+    if (errno == ENOENT) return -1;
     if (errno == EXDEV) RaiseError(DosError::PathNotFound);
     machine::RaiseErrno(errno);
   }
+  return fd;
+}
+
+}  // namespace
+
+namespace machine {
+
+std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view name) {
+  const int fd = OpenExistingFile(name);
+  if (fd < 0) return std::nullopt;
   return machine::ReadAndClose(fd);
 }
 
 }  // namespace machine
+
+std::int64_t FileWrittenAt(std::string_view name) {
+  const int fd = OpenExistingFile(name);
+  if (fd < 0) RaiseError(DosError::FileNotFound);
+  const machine::FileDescriptor file(fd);
+  struct stat status {};
+  if (fstat(file.Get(), &status) != 0) machine::RaiseErrno(errno);
+  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosecondsPerSecond +
+         status.st_mtim.tv_nsec;
+}
 
 FileNumber OpenFile(std::string_view name, FileMode mode) {
   if (mode == FileMode::Output) return AddRecord(OpenForOutput(name));

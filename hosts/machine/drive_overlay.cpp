@@ -141,27 +141,27 @@ bool HiddenByOverlay(const DosPath& path) {
   }
 }
 
-std::optional<std::vector<std::uint8_t>> LoadFromOverlay(const DosPath& path) {
-  if (overlay.setup.folder.empty()) return std::nullopt;
+int OpenFromOverlay(const DosPath& path) {
+  if (overlay.setup.folder.empty()) return -1;
   const std::string& leaf = path.parts.back();
   if (leaf.empty() || leaf == "." || leaf == ".." || !OverlayNames().contains(DosUpper(leaf))) {
-    return std::nullopt;
+    return -1;
   }
   std::vector<std::string> folder;
   try {
     folder = WalkFolders(path.absolute ? std::vector<std::string>{} : Machine().currentFolder,
                          std::span<const std::string>(path.parts).first(path.parts.size() - 1));
   } catch (const HostError&) {
-    return std::nullopt;  // the drive's own reading reports the name
+    return -1;  // the drive's own reading reports the name
   }
-  if (!IsOverlaid(folder)) return std::nullopt;
+  if (!IsOverlaid(folder)) return -1;
   const std::string file = (OverlayPathOf(folder) / OverlayName(leaf)).string();
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
     RaiseErrno(errno);
   }
-  return ReadAndClose(fd);
+  return fd;
 }
 
 }  // namespace velmor::machine

@@ -51,8 +51,10 @@ std::optional<std::string> OverlayFolderFor(std::span<const std::string> folder)
 std::optional<std::string> OverlayFileForWriting(std::span<const std::string> folder,
                                                  std::string_view leaf);
 
-// The overlay's copy of the file the DOS name names, when there is one.
-std::optional<std::vector<std::uint8_t>> LoadFromOverlay(const DosPath& path);
+// The overlay's copy of the file the DOS name names, opened for reading
+// (O_NONBLOCK, so that a pipe cannot hang the open), when there is one;
+// -1 when there is none.
+int OpenFromOverlay(const DosPath& path);
 
 // Removes the overlay's copy of `leaf` in the drive folder, when that
 // folder is overlaid, and hides the drive's own copy, which may not be

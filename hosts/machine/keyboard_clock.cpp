@@ -21,9 +21,7 @@ std::string WaitKey() { return machine::TheFrontend().WaitKey(); }
 
 std::string WaitExplorationKey() { return machine::TheFrontend().WaitExplorationKey(); }
 
-namespace machine {
-void DiscardTypedKeys() { TheFrontend().DiscardTypedKeys(); }
-}  // namespace machine
+void DiscardTypedKeys() { machine::TheFrontend().DiscardTypedKeys(); }
 
 float ClockSeconds() {
   const double ticks =

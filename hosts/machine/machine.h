@@ -53,8 +53,9 @@ class Frontend {
   virtual double ClockNow() = 0;
   // The frame buffer or the colour table changed.
   virtual void ScreenChanged() {}
-  // Drops the keys typed ahead that the program has not taken yet. A key
-  // script has none: each of its keys is pressed when the program asks.
+  // Drops the keys typed ahead that the program has not taken yet
+  // (DiscardTypedKeys in game/host/host.h). A key script has none: each of
+  // its keys is pressed when the program asks.
   virtual void DiscardTypedKeys() {}
   // Throws StopRequested when the person has asked the run to end (closed
   // the window, sent SIGINT or SIGTERM). Called by the waits that are not
@@ -76,10 +77,6 @@ struct MachineConfig {
 void StartMachine(const MachineConfig& config, Frontend& frontend);
 
 const ScreenState& Screen();
-
-// The front end's DiscardTypedKeys: a program that starts a new scene (a
-// fight) so that keys meant for the last one do not act in it.
-void DiscardTypedKeys();
 
 // The host's error report: the error's text and "Hit any key to return to
 // system" on the screen, then one key (KeysExhausted may end the wait).

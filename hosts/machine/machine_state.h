@@ -48,6 +48,11 @@ struct MachineRecord {
   std::vector<std::optional<OpenFileRecord>> files;
 
   std::uint64_t randomState = 0;
+  // The colour table's read index and component (DacRead). A program's own,
+  // not the shared screen record's: only the program reading the table
+  // steps it, and no snapshot is ever taken in the middle of a read.
+  int dacReadIndex = 0;
+  int dacReadComponent = 0;
   MachineStats stats;
 };
 

@@ -1,5 +1,5 @@
 // The 320x200 frame buffer and the colour table: the graphics mode, the
-// colour table's data port, single pixels and image blocks.
+// colour table's ports, single pixels and image blocks.
 
 #include <cstring>
 
@@ -29,6 +29,22 @@ void DacWrite(int value) {
     screen.dacIndex = (screen.dacIndex + 1) & 255;
   }
   machine::ScreenWasChanged();
+}
+
+void DacReadIndex(int entry) {
+  machine::MachineRecord& record = machine::Machine();
+  record.dacReadIndex = entry & 255;
+  record.dacReadComponent = 0;
+}
+
+int DacRead() {
+  machine::MachineRecord& record = machine::Machine();
+  const int value = machine::Screen().palette[record.dacReadIndex][record.dacReadComponent];
+  if (++record.dacReadComponent == 3) {
+    record.dacReadComponent = 0;
+    record.dacReadIndex = (record.dacReadIndex + 1) & 255;
+  }
+  return value;
 }
 
 void PlotPixel(int x, int y, int colour) {

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -26,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/battle_art.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 #include "game/story/story_places.h"
@@ -965,15 +965,11 @@ TEST_F(BundledWorld, EncountersOnlyInTheWild) {
         // The fight shows the name in a panel of ten glyphs, and the
         // monster's picture by its code.
         EXPECT_LE(monster.name.size(), 10u) << map << ": " << monster.name;
-        std::string picture = monster.code + ".grh";
-        for (char& c : picture) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_TRUE(fs::exists(game / "battle" / picture)) << map << ": " << picture;
+        const std::string picture = battle::BattlePictureFile(monster.code);
+        EXPECT_TRUE(fs::exists(game / battle::kBattleFolder / picture)) << map << ": " << picture;
       }
-      std::string region = map;
-      while (!region.empty() && std::isdigit(static_cast<unsigned char>(region.back()))) {
-        region.pop_back();
-      }
-      EXPECT_TRUE(fs::exists(game / "battle" / (region + ".grh"))) << map << ": no backdrop";
+      const std::string backdrop = battle::BattlePictureFile(battle::BackdropRegion(map));
+      EXPECT_TRUE(fs::exists(game / battle::kBattleFolder / backdrop)) << map << ": no backdrop";
     }
   }
   EXPECT_FALSE(wild.contains("cottage"));
