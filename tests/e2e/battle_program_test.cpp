@@ -90,6 +90,17 @@ TEST(BattleProgram, FightsWithTheScriptsKeysAndHandsBackTheHerosHealth) {
   // on the bottom row.
   const png::IndexedImage fight = run.Shot("fight.png");
   EXPECT_TRUE(ShowsTextLine(fight, 25, "Up/Down: choose   Enter: act"));
+  // Its paper, frame and ink (entries 0, 1, 15) are colours of its own; it
+  // reads the rest of the world's colour table back and leaves it as it was.
+  ASSERT_EQ(fight.palette.size(), 256u);
+  for (int i = 2; i < 256; ++i) {
+    if (i == 15) continue;
+    const std::array<int, 3> entry = FixtureWorld::DefaultPaletteEntry(i);
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_EQ(fight.palette[i][c], png::SixBitTo8(static_cast<std::uint8_t>(entry[c])))
+          << "entry " << i;
+    }
+  }
   // Afterwards the game's palette and its map are back.
   for (int i = 0; i < 256; ++i) {
     const std::array<int, 3> entry = FixtureWorld::DefaultPaletteEntry(i);

@@ -72,6 +72,26 @@ TEST_F(MachineTest, BinaryReadsAtOffsetsAndAMissingFileReadsEmptyWithoutBeingMad
             DosError::PathNotFound);
 }
 
+// A file's date as the host keeps it, to the nanosecond; the name found as
+// OpenFile finds it.
+TEST_F(MachineTest, FileWrittenAtGivesTheDateOfTheFileTheNameLeadsTo) {
+  HostFile("game/tile.lst", "1\r\n");
+  SetChangeTime("game/tile.lst", 10, 123456789);
+  constexpr std::int64_t kWritten = (1600000000LL + 10) * 1000000000LL + 123456789;
+  EXPECT_EQ(FileWrittenAt("GAME\\Tile.Lst"), kWritten);
+  RunCommand("cd game");
+  EXPECT_EQ(FileWrittenAt("tile.lst"), kWritten);
+  SetChangeTime("game/tile.lst", 12);  // written anew
+  EXPECT_EQ(FileWrittenAt("tile.lst"), (1600000000LL + 12) * 1000000000LL);
+
+  EXPECT_EQ(ErrorOf([] { FileWrittenAt("none.lst"); }), DosError::FileNotFound);
+  EXPECT_EQ(ErrorOf([] { FileWrittenAt("none\\tile.lst"); }), DosError::PathNotFound);
+  // A link that leaves the drive leads to no file of it.
+  std::ofstream(outside_ / "outside.lst") << "x";
+  std::filesystem::create_symlink(outside_ / "outside.lst", drive_ / "game" / "away.lst");
+  EXPECT_EQ(ErrorOf([] { FileWrittenAt("away.lst"); }), DosError::PathNotFound);
+}
+
 TEST_F(MachineTest, OutputIsWrittenWhenClosed) {
   HostFile("velmor/old.txt", "old");
   const FileNumber file = OpenFile("velmor\\old.txt", FileMode::Output);

@@ -96,6 +96,24 @@ TEST_F(MachineTest, DacWriteKeepsSixBitsAndItsIndexWrapsFrom255To0) {
   EXPECT_EQ(machine::Screen().dacIndex, 1);
 }
 
+// The read port: three reads to an entry from the index set, wrapping from
+// 255 to 0, and the write index left alone.
+TEST_F(MachineTest, DacReadGivesBackTheTableFromItsOwnIndex) {
+  for (int i = 0; i < 256 * 3; ++i) DacWrite(i % 61);
+  DacWrite(7);  // the write index now stands on entry 0, green
+  DacReadIndex(255);
+  EXPECT_EQ(DacRead(), 765 % 61);
+  EXPECT_EQ(DacRead(), 766 % 61);
+  EXPECT_EQ(DacRead(), 767 % 61);
+  EXPECT_EQ(DacRead(), 7);  // entry 0, red, as written last
+  EXPECT_EQ(DacRead(), 1 % 61);
+  DacReadIndex(256 + 2);  // taken modulo 256
+  EXPECT_EQ(DacRead(), 6 % 61);
+  DacWrite(9);
+  EXPECT_EQ(machine::Screen().palette[0][1], 9);  // the write went on where it stood
+  EXPECT_EQ(DacRead(), 7 % 61);                   // and the read too
+}
+
 TEST_F(MachineTest, GraphicsModeStartsFromTheDefaultPaletteAndAClearScreen) {
   const auto defaults = machine::Screen().palette;
   EXPECT_EQ(defaults[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
