@@ -34,6 +34,18 @@ namespace {
 
 constexpr const char* kHangs = "exec sleep 1000";
 
+// A goblin's health: the hero's first blow fells it.
+constexpr int kFallsAtTheFirstBlow = 1;
+
+// The field every fight here is met on: frst1 all grass, where every step
+// three seconds after the last check meets a goblin of `goblinHealth`.
+// Left unwritten, so that a test can add files of its own.
+FixtureWorld& GoblinField(FixtureWorld& world, int goblinHealth = 20) {
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  return world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n" +
+                                        std::to_string(goblinHealth) + "\n1\n");
+}
+
 std::string ReadWhole(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -61,8 +73,7 @@ class MisbehavingBattle : public ::testing::TestWithParam<MisbehaviourCase> {};
 TEST_P(MisbehavingBattle, EndsTheRunWithoutLeavingItsProcessBehind) {
   const MisbehaviourCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n").Write();
+  GoblinField(world).Write();
   const ScriptedBattle battle(world, c.script);
 
   // One step, three seconds after start-up: one battle. The script ends
@@ -100,9 +111,7 @@ class BattleWithoutAnswer : public ::testing::TestWithParam<NoAnswerCase> {};
 TEST_P(BattleWithoutAnswer, NeverTakesTheAnswerOfAnEarlierFight) {
   const NoAnswerCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n");
-  world.File("passback.tmp", " 99\n").Write();
+  GoblinField(world).File("passback.tmp", " 99\n").Write();
   std::optional<ScriptedBattle> battle;
   if (c.script) battle.emplace(world, *c.script);
 
@@ -152,8 +161,7 @@ class BattleWithHelper : public ::testing::TestWithParam<HelperCase> {};
 TEST_P(BattleWithHelper, LeavesNoProcessOfItsOwnBehind) {
   const HelperCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n").Write();
+  GoblinField(world).Write();
   const ScriptedBattle battle(world, c.script);
 
   const RunResult run = RunHeadless(world, "wait=3.1 right");
@@ -214,8 +222,7 @@ class BattleScreenRecord : public ::testing::TestWithParam<ScreenRecordCase> {};
 TEST_P(BattleScreenRecord, CannotTakeTheGameOutOfItsTables) {
   const ScreenRecordCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n").Write();
+  GoblinField(world).Write();
   const ScriptedBattle battle(world, c.script + kAnswers7);
 
   const RunResult run = RunHeadless(world, "wait=3.1 right");
@@ -258,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
 // battle too.
 TEST(MisbehavingBattle, ThatHangsEndsWithTheGameStoppedFromOutside) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n20\n1\n").Write();
+  GoblinField(world).Write();
   const ScriptedBattle battle(world, std::string("kill -TERM $PPID\n") + kHangs);
 
   const RunResult run = RunHeadless(world, "wait=3.1 right");
@@ -286,9 +292,7 @@ class BattleProgramWrites : public ::testing::TestWithParam<PlantedLinkCase> {};
 TEST_P(BattleProgramWrites, StayOnTheDriveThroughAPlantedLink) {
   const PlantedLinkCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  // A goblin the hero's first blow kills.
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n1\n1\n").Write();
+  GoblinField(world, kFallsAtTheFirstBlow).Write();
   PlaceRealBattle(world);
   const std::filesystem::path outside = world.Root() / "outside.txt";
   { std::ofstream(outside, std::ios::binary) << "precious"; }
@@ -328,8 +332,7 @@ class BattleProgramReads : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BattleProgramReads, TakeTheRecordOnlyFromAPlainFileOfTheDrive) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n1\n1\n").Write();
+  GoblinField(world, kFallsAtTheFirstBlow).Write();
   PlaceRealBattle(world);
   const std::filesystem::path record = world.GameDir() / "hero.rec";
   if (std::string(GetParam()) == "pipe") {
