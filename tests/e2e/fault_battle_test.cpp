@@ -42,8 +42,8 @@ constexpr int kFallsAtTheFirstBlow = 1;
 // Left unwritten, so that a test can add files of its own.
 FixtureWorld& GoblinField(FixtureWorld& world, int goblinHealth = 20) {
   world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  return world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n" +
-                                        std::to_string(goblinHealth) + "\n1\n");
+  return world.File("rndbattl.dat",
+                    "//frst1\n1\n100\nGoblin\nGB\n" + std::to_string(goblinHealth) + "\n1\n");
 }
 
 std::string ReadWhole(const std::filesystem::path& file) {

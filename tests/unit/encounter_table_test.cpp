@@ -2,12 +2,13 @@
 // section by section with the game's own readers, as the battle program
 // finds the backdrop of a fight.
 
+#include "game/world/encounter_table.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "game/world/encounter_table.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
 #include "tests/unit/machine_fixture.h"
@@ -33,7 +34,8 @@ TEST_P(MonsterListing, IsTheFirstSectionWhoseKindsHoldTheMonster) {
   const ListingCase& c = GetParam();
   HostFile("rndbattl.dat", DosText(c.table));
   std::string map;
-  const std::optional<DosError> error = ErrorOf([&] { map = MapListingMonster(c.monster, c.code); });
+  const std::optional<DosError> error =
+      ErrorOf([&] { map = MapListingMonster(c.monster, c.code); });
   EXPECT_EQ(error, c.error);
   if (c.map) {
     EXPECT_EQ(map, *c.map);
