@@ -1,9 +1,9 @@
 #pragma once
-// The host: everything the game takes from the machine it runs on. The game
-// reaches the screen, keyboard, clock, files and child programs only through
-// these procedures; they are implemented by the machine in hosts/machine,
-// which hands the screen and keyboard to a swappable front end (a window, or
-// a scripted headless run).
+// The host: everything the game takes from the machine it runs on. The game,
+// and the battle program on the game's machine, reach the screen, keyboard,
+// clock, files and child programs only through these procedures. They are
+// implemented by the machine in hosts/machine, which hands the screen and
+// keyboard to a swappable front end (a window, or a scripted headless run).
 //
 // Every operation that fails stops the program with the host's error report
 // (RaiseError in dos_error.h); none of them returns an error code.

@@ -325,9 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, BattleProgramWrites,
                          CaseName());
 
 // What the battle program reads besides the game's hand-off, its own record,
-// is read only as a plain file of the drive: a link planted there, or a pipe
-// that would keep it waiting for ever, reads as no record, and the fight
-// goes on from a fresh one.
+// is read only as a plain file of the drive: a link planted there that leads
+// off the drive, or a pipe that would keep it waiting for ever, reads as no
+// record, and the fight goes on from a fresh one.
 class BattleProgramReads : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BattleProgramReads, TakeTheRecordOnlyFromAPlainFileOfTheDrive) {
