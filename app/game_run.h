@@ -11,9 +11,8 @@ namespace velmor {
 // game left open. An error stops the game with the host's error report: its
 // text goes to standard error as the last line the run writes there, and the
 // report on the screen waits for one key.
+// How the run ended is told by machine::RunUntilEnd (hosts/machine/run_end.h),
+// its exit status by machine::ExitStatus.
 RunOutcome PlayGame(const machine::MachineConfig& config, machine::Frontend& frontend);
-
-// 0 when the program or the key script ended the run, 1 after an error.
-int ExitStatus(const RunOutcome& outcome);
 
 }  // namespace velmor

@@ -14,15 +14,13 @@
 
 #include "game/host/dos_error.h"
 #include "game/shell/game_state.h"
+#include "hosts/machine/run_end.h"
 
 namespace velmor {
 
-enum class RunEnd { Program, Keys, Error };
-
-struct RunOutcome {
-  RunEnd end = RunEnd::Program;
-  std::optional<DosError> error;  // set when end is Error
-};
+// How the run ended, by the machine's one list of the ways a run ends.
+using machine::RunEnd;
+using machine::RunOutcome;
 
 using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
 

@@ -20,6 +20,7 @@
 #include "game/shell/game_state.h"
 #include "hosts/headless/headless_frontend.h"
 #include "hosts/machine/drive_claim.h"
+#include "hosts/machine/run_end.h"
 #include "hosts/run_files/key_script.h"
 #include "hosts/run_files/screenshot.h"
 
@@ -160,7 +161,7 @@ int RunVelmor(int argc, char** argv) {
     if (const int stopSignal = WindowStopSignal(); stopSignal != 0) {
       return kSignalStatusBase + stopSignal;
     }
-    return ExitStatus(run.outcome);
+    return machine::ExitStatus(run.outcome);
   } catch (const HostError& failure) {
     // An error outside the game's own run (while the report was shown).
     return Fail(kFailureStatus, std::string(ErrorText(failure.error)));

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "game/host/dos_error.h"
@@ -14,6 +15,7 @@
 #include "game/shell/main_program.h"
 #include "hosts/headless/headless_frontend.h"
 #include "hosts/machine/machine.h"
+#include "hosts/machine/run_end.h"
 
 namespace {
 
@@ -38,12 +40,10 @@ void RunWalk(const std::string& script) {
                                      std::filesystem::current_path());
   ResetGameState();
   machine::StartMachine({VELMOR_BUNDLED_DRIVE}, frontend);
-  try {
-    Main();
-  } catch (const machine::KeysExhausted&) {
-  } catch (const ProgramEnded&) {
-  }
-  machine::CloseAllFiles();
+  const machine::RunOutcome outcome = machine::CloseRunFiles(machine::RunUntilEnd([] { Main(); }));
+  // The bundled world never stops with an error: one would make the figures
+  // those of a broken walk.
+  if (outcome.error) throw std::runtime_error(std::string(ErrorText(*outcome.error)));
 }
 
 void BM_ThousandKeyWalk(benchmark::State& benchState) {

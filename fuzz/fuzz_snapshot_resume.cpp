@@ -18,6 +18,7 @@
 #include "game/host/keys.h"
 #include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
+#include "hosts/machine/run_end.h"
 #include "hosts/snapshot/byte_stream.h"
 #include "hosts/snapshot/game_state_bytes.h"
 #include "hosts/snapshot/machine_snapshot.h"
@@ -48,26 +49,15 @@ class ResumeFrontend : public fuzz::FuzzFrontend {
   std::optional<std::filesystem::path> loadFrom;
 };
 
-enum class End { Keys, Program, Error };
-
 // What a run leaves: how it ended, the game state, the screen and the clock.
 std::vector<std::uint8_t> Play(ResumeFrontend& frontend) {
   // Every run starts from the same drive: the world as written.
   std::filesystem::remove(fuzz::Drive() / "velmor" / "passback.tmp");
   fuzz::StartOnDrive(frontend);
-  End end = End::Program;
-  try {
-    Main();
-  } catch (const HostError&) {
-    end = End::Error;
-  } catch (const ProgramEnded&) {
-  } catch (const machine::KeysExhausted&) {
-    end = End::Keys;
-  }
-  try {
-    machine::CloseAllFiles();
-  } catch (const HostError&) {
-  }
+  // The ending compared is the game's; closing its files afterwards is no
+  // part of it.
+  const machine::RunEnd end = machine::RunUntilEnd([] { Main(); }).end;
+  machine::CloseRunFiles({});
   snapshot::ByteWriter out;
   out.Unsigned(static_cast<std::uint64_t>(end), 1);
   out.Double(frontend.clock);

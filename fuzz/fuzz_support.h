@@ -34,8 +34,8 @@ void WriteGameFile(const std::string& relativePath, std::string_view bytes);
 // fresh game state.
 void StartOnDrive(FuzzFrontend& frontend);
 
-// Runs `body`; the host's error report, the program's end and a key script
-// that runs out are the accepted ends. Files are closed afterwards.
+// Runs `body`; the ways a run of the game ends (machine::RunUntilEnd) are
+// the accepted ends. Files are closed afterwards.
 template <typename Body>
 void RunGuarded(Body body);
 

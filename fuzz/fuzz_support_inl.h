@@ -1,21 +1,12 @@
 #pragma once
 
-#include "game/host/dos_error.h"
+#include "hosts/machine/run_end.h"
 
 namespace velmor::fuzz {
 
 template <typename Body>
 void RunGuarded(Body body) {
-  try {
-    body();
-  } catch (const HostError&) {
-  } catch (const ProgramEnded&) {
-  } catch (const machine::KeysExhausted&) {
-  }
-  try {
-    machine::CloseAllFiles();
-  } catch (const HostError&) {
-  }
+  machine::CloseRunFiles(machine::RunUntilEnd(body));
 }
 
 }  // namespace velmor::fuzz

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/game_run.h"
+#include "hosts/machine/run_end.h"
 #include "hosts/run_files/screenshot.h"
 #include "hosts/web/linked_programs.h"
 #include "hosts/web/page_calls.h"
@@ -72,7 +73,7 @@ int main() {
     const velmor::machine::MachineConfig config{NextDrive()};
     const velmor::RunOutcome outcome = velmor::PlayGame(config, page);
     page.Present();
-    velmor_page_game_ended(velmor::ExitStatus(outcome));
+    velmor_page_game_ended(velmor::machine::ExitStatus(outcome));
     frontend = nullptr;
   }
 }

@@ -16,6 +16,7 @@
 #include "game/shell/letter_case.h"
 #include "hosts/machine/machine.h"
 #include "hosts/machine/null_frontend.h"
+#include "hosts/machine/run_end.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
@@ -133,25 +134,17 @@ void GameSession::Put(const std::filesystem::path& hostFile, const std::string& 
 }
 
 void GameSession::Run(const std::string& subject, const std::function<void()>& procedures) {
-  try {
-    procedures();
-  } catch (const HostError& failure) {
-    throw ToolError(subject + ": " + std::string(ErrorText(failure.error)));
-  } catch (const machine::KeysExhausted&) {
+  const machine::RunOutcome outcome = machine::RunUntilEnd(procedures);
+  if (outcome.end == machine::RunEnd::Keys)
     throw ToolError(subject + ": the game waited for a key");
-  }
+  if (outcome.error) throw ToolError(subject + ": " + std::string(ErrorText(*outcome.error)));
 }
 
 std::optional<DosError> GameSession::Attempt(const std::function<void()>& procedures) {
-  try {
-    procedures();
-  } catch (const HostError& failure) {
-    machine::CloseAllFiles();
-    return failure.error;
-  } catch (const machine::KeysExhausted&) {
-    throw ToolError("the game waited for a key");
-  }
-  return std::nullopt;
+  const machine::RunOutcome outcome = machine::RunUntilEnd(procedures);
+  if (outcome.end == machine::RunEnd::Keys) throw ToolError("the game waited for a key");
+  if (outcome.error) machine::CloseAllFiles();
+  return outcome.error;
 }
 
 void GameSession::PutGameDirectory(const std::filesystem::path& hostGameDir) {
