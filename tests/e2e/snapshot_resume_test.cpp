@@ -7,7 +7,6 @@
 // from random keys; each case cuts its keys at points drawn from its seed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "tests/support/bundled_world.h"
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor::test {
 namespace {
@@ -105,8 +105,9 @@ TEST_P(SnapshotResume, ARunCutByASnapshotEndsAsTheWholeRun) {
   const ResumeCase& c = GetParam();
   std::mt19937 random(c.seed);
   const std::vector<std::string> keys = KeysOf(c, random);
-  const fs::path folder = fs::temp_directory_path() /
-                          ("velmor-resume-" + std::string(c.name) + "-" + std::to_string(getpid()));
+  // Kept when the test fails: the keys and the snapshots are in it.
+  const TempFolder kept("resume", TempFolder::Keep::OnFailure);
+  const fs::path& folder = kept.Path();
   const Ending whole = PlayOnCopy(folder / "whole", keys);
   ASSERT_FALSE(whole.dump.empty());
 
@@ -139,7 +140,6 @@ TEST_P(SnapshotResume, ARunCutByASnapshotEndsAsTheWholeRun) {
     EXPECT_TRUE(resumed.dump == whole.dump) << "the state dumps differ, cut after key " << split;
     EXPECT_TRUE(resumed.screen == whole.screen) << "the screens differ, cut after key " << split;
   }
-  if (!HasFailure()) fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

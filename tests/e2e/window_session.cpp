@@ -183,9 +183,6 @@ VirtualDisplay::~VirtualDisplay() {
 
 WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args,
                      const std::filesystem::path& dataHome, const std::string& settings) {
-  folder_ = std::filesystem::temp_directory_path() /
-            ("velmor-window-" + std::to_string(getpid()) + "-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(folder_ / "data");
   std::filesystem::create_directories(folder_ / "config" / "velmor");
   if (!settings.empty()) {
@@ -205,10 +202,6 @@ WindowRun::~WindowRun() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
-  }
-  if (std::getenv("VELMOR_KEEP_FIXTURES") == nullptr) {
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
   }
 }
 
@@ -238,13 +231,12 @@ std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
 std::string Drive(const VirtualDisplay& display, const std::vector<std::string>& steps) {
   std::vector<std::string> argv = {DriverProgram().string()};
   argv.insert(argv.end(), steps.begin(), steps.end());
-  const std::filesystem::path errFile =
-      std::filesystem::temp_directory_path() / ("velmor-driver-" + std::to_string(getpid()));
+  const TempFolder driverOutput("driver");
+  const std::filesystem::path errFile = driverOutput / "err.txt";
   const pid_t pid =
       Spawn(argv, EnvironmentWith({"DISPLAY=" + display.Name()}), {}, "/dev/null", errFile);
   const int status = WaitFor(pid);
   const std::string err = FileText(errFile);
-  std::filesystem::remove(errFile);
   if (status == 0) return "";
   return "velmor-window-driver ended with status " + std::to_string(status) + ": " + err;
 }

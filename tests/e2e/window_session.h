@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "png/indexed_png.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor::test {
 
@@ -93,7 +94,8 @@ class WindowRun {
 
  private:
   pid_t pid_ = -1;
-  std::filesystem::path folder_;
+  const TempFolder temporary_{"window"};
+  const std::filesystem::path& folder_ = temporary_.Path();
 };
 
 // A file's bytes, "" when there is none: the recordings, dumps and titles a

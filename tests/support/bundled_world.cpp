@@ -1,8 +1,5 @@
 #include "tests/support/bundled_world.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -54,18 +51,7 @@ void CopyKeepingTimes(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-BundledWorldCopy::BundledWorldCopy() {
-  static std::atomic<int> counter{0};
-  root_ = fs::temp_directory_path() /
-          ("velmor-bundled-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(root_);
-  CopyKeepingTimes(VELMOR_BUNDLED_DRIVE, Drive());
-}
-
-BundledWorldCopy::~BundledWorldCopy() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
+BundledWorldCopy::BundledWorldCopy() { CopyKeepingTimes(VELMOR_BUNDLED_DRIVE, Drive()); }
 
 png::IndexedImage DrawnMap(const fs::path& gameDir, const std::string& mapName,
                            const std::vector<std::string>& tileNames) {

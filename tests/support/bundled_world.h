@@ -8,25 +8,25 @@
 #include <vector>
 
 #include "png/indexed_png.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor::test {
 
 // A copy of the built drive C: of the bundled world, with the files'
-// modification times kept (they number the tiles). Removed again with the
-// object.
+// modification times kept (they number the tiles), in a TempFolder: removed
+// again with the object.
 class BundledWorldCopy {
  public:
   BundledWorldCopy();
-  ~BundledWorldCopy();
   BundledWorldCopy(const BundledWorldCopy&) = delete;
   BundledWorldCopy& operator=(const BundledWorldCopy&) = delete;
 
-  const std::filesystem::path& Root() const { return root_; }
+  const std::filesystem::path& Root() const { return root_.Path(); }
   std::filesystem::path Drive() const { return root_ / "c"; }
   std::filesystem::path GameDir() const { return Drive() / "velmor"; }
 
  private:
-  std::filesystem::path root_;
+  TempFolder root_{"bundled"};
 };
 
 // A 320x200 screen in colour 0 with the map `mapName` of `gameDir` drawn on

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <system_error>
 
 namespace velmor::test {
 
@@ -21,14 +19,6 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::filesystem::path MakeTemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmor-world-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  return pattern;
 }
 
 constexpr const char* kSpriteFiles[] = {"ashup.grh", "ashrt.grh", "ashdn.grh", "ashlt.grh"};
@@ -65,13 +55,7 @@ std::string DosText(std::string_view text) {
   return out;
 }
 
-FixtureWorld::FixtureWorld() : root_(MakeTemporaryFolder()) {}
-
-FixtureWorld::~FixtureWorld() {
-  if (std::getenv("VELMOR_KEEP_FIXTURES") != nullptr) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
+FixtureWorld::FixtureWorld() : root_("world") {}
 
 FixtureWorld& FixtureWorld::Tile(std::string fileName, char symbol, std::uint8_t colour, int mark) {
   for (const TileSpec& tile : tiles_) {

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace velmor::test {
 
 // Marks in boundary.lst: only 1 blocks the hero.
@@ -45,10 +47,8 @@ std::string DosText(std::string_view text);
 
 class FixtureWorld {
  public:
-  // Creates the temporary folder; the destructor removes it again unless
-  // the environment variable VELMOR_KEEP_FIXTURES is set.
+  // Creates the temporary folder (a TempFolder, removed with the world).
   FixtureWorld();
-  ~FixtureWorld();
   FixtureWorld(const FixtureWorld&) = delete;
   FixtureWorld& operator=(const FixtureWorld&) = delete;
 
@@ -90,8 +90,8 @@ class FixtureWorld {
   // The rows given to Map() for `name`.
   const std::vector<std::string>& MapRows(const std::string& name) const;
 
-  const std::filesystem::path& Root() const { return root_; }  // holds drive and runs
-  std::filesystem::path Drive() const { return root_ / "c"; }  // drive C:
+  const std::filesystem::path& Root() const { return root_.Path(); }  // holds drive and runs
+  std::filesystem::path Drive() const { return root_ / "c"; }         // drive C:
   std::filesystem::path GameDir() const { return Drive() / "velmor"; }
   bool Written() const { return written_; }
 
@@ -104,7 +104,7 @@ class FixtureWorld {
   };
   const TileSpec& FindTile(char symbol) const;
 
-  std::filesystem::path root_;
+  TempFolder root_;
   std::vector<TileSpec> tiles_;
   std::map<std::string, std::vector<std::string>> mapRows_;
   std::vector<std::string> mapNames_;         // in the order given

@@ -5,10 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/temp_folder.h"
 
 namespace velmor::test {
 namespace {
@@ -23,12 +24,9 @@ std::string Slurp(const std::filesystem::path& file) {
 }  // namespace
 
 ToolResult RunToolProgram(const std::string& program, const std::vector<std::string>& args) {
-  static std::atomic<int> counter{0};
-  const std::filesystem::path base =
-      std::filesystem::temp_directory_path() /
-      ("velmor-tool-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  const std::string outFile = base.string() + ".out";
-  const std::string errFile = base.string() + ".err";
+  const TempFolder outputs("tool-run");
+  const std::string outFile = (outputs / "out").string();
+  const std::string errFile = (outputs / "err").string();
 
   std::vector<std::string> words = {program};
   words.insert(words.end(), args.begin(), args.end());
@@ -52,8 +50,6 @@ ToolResult RunToolProgram(const std::string& program, const std::vector<std::str
   posix_spawn_file_actions_destroy(&actions);
   result.out = Slurp(outFile);
   result.err = Slurp(errFile);
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
   return result;
 }
 

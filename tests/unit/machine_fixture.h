@@ -18,6 +18,7 @@
 #include "game/host/host.h"
 #include "hosts/machine/host_font.h"
 #include "hosts/machine/machine.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_frontend.h"
 
 namespace velmor {
@@ -34,9 +35,6 @@ class MachineTest : public ::testing::Test {
   // `outside` is the temporary folder; the drive is its subfolder "drive",
   // so a test can put files beside the drive that must stay out of reach.
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmor-machine-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    outside_ = pattern;
     drive_ = outside_ / "drive";
     std::filesystem::create_directories(drive_);
     machine::StartMachine({drive_}, frontend_);
@@ -47,7 +45,6 @@ class MachineTest : public ::testing::Test {
       machine::CloseAllFiles();
     } catch (const HostError&) {
     }
-    std::filesystem::remove_all(outside_);
   }
 
   // Writes a host file below the drive, making its folders.
@@ -98,7 +95,8 @@ class MachineTest : public ::testing::Test {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
-  std::filesystem::path outside_;
+  const TempFolder folder_{"machine"};
+  const std::filesystem::path& outside_ = folder_.Path();
   std::filesystem::path drive_;
   TestFrontend frontend_;
 };

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 
 namespace velmor::test {
@@ -28,13 +29,6 @@ namespace fs = std::filesystem;
 
 class OutputFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velmor-output-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   static std::string Text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -54,7 +48,8 @@ class OutputFile : public ::testing::Test {
     return "";
   }
 
-  fs::path folder_;
+  const TempFolder temporary_{"output"};
+  const fs::path& folder_ = temporary_.Path();
 };
 
 struct NotAFileCase {

@@ -16,6 +16,7 @@
 #include "hosts/headless/headless_frontend.h"
 #include "hosts/run_files/key_script.h"
 #include "hosts/sdl/key_recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor::machine {
 namespace {
@@ -68,22 +69,14 @@ TEST(SecondsText, ReadsBackAsExactlyTheSameNumber) {
 
 class KeyRecording : public testing::Test {
  protected:
-  KeyRecording()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("velmor-recording-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::create_directories(folder_);
-  }
-  ~KeyRecording() override { std::filesystem::remove_all(folder_); }
-
   std::string Text() const {
     std::ifstream file(Path(), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
   std::filesystem::path Path() const { return folder_ / "session.keys"; }
 
-  std::filesystem::path folder_;
+  const test::TempFolder temporary_{"recording"};
+  const std::filesystem::path& folder_ = temporary_.Path();
 };
 
 // What a replay does with a script: the start clock, then each wait= in

@@ -13,6 +13,7 @@
 #include "game/host/keys.h"
 #include "hosts/sdl/window_settings.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_folder.h"
 
 namespace velmor::machine {
 namespace {
@@ -113,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ParseWindowSettingsTest,
                          test::CaseName());
 
 TEST(LoadWindowSettings, NamesTheFileAndTheLineOfEachProblem) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("velmor-settings-" + std::to_string(getpid()));
+  const test::TempFolder temporary("settings");
+  const std::filesystem::path& folder = temporary.Path();
   std::filesystem::create_directories(folder / "velmor");
   const std::filesystem::path file = SettingsFile(folder);
   EXPECT_EQ(file, folder / "velmor" / "settings.ini");
@@ -135,7 +136,6 @@ TEST(LoadWindowSettings, NamesTheFileAndTheLineOfEachProblem) {
   EXPECT_EQ(LoadWindowSettings(file, messages).scale, std::nullopt);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].starts_with(file.string() + ": ")) << messages[0];
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

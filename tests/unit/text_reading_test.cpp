@@ -1,7 +1,6 @@
 #include "game/shell/text_reading.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "game/host/host.h"
 #include "hosts/machine/machine.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_frontend.h"
 
 namespace velmor {
@@ -18,18 +18,8 @@ namespace {
 // Drive C: in a fresh folder, with one text file "data.txt" at its root.
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    drive_ = std::filesystem::temp_directory_path() /
-             ("velmor-text-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(drive_);
-    std::filesystem::create_directories(drive_);
-    machine::StartMachine({drive_}, frontend_);
-  }
-  void TearDown() override {
-    machine::CloseAllFiles();
-    std::filesystem::remove_all(drive_);
-  }
+  void SetUp() override { machine::StartMachine({drive_}, frontend_); }
+  void TearDown() override { machine::CloseAllFiles(); }
 
   FileNumber Open(const std::string& bytes) {
     std::ofstream(drive_ / "data.txt", std::ios::binary) << bytes;
@@ -61,7 +51,8 @@ class TextFileTest : public ::testing::Test {
     return lines;
   }
 
-  std::filesystem::path drive_;
+  const velmor::test::TempFolder temporary_{"text"};
+  const std::filesystem::path& drive_ = temporary_.Path();
   velmor::test::TestFrontend frontend_;
 };
 

@@ -36,6 +36,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
 #include "tests/support/rgb_png.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_frontend.h"
 #include "tests/support/tool_run.h"
 
@@ -53,24 +54,6 @@ ToolResult RunTool(const std::string& tool, const std::vector<std::string>& args
 }
 
 // --- Files ------------------------------------------------------------------
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = fs::temp_directory_path() /
-            ("velmor-world-test-" + std::to_string(getpid()) + "-" + std::to_string(ticks));
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -143,7 +126,7 @@ fs::path WritePaletteFile(const fs::path& path,
 // --- png <-> grh ------------------------------------------------------------
 
 TEST(ImageTools, PngToGrhAndBackKeepsEveryIndex) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   // Not square, so a width and height swapped anywhere shows.
   png::IndexedImage original = Image(5, 3, 0);
   original.pixels = {0, 1, 2, 3, 255, 15, 128, 254, 64, 7, 255, 255, 0, 200, 99};
@@ -186,7 +169,7 @@ class Png2GrhRefuses : public ::testing::TestWithParam<RefusedPng> {};
 
 TEST_P(Png2GrhRefuses, NamingTheFileAndWritingNothing) {
   const RefusedPng& c = GetParam();
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   const fs::path input = scratch.Path() / "picture.png";
   if (c.indexed) {
     png::WriteIndexedPng(input, Image(c.width, c.height, 3));
@@ -216,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(ImageTools, Png2GrhTakesTheLargestImageTheGameCanLoad) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   png::WriteIndexedPng(scratch.Path() / "big.png", Image(8, 7549, 9));  // 4 + 60392 bytes
   const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", SixBitPalette());
   ToolResult run = RunTool("velmor-png2grh",
@@ -254,7 +237,7 @@ class Png2GrhAfterAnEditor : public ::testing::TestWithParam<EditorSave> {};
 
 TEST_P(Png2GrhAfterAnEditor, GivesEveryPixelItsColourInTheWorldPalette) {
   const EditorSave& c = GetParam();
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   png::IndexedImage original = Image(16, 16, 3);
   for (std::size_t i = 0; i < original.pixels.size(); ++i) {
     original.pixels[i] = std::array<std::uint8_t, 4>{3, 40, 200, 255}[i * 7 % 13 % 4];
@@ -301,7 +284,7 @@ class Png2GrhRefusesAColour : public ::testing::TestWithParam<StrayColour> {};
 
 TEST_P(Png2GrhRefusesAColour, NamingWhereWhatAndHowMany) {
   const StrayColour& c = GetParam();
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   const png::IndexedImage original = Image(16, 16, 40);
   const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", original.palette);
   png::WriteIndexedPng(scratch.Path() / "drawn.png", original);
@@ -411,7 +394,7 @@ ToolResult BuildWorld(const fs::path& sources, const fs::path& drive, const fs::
 }
 
 TEST(BuildWorld, WritesTheGameDirectory) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
@@ -455,7 +438,7 @@ TEST(BuildWorld, WritesTheGameDirectory) {
 }
 
 TEST(BuildWorld, RebuildLeavesNoTileOfAnEarlierBuild) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
@@ -489,7 +472,7 @@ class BuildWorldBattle : public ::testing::TestWithParam<BattlePlacement> {};
 
 TEST_P(BuildWorldBattle, EveryBuiltWorldGetsOneThatSurvivesRebuilds) {
   const BattlePlacement& c = GetParam();
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   const std::map<std::string, fs::path> programs = {{"bundled", BundledBattle()},
@@ -521,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A world made from sources alone, with encounters: the game fights them
 // with the battle program the builder placed, and the checker is content.
 TEST(BuildWorld, BuiltWorldFightsItsEncounters) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   sources.Text("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n");
   sources.Text("speech.dat", "//NotProgrammed\nNot yet.\n///\n//ConfirmQuit\nQuit?\n///\n");
@@ -546,7 +529,7 @@ TEST(BuildWorld, BuiltWorldFightsItsEncounters) {
 }
 
 TEST(BuildWorld, SaysWhereABattleProgramPutInByHandBelongs) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
@@ -562,7 +545,7 @@ TEST(BuildWorld, SaysWhereABattleProgramPutInByHandBelongs) {
 // Every picture of the sources re-saved by ImageMagick, the palette
 // included, which re-indexes each: the world built from them is the same.
 TEST(BuildWorld, ArtResavedByAnEditorBuildsTheSameWorld) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path first = scratch.Path() / "first";
   const fs::path second = scratch.Path() / "second";
@@ -609,7 +592,7 @@ fs::path ExportFrst1IntoTheSources(const WorldSources& sources, const fs::path& 
 // draws it, then opened and saved by the real Tiled. The builder takes the
 // map from the sources, and so does every build after it.
 TEST(BuildWorld, MapSavedByTiledInTheSourcesSurvivesEveryBuild) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   const fs::path tmj = ExportFrst1IntoTheSources(sources, drive, scratch.Path());
@@ -658,7 +641,7 @@ class BuildWorldRefusesATiledMap : public ::testing::TestWithParam<BrokenTiledSo
 
 TEST_P(BuildWorldRefusesATiledMap, NamingTheFileAndTheCell) {
   const BrokenTiledSource& c = GetParam();
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   const std::string grid = ReadBytes(sources.Folder() / "maps" / "frst1.txt");
@@ -697,7 +680,7 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   const fs::path game = drive / "velmor";
@@ -760,7 +743,7 @@ class BuildWorldRefuses : public ::testing::TestWithParam<BrokenSource> {};
 
 TEST_P(BuildWorldRefuses, NamingTheFileAndKeepingTheLastGoodBuild) {
   const BrokenSource& c = GetParam();
-  ScratchFolder scratch;
+  const TempFolder scratch("world-build");
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
