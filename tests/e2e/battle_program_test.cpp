@@ -48,9 +48,7 @@ constexpr const char* kGoblinOf50 = "//frst1\n1\n100\nGoblin\nGB\n50\n1\n";
 struct FightWorld {
   FixtureWorld world;
   explicit FightWorld(const char* encounters = kGoblinOf10, std::string record = "") {
-    world.Tile("grass.grh", '.', kGrass);
-    world.Map("frst1", FixtureWorld::FilledRows('.'));
-    world.File("rndbattl.dat", encounters).Sprites();
+    world.GrassField(kGrass).File("rndbattl.dat", encounters);
     if (!record.empty()) world.RawFile("hero.rec", record);
     world.Write();
     PlaceRealBattle(world);

@@ -21,8 +21,7 @@ constexpr std::uint8_t kGrass = 10;
 const char* const kOpenNotice = "m down enter ";
 
 RunResult ShowNotice(FixtureWorld& world, const std::string& speech, const std::string& keys) {
-  world.Tile("grass.grh", '.', kGrass);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField(kGrass);
   AddMenuAndDialogueArt(world);
   world.File("speech.dat", speech);
   world.Write();

@@ -37,10 +37,8 @@ struct EncounterWorld {
       : battle(Written(world, encounters), std::move(answers)) {}
 
   static const FixtureWorld& Written(FixtureWorld& world, const std::string& encounters) {
-    world.Tile("grass.grh", '.', kGrass);
-    world.Map("frst1", FixtureWorld::FilledRows('.'));
-    world.Map("frst2", FixtureWorld::FilledRows('.'));
-    world.File("rndbattl.dat", encounters).Sprites().Write();
+    world.GrassField(kGrass).Map("frst2", FixtureWorld::FilledRows('.'));
+    world.File("rndbattl.dat", encounters).Write();
     return world;
   }
 };

@@ -14,8 +14,7 @@ namespace {
 
 TEST(FewDescriptors, ABattleThatCannotBeStartedIsTooManyFiles) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGhost\nGB\n20\n1\n").Write();
+  world.GrassField().AlwaysMeets("Ghost", "GB", 20, 1).Write();
   StandInBattle battle(world, {" 12"});
   Confinement few;
   // Enough for the game and its files (the standard three, the drive, its

@@ -31,9 +31,7 @@ void LongTileNames(FixtureWorld& world) {
 }
 
 // A monster whose name alone makes the hand-off longer than one block.
-void LongMonsterName(FixtureWorld& world) {
-  world.File("rndbattl.dat", "//frst1\n1\n100\n" + std::string(600, 'G') + "\nGB\n20\n1\n");
-}
+void LongMonsterName(FixtureWorld& world) { world.AlwaysMeets(std::string(600, 'G'), "GB", 20, 1); }
 
 struct FullDiskCase {
   const char* name;
@@ -50,9 +48,8 @@ class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 TEST_P(FullDisk, StopsWithDiskFullAndKeepsTheEarlierFile) {
   const FullDiskCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', kGrass);
+  world.GrassField(kGrass);
   c.build(world);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
   AddMenuAndDialogueArt(world);
   const std::string earlier = "left by an earlier run\r\n";
   world.RawFile(c.file, earlier).Write();

@@ -30,9 +30,9 @@ class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(FileSizeLimit, IsAFailedWriteNotTheEndOfTheProcess) {
   const LimitCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField();
   AddMenuAndDialogueArt(world);
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Write();
+  world.AlwaysMeets("Goblin", "GB", 50, 1).Write();
   PlaceRealBattle(world);
 
   Confinement limit;

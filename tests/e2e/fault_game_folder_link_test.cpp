@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 TEST(GameFolderLink, OffTheDriveIsPathNotFoundAndCreatesNothing) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField().Write();
   const fs::path away = world.Root() / "away";
   fs::rename(world.GameDir(), away);
   fs::create_directory_symlink(away, world.GameDir());

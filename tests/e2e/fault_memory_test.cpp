@@ -26,9 +26,7 @@ bool BuiltWithAddressSanitizer() {
   return false;
 }
 
-void SmallWorld(FixtureWorld& world) {
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
-}
+void SmallWorld(FixtureWorld& world) { world.GrassField().Write(); }
 
 struct EndlessScript {
   const char* name;
@@ -84,7 +82,7 @@ TEST(HugeField, IsPlayedAndDumpedWithinAFewTimesItsSize) {
     GTEST_SKIP() << "the sanitizer's own allocator ends the run on a failed allocation";
   }
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField().Write();
   fs::resize_file(world.GameDir() / "walk.dat", 20u * 1000 * 1000);
   Confinement limited;
   limited.addressSpaceKiB = 120 * 1024;
@@ -104,7 +102,7 @@ TEST(DumpLargerThanTheMemory, IsReportedAndNotWritten) {
     GTEST_SKIP() << "the sanitizer's own allocator ends the run on a failed allocation";
   }
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField();
   world.RawFile("walk.dat", std::string(30u * 1024 * 1024, '\xff')).Write();
   Confinement small;
   small.addressSpaceKiB = 100 * 1024;

@@ -31,9 +31,7 @@ std::string Text(const fs::path& path) {
   return bytes.str();
 }
 
-void SmallWorld(FixtureWorld& world) {
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
-}
+void SmallWorld(FixtureWorld& world) { world.GrassField().Write(); }
 
 struct PlantedCase {
   const char* name;

@@ -34,8 +34,7 @@ constexpr const char* kWaitingBattle =
     "printf ' 12\\r\\n' > passback.tmp\n";
 
 void FightingWorld(FixtureWorld& world) {
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGhost\nGB\n20\n1\n");
+  world.GrassField().AlwaysMeets("Ghost", "GB", 20, 1);
   world.RawFile("battle.exe", kWaitingBattle).Write();
   fs::permissions(world.GameDir() / "battle.exe", fs::perms::owner_all);
 }
@@ -93,7 +92,7 @@ pid_t EndedProcess() {
 
 TEST(SharedDrive, StaleScratchFilesOfEndedRunsAreRemovedAtTheStart) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField().Write();
   const std::string dead = std::to_string(EndedProcess());
   const std::string alive = std::to_string(getpid());
   const fs::path game = world.GameDir();

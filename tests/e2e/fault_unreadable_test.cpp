@@ -30,7 +30,7 @@ class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(Unreadable, StopsWithTheHostsAccessError) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField().Write();
   const std::filesystem::path locked = world.GameDir() / GetParam().path;
   std::filesystem::permissions(locked, std::filesystem::perms::none);
 

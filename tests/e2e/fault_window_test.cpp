@@ -56,11 +56,11 @@ png::IndexedImage HeadlessScreen(const FixtureWorld& world, const std::string& k
 TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
   const CloseCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField();
   AddMenuAndDialogueArt(world);
   world.File("speech.dat", SpeechSection("NotProgrammed", "a notice\n"));
   // A goblin whose second value can only be 1, so the fight screen is fixed.
-  if (c.battle) world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n");
+  if (c.battle) world.AlwaysMeets("Goblin", "GB", 50, 1);
   world.Write();
   std::optional<ScriptedBattle> battle;
   if (c.battle) {
@@ -140,8 +140,7 @@ std::optional<pid_t> BattleStarted(const ScriptedBattle& battle) {
 TEST_P(WindowStoppedInABattle, EndsAtOnceWithTheBattleProgram) {
   const BattleStopCase& c = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n").Write();
+  world.GrassField().AlwaysMeets("Goblin", "GB", 50, 1).Write();
   const ScriptedBattle battle(world, "exec sleep 1000");
   const png::IndexedImage start = HeadlessScreen(world, "", "start.png");
   const std::filesystem::path startWant = world.Root() / "start-want.ppm";

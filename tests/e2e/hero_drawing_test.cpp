@@ -20,8 +20,7 @@ constexpr std::uint8_t kSand = 11;
 
 TEST(HeroDrawing, StatusLineShowsPositionAndMapOverTheTopRow) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', kGrass);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField(kGrass).Write();
 
   RunResult run = RunHeadless(world, "right");
   ASSERT_TRUE(run.screen) << run.Describe();
@@ -54,8 +53,7 @@ TEST(HeroDrawing, EscapeEndsTheProgramAfterDrawingItsPass) {
 
 TEST(HeroDrawing, MissingSpriteIsABlackSquareAndStaysMissing) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', kGrass);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Omit("tiles/chars/ashrt.grh").Write();
+  world.GrassField(kGrass).Omit("tiles/chars/ashrt.grh").Write();
 
   RunResult run = RunHeadless(world, "right");
   ASSERT_TRUE(run.dump) << run.Describe();

@@ -20,7 +20,7 @@ float ClockReading(double seconds) {
 
 TEST(KeyScriptRun, StepsRunInOrderAroundTheKeys) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField().Write();
 
   // The leading clock= is set before the program starts and so wins over
   // --clock; the steps after the last key still run before the script ends.

@@ -35,8 +35,7 @@ TEST(MapLoading, CellLineDrawsTheTileOfItsLeadingNumberAndIsKeptWhole) {
 
 TEST(MapLoading, LaterSectionOfTheSameMapGivesTheEncounterSettings) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField();
   world.File("rndbattl.dat",
              "monsters of the forest\n"
              "//frst1\n2\n10\nSlime\nSL\n5\n3\nBat\nBT\n4\n2\n"
@@ -52,9 +51,8 @@ TEST(MapLoading, LaterSectionOfTheSameMapGivesTheEncounterSettings) {
 
 TEST(MapLoading, MapWithoutEncounterSectionHasNoEncountersAndKeepsTheKinds) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Tile("floor.grh", ',', 30);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Map("cave", FixtureWorld::FilledRows(','));
-  world.Sprites().Portals("//frst1\n6\n10\ncave\n\n\\\\\n//cave\n\\\\\n");
+  world.GrassField().Tile("floor.grh", ',', 30).Map("cave", FixtureWorld::FilledRows(','));
+  world.Portals("//frst1\n6\n10\ncave\n\n\\\\\n//cave\n\\\\\n");
   // A rate of 0 never fires, so no battle follows the step.
   world.File("rndbattl.dat", "//frst1\n2\n0\nSlime\nSL\n5\n3\nBat\nBT\n4\n2\n");
   world.Write();

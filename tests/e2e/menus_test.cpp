@@ -20,8 +20,7 @@ constexpr std::uint8_t kGrass = 10;
 
 // An open field with the menu art and the two labels the main menu passes.
 void BuildWorld(FixtureWorld& world) {
-  world.Tile("grass.grh", '.', kGrass);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField(kGrass);
   AddMenuAndDialogueArt(world);
   world.File("speech.dat", SpeechSection("NotProgrammed", "Later\n") +
                                SpeechSection("ConfirmQuit", "Really quit?\n"));

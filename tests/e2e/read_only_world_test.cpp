@@ -33,10 +33,9 @@ constexpr const char* kKeys = "wait=3.1 right enter down enter up enter enter x 
 struct FightAndMenuWorld {
   FixtureWorld world;
   FightAndMenuWorld() {
-    world.Tile("grass.grh", '.', 10);
-    world.Map("frst1", FixtureWorld::FilledRows('.'));
+    world.GrassField();
     AddMenuAndDialogueArt(world);
-    world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n10\n1\n").Sprites().Write();
+    world.AlwaysMeets("Goblin", "GB", 10, 1).Write();
     PlaceRealBattle(world);
   }
 };

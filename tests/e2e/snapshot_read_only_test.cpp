@@ -52,10 +52,10 @@ void TakeAwayWriting(const fs::path& folder) {
 
 TEST(SnapshotReadOnlyWorld, CarriesTheOverlaysFilesAndLeavesTheDriveAlone) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.'));
+  world.GrassField();
   AddMenuAndDialogueArt(world);
   // A goblin at the first check, as the read-only world test fights it.
-  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n10\n1\n").Sprites().Write();
+  world.AlwaysMeets("Goblin", "GB", 10, 1).Write();
   PlaceRealBattle(world);
   const fs::path data = world.Root() / "data";
   const DataHome home(data);

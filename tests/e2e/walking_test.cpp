@@ -33,8 +33,7 @@ class ArrowKeys : public ::testing::TestWithParam<Walk> {};
 TEST_P(ArrowKeys, MoveAndTurnTheHeroAndStopAtTheEdge) {
   const Walk& walk = GetParam();
   FixtureWorld world;
-  world.Tile("grass.grh", '.', kGrass);
-  world.Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField(kGrass).Write();
 
   RunResult run = RunHeadless(world, walk.keys);
   ASSERT_TRUE(run.dump) << run.Describe();

@@ -89,7 +89,7 @@ class WindowGamepad : public WithVirtualDisplay<testing::Test> {};
 
 TEST_F(WindowGamepad, WalksTheHeroAndGivesTheBoundKeysPluggedInAndOut) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites().Write();
+  world.GrassField().Write();
   const std::string savedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
   setenv("DISPLAY", Display().Name().c_str(), 1);
 

@@ -65,6 +65,17 @@ FixtureWorld& FixtureWorld::Tile(std::string fileName, char symbol, std::uint8_t
   return *this;
 }
 
+FixtureWorld& FixtureWorld::GrassField(std::uint8_t grass) {
+  return Tile("grass.grh", '.', grass).Map("frst1", FilledRows('.')).Sprites();
+}
+
+FixtureWorld& FixtureWorld::AlwaysMeets(std::string_view monster, std::string_view code, int first,
+                                        int second) {
+  return File("rndbattl.dat", "//frst1\n1\n100\n" + std::string(monster) + "\n" +
+                                  std::string(code) + "\n" + std::to_string(first) + "\n" +
+                                  std::to_string(second) + "\n");
+}
+
 std::vector<std::string> FixtureWorld::FilledRows(char symbol) {
   return std::vector<std::string>(12, std::string(20, symbol));
 }

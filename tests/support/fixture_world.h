@@ -8,6 +8,11 @@
 //   rows[6][10] = '#';
 //   world.Map("frst1", rows).Sprites().Write();
 //
+// or, for the open field of grass most tests start on,
+//
+//   FixtureWorld world;
+//   world.GrassField().Write();
+//
 // Tiles are numbered 1, 2, 3... in the order they are added: their files get
 // modification times 2 s apart in that order, which is the order of the
 // game's date-sorted listing. Write() fills in what a test did not give:
@@ -35,6 +40,9 @@ inline constexpr int kBlocks = 1;
 // The colour index the hero sprites leave transparent.
 inline constexpr std::uint8_t kTransparent = 255;
 
+// The colour of GrassField's grass.
+inline constexpr std::uint8_t kFieldGrass = 10;
+
 // A .grh image file: 0xFD, segment, offset, payload length (16-bit LE each),
 // then the payload: width in bits (8 x pixels), height, the pixels row by row.
 std::string GrhFile(int width, int height, std::span<const std::uint8_t> pixels);
@@ -55,6 +63,16 @@ class FixtureWorld {
   // A 16x16 tile of one colour in tiles/, drawn in map rows as `symbol`,
   // with its boundary.lst mark (kPasses, kBlocks, or any other number).
   FixtureWorld& Tile(std::string fileName, char symbol, std::uint8_t colour, int mark = kPasses);
+
+  // The opening most worlds share: the tile grass.grh, drawn as '.' in
+  // `grass` and passable, the start map frst1 all of it, and the hero's
+  // sprites. Called first, grass is tile 1; more tiles, maps and files may
+  // follow.
+  FixtureWorld& GrassField(std::uint8_t grass = kFieldGrass);
+
+  // rndbattl.dat for the start map alone: frst1 has one kind of monster,
+  // met at every check (a rate of 100 percent), with its two values.
+  FixtureWorld& AlwaysMeets(std::string_view monster, std::string_view code, int first, int second);
 
   // maps/<name>.map from 12 rows of 20 tile symbols, one cell per line.
   FixtureWorld& Map(std::string name, std::vector<std::string> rows);
