@@ -134,9 +134,11 @@ void GameSession::Put(const std::filesystem::path& hostFile, const std::string& 
 }
 
 void GameSession::Run(const std::string& subject, const std::function<void()>& procedures) {
+  // A tool has no keyboard: a procedure that waits for a key has gone wrong.
   const machine::RunOutcome outcome = machine::RunUntilEnd(procedures);
-  if (outcome.end == machine::RunEnd::Keys)
+  if (outcome.end == machine::RunEnd::Keys) {
     throw ToolError(subject + ": the game waited for a key");
+  }
   if (outcome.error) throw ToolError(subject + ": " + std::string(ErrorText(*outcome.error)));
 }
 
