@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "hosts/machine/machine.h"
+
 namespace velmor {
 
 struct Options {
@@ -25,7 +27,7 @@ struct Options {
   // The key script; "-" for standard input.
   std::string keys;
   std::optional<std::filesystem::path> driveC;
-  double clock = 36000;  // seconds since midnight
+  double clock = machine::Frontend::kMorningClock;  // seconds since midnight
   std::optional<std::filesystem::path> dumpState;
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> scale;

@@ -6,6 +6,7 @@
 
 #include "game/graphics/draw_text.h"
 #include "game/host/host.h"
+#include "game/shell/hero_sprites.h"
 #include "game/world/encounter_table.h"
 
 namespace velmor::battle {
@@ -190,7 +191,7 @@ BattleLook LoadLook(const HandOff& handOff) {
   if (!look.styled) return look;
   look.backdrop = Backdrop(MonsterHome(handOff.monster));
   look.monster = LoadPicture(BattlePicture(handOff.monster.code));
-  look.hero = LoadPicture("tiles\\chars\\ashrt.grh");
+  look.hero = LoadPicture(kHeroSprites[1]);  // facing right, towards the monster
   return look;
 }
 

@@ -1,10 +1,12 @@
 #include "battle/fight_text.h"
 
+#include "game/shell/letter_case.h"
+
 namespace velmor::battle {
 namespace {
 
 std::string Capitalised(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  if (!text.empty()) text[0] = UpperCaseLetter(text[0]);
   return text;
 }
 
@@ -14,13 +16,7 @@ void Add(std::vector<std::string>& lines, std::string_view text) {
 
 }  // namespace
 
-std::string TheMonster(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return "the " + lower;
-}
+std::string TheMonster(std::string_view name) { return "the " + LowerCase(std::string(name)); }
 
 std::vector<std::string> Wrapped(std::string_view text) {
   std::vector<std::string> lines;

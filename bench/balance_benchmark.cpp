@@ -19,6 +19,7 @@
 #include "battle/battle_rules.h"
 #include "battle/hand_off.h"
 #include "battle/hero_record.h"
+#include "game/world/encounter_table.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct Region {
   int level;
 };
 
+// Every section of the table, read as the game reads rndbattl.dat.
 std::map<std::string, std::vector<Monster>> ReadTable(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -49,13 +51,18 @@ std::map<std::string, std::vector<Monster>> ReadTable(const std::string& path) {
   }
   std::map<std::string, std::vector<Monster>> table;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].rfind("//", 0) != 0 || i + 2 >= lines.size()) continue;
-    const std::string map = lines[i].substr(2);
-    const int kinds = std::stoi(lines[i + 1]);
-    for (int k = 0; k < kinds; ++k) {
-      const std::size_t at = i + 3 + 4 * static_cast<std::size_t>(k);
-      if (at + 3 >= lines.size()) break;
-      table[map].push_back(Monster{lines[at], std::stoi(lines[at + 2]), std::stoi(lines[at + 3])});
+    const std::string map = velmor::MapOfSection(lines[i]);
+    if (map.empty()) continue;
+    std::size_t at = i + 1;
+    const velmor::NextLine next = [&] { return at < lines.size() ? lines[at++] : std::string(); };
+    velmor::Number kinds = 0;
+    velmor::Number rate = 0;
+    velmor::ReadEncounterCounts(next, kinds, rate);
+    for (int k = 0; k < kinds && at + 4 <= lines.size(); ++k) {
+      velmor::MonsterRecord record;
+      velmor::ReadMonster(next, record);
+      table[map].push_back(
+          Monster{record.name, std::stoi(record.stat1), static_cast<int>(record.stat2)});
     }
   }
   return table;

@@ -51,6 +51,9 @@ class Frontend {
   virtual std::string WaitExplorationKey() { return WaitKey(); }
   // Seconds since midnight, 0 <= t < 86400.
   virtual double ClockNow() = 0;
+  // Ten in the morning: where a clock with no one to set it starts (a
+  // headless run not told otherwise, the null front end).
+  static constexpr double kMorningClock = 36000.0;
   // The frame buffer or the colour table changed.
   virtual void ScreenChanged() {}
   // Drops the keys typed ahead that the program has not taken yet

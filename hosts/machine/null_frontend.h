@@ -24,8 +24,7 @@ class NullFrontend : public Frontend {
 
   // Keys in WaitKey's form: "a", "\r", keys::kUp.
   std::deque<std::string> keys;
-  // Ten in the morning, where a headless run starts unless told otherwise.
-  double clock = 36000.0;
+  double clock = kMorningClock;
 };
 
 }  // namespace velmor::machine

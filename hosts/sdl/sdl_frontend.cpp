@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "game/host/keys.h"
 #include "hosts/machine/snapshot_access.h"
 #include "hosts/run_files/key_script.h"
 #include "hosts/sdl/desktop_window_manager.h"
@@ -237,7 +238,7 @@ std::string SdlFrontend::WaitExplorationKey() {
   }
   exploring_ = false;
   // Escape here ends the game.
-  if (key == "\x1b") SaveSnapshotAs(kAutoSnapshot);
+  if (key == keys::kEscape) SaveSnapshotAs(kAutoSnapshot);
   return key;
 }
 
