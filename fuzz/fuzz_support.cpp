@@ -1,8 +1,10 @@
 #include "fuzz/fuzz_support.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <fstream>
+#include <stdexcept>
+#include <system_error>
 
 #include "game/host/host.h"
 #include "game/shell/game_state.h"
@@ -16,15 +18,29 @@ std::string FuzzFrontend::WaitKey() {
   return key;
 }
 
-const std::filesystem::path& Drive() {
-  static const std::filesystem::path drive = [] {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("velmor-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
+namespace {
+
+// A drive of its own for each fuzzing process, removed when the process
+// ends normally (a crash leaves it for the one who reads the crash).
+struct FuzzDrive {
+  std::filesystem::path path;
+  FuzzDrive() {
+    std::string name = (std::filesystem::temp_directory_path() / "velmor-fuzz-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("no temporary folder: " + name);
+    path = name;
     std::filesystem::create_directories(path / "velmor");
-    return path;
-  }();
-  return drive;
+  }
+  ~FuzzDrive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+const std::filesystem::path& Drive() {
+  static const FuzzDrive drive;
+  return drive.path;
 }
 
 void ClearGameDirectory() {

@@ -41,9 +41,7 @@ constexpr int kFallsAtTheFirstBlow = 1;
 // three seconds after the last check meets a goblin of `goblinHealth`.
 // Left unwritten, so that a test can add files of its own.
 FixtureWorld& GoblinField(FixtureWorld& world, int goblinHealth = 20) {
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
-  return world.File("rndbattl.dat",
-                    "//frst1\n1\n100\nGoblin\nGB\n" + std::to_string(goblinHealth) + "\n1\n");
+  return world.GrassField().AlwaysMeets("Goblin", "GB", goblinHealth, 1);
 }
 
 std::string ReadWhole(const std::filesystem::path& file) {
