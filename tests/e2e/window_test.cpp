@@ -138,7 +138,7 @@ TEST_F(Window, AHeldArrowRepeatsAtTheDesktopsRate) {
 
 // A fixture world with the menu's notice as its one dialogue page.
 void WriteNoticeWorld(FixtureWorld& world) {
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField();
   AddMenuAndDialogueArt(world);
   world.File("speech.dat", SpeechSection("NotProgrammed", "a notice\n"));
   world.Write();
@@ -166,7 +166,7 @@ TEST_F(Window, F1EndsADialoguePageAsAnyKeyDoes) {
 // second one; the recording replays the readings to the same state.
 TEST_F(Window, AFightThatTakesNoKeysIsFollowedByNoSecondFightAndReplays) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField();
   world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n");
   world.Write();
   const ScriptedBattle battle(
@@ -243,7 +243,7 @@ class WindowErrorReport : public Window, public testing::WithParamInterface<cons
 
 TEST_P(WindowErrorReport, ShowsTheReportAndEndsWithAnErrorAfterOneKey) {
   FixtureWorld world;
-  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Sprites();
+  world.GrassField();
   world.Omit("rndbattl.dat").Write();
   const std::filesystem::path shot = world.Root() / "headless.png";
   const RunResult headless = RunProgram({"--headless", "--keys", "-", "--drive-c",
