@@ -169,7 +169,7 @@ int RunVelmor(int argc, char** argv) {
     // Outside the game's run (a screen shot, say): the host's words for it.
     return Fail(kFailureStatus, std::string(ErrorText(DosError::OutOfMemory)));
   } catch (const std::exception& failure) {
-    // The host's own failures (a shot= file that cannot be written, a window
+    // The front ends' own failures (a shot= file that cannot be written, a window
     // that cannot be made) rather than the game's: no error report for them.
     return Fail(kFailureStatus, failure.what());
   }

@@ -67,7 +67,7 @@ void ListFolder(const std::string& path) {
 
 }  // namespace
 
-std::string HostPath(const std::filesystem::path& gameDir, std::string_view dosName) {
+std::string LinuxPath(const std::filesystem::path& gameDir, std::string_view dosName) {
   std::filesystem::path path = gameDir;
   std::size_t start = 0;
   while (start <= dosName.size()) {
@@ -89,20 +89,20 @@ std::string HostPath(const std::filesystem::path& gameDir, std::string_view dosN
 }
 
 void AddRead(FloorCalls& calls, const std::filesystem::path& gameDir, std::string_view dosName) {
-  calls.push_back({FloorCall::Kind::Read, HostPath(gameDir, dosName), 0});
+  calls.push_back({FloorCall::Kind::Read, LinuxPath(gameDir, dosName), 0});
 }
 
 void RunFloor(const FloorCalls& calls) {
   for (const FloorCall& call : calls) {
     switch (call.kind) {
       case FloorCall::Kind::Read:
-        ReadWhole(call.hostPath);
+        ReadWhole(call.linuxPath);
         break;
       case FloorCall::Kind::Write:
-        WriteWhole(call.hostPath, call.writeBytes);
+        WriteWhole(call.linuxPath, call.writeBytes);
         break;
       case FloorCall::Kind::List:
-        ListFolder(call.hostPath);
+        ListFolder(call.linuxPath);
         break;
     }
   }

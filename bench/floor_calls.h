@@ -16,16 +16,16 @@ namespace velmor::bench {
 struct FloorCall {
   enum class Kind { Read, Write, List };
   Kind kind = Kind::Read;
-  std::string hostPath;        // the file, or the folder for List
+  std::string linuxPath;       // the file, or the folder for List
   std::size_t writeBytes = 0;  // for Write
 };
 
 using FloorCalls = std::vector<FloorCall>;
 
-// The host path of a DOS name relative to the game directory ("tiles\a.grh"),
+// The Linux path of a DOS name relative to the game directory ("tiles\a.grh"),
 // each part matched without regard to letter case as the game matches it.
 // A file that is not there yet keeps the name as spelled.
-std::string HostPath(const std::filesystem::path& gameDir, std::string_view dosName);
+std::string LinuxPath(const std::filesystem::path& gameDir, std::string_view dosName);
 
 void AddRead(FloorCalls& calls, const std::filesystem::path& gameDir, std::string_view dosName);
 

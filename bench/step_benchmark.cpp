@@ -242,7 +242,7 @@ void PortalFloor(benchmark::State& bench, const World* world) {
 // Pages of a dialogue section: six lines to a page, and the terminator is
 // read on a page of its own when the lines fill their pages.
 int DialoguePages(const World& world, const std::string& label) {
-  std::ifstream script(HostPath(world.GameDir(), "speech.dat"), std::ios::binary);
+  std::ifstream script(LinuxPath(world.GameDir(), "speech.dat"), std::ios::binary);
   std::string line;
   int lines = -1;
   while (std::getline(script, line)) {
@@ -286,7 +286,7 @@ FloorCalls SetUpMenu(const World& world) {
   PowerOnAndStart(world);
   frontend.key = keys::kEnter;
   FloorCalls floor;
-  const std::string screenFile = HostPath(world.GameDir(), "tmpshot2.grh");
+  const std::string screenFile = LinuxPath(world.GameDir(), "tmpshot2.grh");
   floor.push_back({FloorCall::Kind::Write, screenFile, kScreenFileBytes});
   AddRead(floor, world.GameDir(), "menutop.grh");
   for (int i = 0; i < 5; ++i) AddRead(floor, world.GameDir(), "menumid.grh");
@@ -317,8 +317,8 @@ void MenuFloor(benchmark::State& bench, const World* world) {
 FloorCalls SetUpStartUp(const World& world) {
   PowerOnAndStart(world);
   FloorCalls floor;
-  floor.push_back({FloorCall::Kind::List, HostPath(world.GameDir(), "tiles"), 0});
-  const std::string tileList = HostPath(world.GameDir(), "tile.lst");
+  floor.push_back({FloorCall::Kind::List, LinuxPath(world.GameDir(), "tiles"), 0});
+  const std::string tileList = LinuxPath(world.GameDir(), "tile.lst");
   floor.push_back({FloorCall::Kind::Write, tileList, fs::file_size(tileList)});
   for (const char* file : {"tile.lst", "boundary.lst", "colors.pal", "walk.dat"}) {
     AddRead(floor, world.GameDir(), file);

@@ -117,7 +117,7 @@ std::optional<std::pair<std::vector<std::string>, std::string>> ListedFolder(
 std::vector<ListedFile> MatchingFiles(const std::vector<std::string>& folder,
                                       std::string_view names) {
   std::vector<ListedFile> files;
-  const std::string folderPath = HostFolderPath(folder);
+  const std::string folderPath = LinuxFolderPath(folder);
   // Listed through the drive's own descriptor, as files are opened.
   const int fd = OpenOnDrive(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return files;

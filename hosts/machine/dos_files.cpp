@@ -1,6 +1,6 @@
 // Open files on drive C:. An Input or Binary file is read whole when it is
 // opened and its descriptor closed at once, so reads are served from memory
-// and no host descriptor stays open between the game's calls. An Output
+// and no Linux descriptor stays open between the game's calls. An Output
 // file collects its bytes in memory and is written by CloseFile.
 
 #include <errno.h>

@@ -47,26 +47,27 @@ void CheckPart(std::string_view part, bool wildcardsAllowed) {
 
 bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
 
-std::string JoinHostPath(std::string folderPath, std::string_view name) {
+std::string JoinLinuxPath(std::string folderPath, std::string_view name) {
   folderPath += '/';
   folderPath += name;
   return folderPath;
 }
 
-bool IsHostFolder(const std::string& hostPath) {
+bool IsLinuxFolder(const std::string& linuxPath) {
   struct stat status {};
-  return stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return stat(linuxPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // lstat found a link: it may stand only when it leads somewhere on the drive.
-void CheckLinkStaysOnDrive(const std::string& hostPath) {
+void CheckLinkStaysOnDrive(const std::string& linuxPath) {
   struct stat status {};
-  if (lstat(hostPath.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && !StaysOnDrive(hostPath)) {
+  if (lstat(linuxPath.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+      !StaysOnDrive(linuxPath)) {
     RaiseLinkLeavesDrive();
   }
 }
 
-// Joins host names with '/', "." for none.
+// Joins Linux names with '/', "." for none.
 std::string RelativePath(std::span<const std::string> names) {
   std::string relative;
   for (const std::string& name : names) {
@@ -83,7 +84,7 @@ long OpenBeneath(int rootFd, const std::string& relative, int flags) {
   return syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
 }
 
-// The part of a resolved host path below the drive's root, or nothing when
+// The part of a resolved Linux path below the drive's root, or nothing when
 // it lies elsewhere.
 std::optional<std::string> BelowRoot(const std::string& resolved) {
   const std::string& root = DriveRoot();
@@ -102,8 +103,8 @@ bool NoDosNameHolds(char character) {
   return std::string_view("\"*+,/:;<=>?[\\]|").find(character) != std::string_view::npos;
 }
 
-std::optional<char> CharacterNoDosNameHolds(std::string_view hostName) {
-  for (const char character : hostName) {
+std::optional<char> CharacterNoDosNameHolds(std::string_view linuxName) {
+  for (const char character : linuxName) {
     if (NoDosNameHolds(character)) return character;
   }
   return std::nullopt;
@@ -153,7 +154,7 @@ DosPath ParseDosPath(std::string_view name, Wildcards wildcards) {
   return path;
 }
 
-std::string HostFolderPath(std::span<const std::string> folder) {
+std::string LinuxFolderPath(std::span<const std::string> folder) {
   std::string path = DriveRoot();
   for (const std::string& part : folder) {
     path += '/';
@@ -180,11 +181,11 @@ std::vector<std::string> WalkFolders(std::vector<std::string> start,
 
 std::optional<std::string> FindEntry(std::span<const std::string> folder, std::string_view dosName,
                                      EntryKind kind) {
-  const std::string folderPath = HostFolderPath(folder);
-  const std::string exactPath = JoinHostPath(folderPath, dosName);
+  const std::string folderPath = LinuxFolderPath(folder);
+  const std::string exactPath = JoinLinuxPath(folderPath, dosName);
   struct stat status {};
   if (lstat(exactPath.c_str(), &status) == 0 &&
-      (kind == EntryKind::Any || IsHostFolder(exactPath))) {
+      (kind == EntryKind::Any || IsLinuxFolder(exactPath))) {
     if (S_ISLNK(status.st_mode) && !StaysOnDrive(exactPath)) RaiseLinkLeavesDrive();
     return std::string(dosName);
   }
@@ -199,17 +200,17 @@ std::optional<std::string> FindEntry(std::span<const std::string> folder, std::s
     const std::string_view name = entry->d_name;
     if (!SameDosName(name, dosName) || (best && name >= *best)) continue;
     if (kind == EntryKind::Folder && entry->d_type != DT_DIR &&
-        !IsHostFolder(JoinHostPath(folderPath, name))) {
+        !IsLinuxFolder(JoinLinuxPath(folderPath, name))) {
       continue;
     }
     best = std::string(name);
   }
-  if (best) CheckLinkStaysOnDrive(JoinHostPath(folderPath, *best));
+  if (best) CheckLinkStaysOnDrive(JoinLinuxPath(folderPath, *best));
   return best;
 }
 
-bool StaysOnDrive(const std::string& hostPath) {
-  const std::optional<std::string> real = RealPath(hostPath);
+bool StaysOnDrive(const std::string& linuxPath) {
+  const std::optional<std::string> real = RealPath(linuxPath);
   if (!real) return false;
   const std::string_view resolved = *real;
   const std::string& root = DriveRoot();
@@ -238,7 +239,7 @@ ResolvedFile ResolveFile(const DosPath& path) {
   std::optional<std::string> entry = FindEntry(resolved.folder, leaf, EntryKind::Any);
   resolved.found = entry.has_value();
   resolved.name = entry ? *entry : leaf;
-  resolved.hostPath = JoinHostPath(HostFolderPath(resolved.folder), resolved.name);
+  resolved.linuxPath = JoinLinuxPath(LinuxFolderPath(resolved.folder), resolved.name);
   return resolved;
 }
 
@@ -268,9 +269,9 @@ int OpenAsSpelled(const DosPath& path, int flags) {
     if (fd >= 0 || (errno != ENOSYS && errno != E2BIG)) return static_cast<int>(fd);
     record.beneathOpensWork = false;
   }
-  const std::string hostPath = root + "/" + relative;
-  const int fd = open(hostPath.c_str(), flags);
-  if (fd >= 0 && !StaysOnDrive(hostPath)) {
+  const std::string linuxPath = root + "/" + relative;
+  const int fd = open(linuxPath.c_str(), flags);
+  if (fd >= 0 && !StaysOnDrive(linuxPath)) {
     close(fd);
     errno = EXDEV;
     return -1;
@@ -292,7 +293,7 @@ int OpenOnDrive(std::span<const std::string> names, int flags) {
       // An absolute link, or one the kernel would not follow beneath the
       // root: where it really ends decides, and that place is then opened
       // beneath the held root again, with no link left on the way.
-      const std::optional<std::string> real = RealPath(HostFolderPath(names));
+      const std::optional<std::string> real = RealPath(LinuxFolderPath(names));
       const std::optional<std::string> below = real ? BelowRoot(*real) : std::nullopt;
       if (!below) {
         errno = EXDEV;
@@ -303,9 +304,9 @@ int OpenOnDrive(std::span<const std::string> names, int flags) {
     if (errno != ENOSYS && errno != E2BIG) return -1;
     record.beneathOpensWork = false;
   }
-  const std::string hostPath = HostFolderPath(names);
-  const int fd = open(hostPath.c_str(), flags);
-  if (fd >= 0 && !StaysOnDrive(hostPath)) {
+  const std::string linuxPath = LinuxFolderPath(names);
+  const int fd = open(linuxPath.c_str(), flags);
+  if (fd >= 0 && !StaysOnDrive(linuxPath)) {
     close(fd);
     errno = EXDEV;
     return -1;

@@ -1,10 +1,10 @@
 #pragma once
 // DOS names on drive C:. A name is taken apart (drive, folders, last part),
-// its folders are found on the host one by one without regard to letter
-// case, and nothing it names may lie outside the drive's host folder.
+// its folders are found in the Linux file system one by one without regard to letter
+// case, and nothing it names may lie outside the drive's Linux folder.
 //
-// Every host folder here is given as host names below the drive's root
-// (Machine().currentFolder is one); HostFolderPath turns them into a path.
+// Every Linux folder here is given as Linux names below the drive's root
+// (Machine().currentFolder is one); LinuxFolderPath turns them into a path.
 
 #include <optional>
 #include <span>
@@ -29,13 +29,13 @@ bool SameDosName(std::string_view a, std::string_view b);
 
 // The characters no DOS file name can hold: the control characters (0 to
 // 31 and 127), the separators and wildcards, and the marks DOS keeps for its
-// command lines: " * + , / : ; < = > ? [ \ ] |. A host file or folder whose
+// command lines: " * + , / : ; < = > ? [ \ ] |. A Linux file or folder whose
 // name holds one is no file of the drive's: listings leave it out, and no
 // DOS name reaches it (such a DOS name is "Bad file name").
 bool NoDosNameHolds(char character);
-// The first character of a host name that no DOS name can hold; nothing
+// The first character of a Linux name that no DOS name can hold; nothing
 // when a DOS name can name it.
-std::optional<char> CharacterNoDosNameHolds(std::string_view hostName);
+std::optional<char> CharacterNoDosNameHolds(std::string_view linuxName);
 
 // A DOS name with its drive prefix taken off and split at `\` and `/`.
 struct DosPath {
@@ -53,8 +53,8 @@ enum class Wildcards { Refused, AllowedInLastPart };
 // PathNotFound for a drive other than C:.
 DosPath ParseDosPath(std::string_view name, Wildcards wildcards = Wildcards::Refused);
 
-// The host path of a folder given as host names below the drive's root.
-std::string HostFolderPath(std::span<const std::string> folder);
+// The Linux path of a folder given as Linux names below the drive's root.
+std::string LinuxFolderPath(std::span<const std::string> folder);
 
 // Follows folder parts from `start`: "." and empty parts stay, ".." goes up
 // ("Path not found" above the root), any other part must name a folder
@@ -64,22 +64,22 @@ std::vector<std::string> WalkFolders(std::vector<std::string> start,
 
 enum class EntryKind { Any, Folder };
 
-// The host name of the entry of `folder` that `dosName` names: the exact
+// The Linux name of the entry of `folder` that `dosName` names: the exact
 // name when that exists, else the first case-insensitive match in byte
 // order. Raises PathNotFound when the folder cannot be listed or the entry
 // is a link that leads off the drive.
 std::optional<std::string> FindEntry(std::span<const std::string> folder, std::string_view dosName,
                                      EntryKind kind);
 
-// True when the host path, with every link followed, lies on the drive.
-bool StaysOnDrive(const std::string& hostPath);
+// True when the Linux path, with every link followed, lies on the drive.
+bool StaysOnDrive(const std::string& linuxPath);
 
-// The host file a DOS file name leads to. `found` is false when its folder
-// exists but holds no such entry; hostPath then ends in the name as spelled.
+// The Linux file a DOS file name leads to. `found` is false when its folder
+// exists but holds no such entry; linuxPath then ends in the name as spelled.
 struct ResolvedFile {
   std::vector<std::string> folder;
-  std::string name;  // the entry's host name, or the name as spelled
-  std::string hostPath;
+  std::string name;  // the entry's Linux name, or the name as spelled
+  std::string linuxPath;
   bool found = false;
 };
 
@@ -96,7 +96,7 @@ ResolvedFile ResolveFile(const DosPath& path);
 // part by part (and always for a name that holds "." or "..").
 int OpenAsSpelled(const DosPath& path, int flags);
 
-// Opens host names below the drive's root (a folder and an entry, or a
+// Opens Linux names below the drive's root (a folder and an entry, or a
 // folder alone; none is the root) through the descriptor the machine holds
 // on the drive, never by the drive's path: a drive folder swapped for a link
 // while the game runs is not followed. Links inside the drive are followed

@@ -18,31 +18,31 @@ namespace {
 
 struct OverlayRecord {
   OverlaySetup setup;
-  // Whether each drive folder (by host path) is overlaid; asked once.
+  // Whether each drive folder (by Linux path) is overlaid; asked once.
   std::map<std::string, bool> overlaid;
   // The names (upper-cased) of every file the overlay holds for this drive,
   // so that a read of any other name costs no look at the overlay at all.
   std::optional<std::set<std::string>> names;
   std::string namesForRoot;
-  // Files removed in this run (host folder path, "/", upper-cased name)
+  // Files removed in this run (Linux folder path, "/", upper-cased name)
   // whose drive copies stay and must not be read in their place.
   std::set<std::string> hidden;
 };
 
 OverlayRecord overlay;
 
-bool RefusesWrites(const std::string& hostPath) {
-  return access(hostPath.c_str(), W_OK) != 0 &&
+bool RefusesWrites(const std::string& linuxPath) {
+  return access(linuxPath.c_str(), W_OK) != 0 &&
          (errno == EACCES || errno == EROFS || errno == EPERM);
 }
 
 bool IsOverlaid(std::span<const std::string> folder) {
   if (overlay.setup.folder.empty()) return false;
   if (overlay.setup.everyFolder) return true;
-  const std::string hostPath = HostFolderPath(folder);
-  auto known = overlay.overlaid.find(hostPath);
+  const std::string linuxPath = LinuxFolderPath(folder);
+  auto known = overlay.overlaid.find(linuxPath);
   if (known == overlay.overlaid.end()) {
-    known = overlay.overlaid.emplace(hostPath, RefusesWrites(hostPath)).first;
+    known = overlay.overlaid.emplace(linuxPath, RefusesWrites(linuxPath)).first;
   }
   return known->second;
 }
@@ -53,7 +53,7 @@ std::filesystem::path OverlayOfDriveRoot() {
 }
 
 std::string HiddenKey(std::span<const std::string> folder, std::string_view leaf) {
-  return HostFolderPath(folder) + "/" + DosUpper(leaf);
+  return LinuxFolderPath(folder) + "/" + DosUpper(leaf);
 }
 
 std::filesystem::path OverlayPathOf(std::span<const std::string> folder) {

@@ -6,7 +6,7 @@
 // while the drive stays untouched. Programs it starts are told the overlay
 // of their folder in VELMOR_OVERLAY_DIR and do the same with their files.
 //
-// The overlay mirrors the drive's host path below its own folder: with the
+// The overlay mirrors the drive's Linux path below its own folder: with the
 // overlay ~/.local/share/velmor/overlay, the installed world's
 // C:\VELMOR\TILE.LST is ~/.local/share/velmor/overlay/usr/share/velmor/
 // drive_c/velmor/tile.lst. Names in it are kept in small letters, so that
@@ -34,7 +34,7 @@ struct OverlaySetup {
   // Otherwise a folder is overlaid when it refuses writes.
   bool everyFolder = false;
   // `folder` is the overlay of the drive's root itself rather than of the
-  // whole host tree: a program started by the game, told its folder's
+  // whole Linux tree: a program started by the game, told its folder's
   // overlay in VELMOR_OVERLAY_DIR, runs on that folder as its drive.
   bool folderIsTheDrives = false;
 };
@@ -42,7 +42,7 @@ struct OverlaySetup {
 // Applies to every machine started afterwards in this process.
 void SetDriveOverlay(OverlaySetup setup);
 
-// The overlay folder that stands for the drive folder (host names below the
+// The overlay folder that stands for the drive folder (Linux names below the
 // drive's root), when that folder is overlaid: for a program started there.
 std::optional<std::string> OverlayFolderFor(std::span<const std::string> folder);
 

@@ -71,7 +71,7 @@ class Frontend {
 };
 
 struct MachineConfig {
-  // The host folder that stands for drive C:.
+  // The Linux folder that stands for drive C:.
   std::filesystem::path driveC;
 };
 
@@ -91,7 +91,7 @@ void CloseAllFiles();
 // Counters for benchmarks.
 struct MachineStats {
   std::uint64_t filesOpened = 0;  // successful OpenFile calls, every mode
-  std::uint64_t bytesRead = 0;    // bytes read from the host's disk by them
+  std::uint64_t bytesRead = 0;    // bytes read from Linux files by them
 };
 const MachineStats& Stats();
 

@@ -17,7 +17,7 @@
 //
 //   Naming. The parent also makes a Unix stream socketpair and hands the
 //   child its end and the memfd by number in two environment variables:
-//       VELMOR_HOST_FD=<socket>   VELMOR_SCREEN_FD=<memfd>
+//       VELMOR_LINK_FD=<socket>   VELMOR_SCREEN_FD=<memfd>
 //   Both are closed on exec in the parent; only these two are inherited.
 //   The game itself reads no environment variable: only the child does.
 //
@@ -58,7 +58,7 @@
 
 namespace velmor::machine {
 
-inline constexpr const char* kHostFdVariable = "VELMOR_HOST_FD";
+inline constexpr const char* kLinkFdVariable = "VELMOR_LINK_FD";
 inline constexpr const char* kScreenFdVariable = "VELMOR_SCREEN_FD";
 
 // --- The child's side --------------------------------------------------

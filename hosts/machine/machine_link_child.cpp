@@ -119,14 +119,14 @@ std::unique_ptr<ParentFrontend> parentFrontend;
 }  // namespace
 
 bool AttachToParentMachine(std::string& why) {
-  if (std::getenv(kHostFdVariable) == nullptr && std::getenv(kScreenFdVariable) == nullptr) {
+  if (std::getenv(kLinkFdVariable) == nullptr && std::getenv(kScreenFdVariable) == nullptr) {
     why = "not started by the game (it runs on the game's screen and keyboard)";
     return false;
   }
-  const std::optional<int> socket = DescriptorFrom(kHostFdVariable);
+  const std::optional<int> socket = DescriptorFrom(kLinkFdVariable);
   const std::optional<int> screen = DescriptorFrom(kScreenFdVariable);
   if (!socket || !screen) {
-    why = std::string(socket ? kScreenFdVariable : kHostFdVariable) +
+    why = std::string(socket ? kScreenFdVariable : kLinkFdVariable) +
           " does not name an open descriptor";
     return false;
   }

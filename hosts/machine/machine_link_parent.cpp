@@ -202,14 +202,14 @@ void CloseChildLink(ChildLink& link) {
 
 std::vector<std::string> ChildEnvironment(const ChildLink& link) {
   std::vector<std::string> environment;
-  const std::string hostPrefix = std::string(kHostFdVariable) + "=";
+  const std::string linkPrefix = std::string(kLinkFdVariable) + "=";
   const std::string screenPrefix = std::string(kScreenFdVariable) + "=";
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
-    if (text.starts_with(hostPrefix) || text.starts_with(screenPrefix)) continue;
+    if (text.starts_with(linkPrefix) || text.starts_with(screenPrefix)) continue;
     environment.emplace_back(text);
   }
-  environment.push_back(hostPrefix + std::to_string(link.childEnd));
+  environment.push_back(linkPrefix + std::to_string(link.childEnd));
   environment.push_back(screenPrefix + std::to_string(link.screenFd));
   return environment;
 }

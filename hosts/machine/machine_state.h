@@ -21,19 +21,19 @@ struct OpenFileRecord {
   // Output: everything written so far, put on the disk by CloseFile.
   std::vector<std::uint8_t> bytes;
   std::size_t position = 0;  // Input: the next byte to read
-  // Output: the entry CloseFile replaces, as host names below the root.
+  // Output: the entry CloseFile replaces, as Linux names below the root.
   std::vector<std::string> folder;
   std::string name;
-  // Output to the player's overlay instead (drive_overlay.h): its host path.
+  // Output to the player's overlay instead (drive_overlay.h): its Linux path.
   std::string overlayPath;
 };
 
 struct MachineRecord {
   Frontend* frontend = nullptr;
 
-  // The host folder of C:\ as configured.
+  // The Linux folder of C:\ as configured.
   std::filesystem::path driveC;
-  // The same with its symbolic links resolved, so that any host path can be
+  // The same with its symbolic links resolved, so that any Linux path can be
   // checked against it; no trailing slash. Use through DriveRoot().
   std::string driveRoot;
   // The same folder held open (O_PATH) for opens that the kernel keeps
@@ -41,7 +41,7 @@ struct MachineRecord {
   int driveRootFd = -1;
   // False once the kernel has turned out not to know openat2.
   bool beneathOpensWork = true;
-  // The current directory of drive C: as host names below the root.
+  // The current directory of drive C: as Linux names below the root.
   std::vector<std::string> currentFolder;
 
   // Slot n - 1 holds file number n; an empty slot is a free number.

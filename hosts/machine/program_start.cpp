@@ -37,8 +37,8 @@ namespace {
 constexpr std::string_view kElfMagic = "\177ELF";
 constexpr std::string_view kScriptMagic = "#!";
 
-bool StartsLikeAProgram(const std::string& hostPath) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+bool StartsLikeAProgram(const std::string& linuxPath) {
+  const int fd = open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   std::array<char, 4> start{};
   const ssize_t got = read(fd, start.data(), start.size());
@@ -47,13 +47,13 @@ bool StartsLikeAProgram(const std::string& hostPath) {
   return bytes.starts_with(kElfMagic) || bytes.starts_with(kScriptMagic);
 }
 
-bool IsRunnable(const std::string& hostPath) {
+bool IsRunnable(const std::string& linuxPath) {
   struct stat status {};
-  return stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         access(hostPath.c_str(), X_OK) == 0 && StartsLikeAProgram(hostPath);
+  return stat(linuxPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(linuxPath.c_str(), X_OK) == 0 && StartsLikeAProgram(linuxPath);
 }
 
-// The host name of the program `word` names in the current directory.
+// The Linux name of the program `word` names in the current directory.
 std::optional<std::string> FindProgram(std::string_view word) {
   if (word.find_first_of("\\/:") != std::string_view::npos) return std::nullopt;
   const std::vector<std::string> candidates = ProgramNameCandidates(word);
@@ -62,7 +62,7 @@ std::optional<std::string> FindProgram(std::string_view word) {
     try {
       ParseFileName(candidate);
       std::optional<std::string> entry = FindEntry(folder, candidate, EntryKind::Any);
-      if (entry && IsRunnable(HostFolderPath(folder) + "/" + *entry)) return entry;
+      if (entry && IsRunnable(LinuxFolderPath(folder) + "/" + *entry)) return entry;
     } catch (const HostError&) {
       // Not a name that could be a program here: try the next spelling.
     }
@@ -189,7 +189,7 @@ bool StartProgram(std::string_view line) {
   RequireDescriptorsForAStart();
   std::optional<std::string> program = FindProgram(words.front());
   if (!program) return false;
-  const std::string folderPath = HostFolderPath(Machine().currentFolder);
+  const std::string folderPath = LinuxFolderPath(Machine().currentFolder);
   words.front() = *program;
   if (!RunChild(folderPath, folderPath + "/" + *program, *program, std::move(words))) {
     PrintLine("Bad command or file name");

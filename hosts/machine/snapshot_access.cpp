@@ -29,7 +29,7 @@ bool AnyFileOpen() {
   return std::any_of(files.begin(), files.end(), [](const auto& file) { return file.has_value(); });
 }
 
-std::filesystem::path CurrentFolderHostPath() { return HostFolderPath(Machine().currentFolder); }
+std::filesystem::path CurrentFolderLinuxPath() { return LinuxFolderPath(Machine().currentFolder); }
 
 std::optional<std::string> FileToRead(std::string_view dosName) {
   const DosPath path = ParseFileName(dosName);
@@ -39,7 +39,7 @@ std::optional<std::string> FileToRead(std::string_view dosName) {
     if (std::filesystem::exists(*overlaid, error)) return overlaid;
   }
   if (HiddenByOverlay(path)) return std::nullopt;
-  if (resolved.found) return resolved.hostPath;
+  if (resolved.found) return resolved.linuxPath;
   return std::nullopt;
 }
 
@@ -47,14 +47,14 @@ void RemoveFile(std::string_view dosName) {
   const DosPath path = ParseFileName(dosName);
   const ResolvedFile resolved = ResolveFile(path);
   if (RemoveFromOverlay(resolved.folder, path.parts.back())) return;
-  if (resolved.found) unlink(resolved.hostPath.c_str());
+  if (resolved.found) unlink(resolved.linuxPath.c_str());
 }
 
 std::string FileForWriting(std::string_view dosName) {
   const DosPath path = ParseFileName(dosName);
   const ResolvedFile resolved = ResolveFile(path);
   if (auto overlaid = OverlayFileForWriting(resolved.folder, path.parts.back())) return *overlaid;
-  return resolved.hostPath;
+  return resolved.linuxPath;
 }
 
 bool ChildProgramRunning() { return childProgramsRunning > 0; }

@@ -25,16 +25,16 @@ void ScreenRestored();
 // True while the game has a file open: a snapshot could not give it back.
 bool AnyFileOpen();
 
-// The host folder of drive C:'s current directory (the game directory while
+// The Linux folder of drive C:'s current directory (the game directory while
 // the game runs).
-std::filesystem::path CurrentFolderHostPath();
+std::filesystem::path CurrentFolderLinuxPath();
 
 // The whole file a DOS name leads to, as OpenFile reads it (the overlay's
 // copy first, see drive_overlay.h), or nothing when there is no such file.
 // Raises the host's errors.
 std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view dosName);
 
-// The host file OpenFile reads a DOS name from (the overlay's copy first),
+// The Linux file OpenFile reads a DOS name from (the overlay's copy first),
 // nothing when there is none. Raises the host's errors.
 std::optional<std::string> FileToRead(std::string_view dosName);
 
@@ -43,7 +43,7 @@ std::optional<std::string> FileToRead(std::string_view dosName);
 // host's errors.
 void RemoveFile(std::string_view dosName);
 
-// The host file a write of the DOS name replaces, as OpenFile writes it (in
+// The Linux file a write of the DOS name replaces, as OpenFile writes it (in
 // the overlay when the folder is overlaid). Raises the host's errors.
 std::string FileForWriting(std::string_view dosName);
 

@@ -397,7 +397,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
         }
         break;
       }
-      if (!repeat) RunHostKey(down.host);
+      if (!repeat) RunWindowKey(down.windowKey);
       if (!down.key.empty()) QueueKey(down.key, repeat);
       if (down.swallowText != 0) keypadText_.emplace_back(down.swallowText, event.key.timestamp);
       break;
@@ -448,19 +448,19 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void SdlFrontend::RunHostKey(HostKey key) {
+void SdlFrontend::RunWindowKey(WindowKey key) {
   switch (key) {
-    case HostKey::None:
+    case WindowKey::None:
       break;
-    case HostKey::ToggleFullscreen:
+    case WindowKey::ToggleFullscreen:
       ToggleFullscreen();
       break;
-    case HostKey::Screenshot:
+    case WindowKey::Screenshot:
       SaveScreenshot();
       break;
-    case HostKey::SaveSnapshot:
-    case HostKey::LoadSnapshot:
-      SnapshotKey(key == HostKey::SaveSnapshot);
+    case WindowKey::SaveSnapshot:
+    case WindowKey::LoadSnapshot:
+      SnapshotKey(key == WindowKey::SaveSnapshot);
       break;
   }
 }

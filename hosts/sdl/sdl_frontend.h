@@ -154,7 +154,7 @@ class SdlFrontend final : public Frontend {
   // Hands the next waiting key to the program.
   std::string TakeKey();
   // What the window's own keys do (sdl_keys.h).
-  void RunHostKey(HostKey key);
+  void RunWindowKey(WindowKey key);
   void ToggleFullscreen();
   // F5 or F9: carried out at the exploration wait, refused elsewhere.
   void SnapshotKey(bool save);

@@ -23,17 +23,17 @@ constexpr Arrow kArrows[] = {
     {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, '6', "right"},
 };
 
-// The window's own keys, by symbol. A new one goes here and into HostKey.
-struct HostKeyName {
+// The window's own keys, by symbol. A new one goes here and into WindowKey.
+struct WindowKeyName {
   SDL_Keycode symbol;
-  HostKey host;
+  WindowKey key;
 };
 
-constexpr HostKeyName kHostKeys[] = {
-    {SDLK_F5, HostKey::SaveSnapshot},
-    {SDLK_F9, HostKey::LoadSnapshot},
-    {SDLK_F11, HostKey::ToggleFullscreen},
-    {SDLK_F12, HostKey::Screenshot},
+constexpr WindowKeyName kWindowKeys[] = {
+    {SDLK_F5, WindowKey::SaveSnapshot},
+    {SDLK_F9, WindowKey::LoadSnapshot},
+    {SDLK_F11, WindowKey::ToggleFullscreen},
+    {SDLK_F12, WindowKey::Screenshot},
 };
 
 // The other keys the game is given, by symbol (F5 and F9 are the window's).
@@ -60,12 +60,12 @@ KeyDown MapKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) 
   // Arrows go by the physical key, so the keypad walks the hero whether Num
   // Lock is on or off and whatever symbol the layout puts on it.
   for (const Arrow& arrow : kArrows) {
-    if (scancode == arrow.arrowKey) return {KeyNamed(arrow.token), HostKey::None, 0};
+    if (scancode == arrow.arrowKey) return {KeyNamed(arrow.token), WindowKey::None, 0};
     if (scancode == arrow.keypadKey) {
       // The digit's text may follow whatever Num Lock state SDL reports: the
       // state it keeps can lag behind the one the text was typed with. A
       // text that never comes is forgotten after a moment.
-      return {KeyNamed(arrow.token), HostKey::None, arrow.keypadDigit};
+      return {KeyNamed(arrow.token), WindowKey::None, arrow.keypadDigit};
     }
   }
   const bool alt = (modifiers & KMOD_ALT) != 0;
@@ -73,19 +73,19 @@ KeyDown MapKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers) 
   const bool enter = symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER || symbol == SDLK_RETURN2 ||
                      scancode == SDL_SCANCODE_KP_ENTER;
   if (enter) {
-    return alt ? KeyDown{"", HostKey::ToggleFullscreen, 0}
-               : KeyDown{KeyNamed("enter"), HostKey::None, 0};
+    return alt ? KeyDown{"", WindowKey::ToggleFullscreen, 0}
+               : KeyDown{KeyNamed("enter"), WindowKey::None, 0};
   }
   // The other keys go by symbol, so a layout that moves Escape elsewhere
   // still has it.
-  for (const HostKeyName& hostKey : kHostKeys) {
-    if (symbol == hostKey.symbol) return {"", hostKey.host, 0};
+  for (const WindowKeyName& windowKey : kWindowKeys) {
+    if (symbol == windowKey.symbol) return {"", windowKey.key, 0};
   }
   for (const GameKey& key : kGameKeys) {
-    if (symbol == key.symbol) return {KeyNamed(key.token), HostKey::None, 0};
+    if (symbol == key.symbol) return {KeyNamed(key.token), WindowKey::None, 0};
   }
   if (ctrl && !alt && symbol >= SDLK_a && symbol <= SDLK_z) {
-    return {KeyNamed("ctrl+" + std::string(1, static_cast<char>(symbol))), HostKey::None, 0};
+    return {KeyNamed("ctrl+" + std::string(1, static_cast<char>(symbol))), WindowKey::None, 0};
   }
   return {};
 }

@@ -10,7 +10,7 @@
 namespace velmor::machine {
 
 // The keys the window keeps for itself: they give the game nothing.
-enum class HostKey {
+enum class WindowKey {
   None,
   ToggleFullscreen,  // Alt+Enter or F11: full screen or a window
   Screenshot,        // F12: the screen as a screen shot (see screenshot_folder.h)
@@ -22,7 +22,7 @@ struct KeyDown {
   // The key for the game: "" when the press gives none (letters and other
   // typed characters arrive as text instead, see TextKeys).
   std::string key;
-  HostKey host = HostKey::None;
+  WindowKey windowKey = WindowKey::None;
   // The text event this press is about to send, which must be dropped: with
   // Num Lock on, keypad 8 sends "8" as text as well as being the up arrow.
   char swallowText = 0;

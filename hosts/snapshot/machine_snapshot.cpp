@@ -70,8 +70,8 @@ fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> by
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   for (;;) {
     const fs::path temporary =
-        folder / (std::string(kHostTemporaryPrefix) + "snapshot-" + std::to_string(getpid()) + "-" +
-                  std::to_string(++counter) + ".tmp");
+        folder / (std::string(kLinuxTemporaryPrefix) + "snapshot-" + std::to_string(getpid()) +
+                  "-" + std::to_string(++counter) + ".tmp");
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) throw SnapshotError("cannot write " + target.string() + ": " + Why(errno));
@@ -151,7 +151,7 @@ void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
 WorldDigest CurrentWorld() {
   // Worked out anew each time (about a millisecond for the bundled world):
   // a save is rare, and no cached digest can outlive a changed world.
-  return DigestOfWorld(machine::CurrentFolderHostPath());
+  return DigestOfWorld(machine::CurrentFolderLinuxPath());
 }
 
 void SaveSnapshot(const fs::path& file, double clock) {

@@ -4,7 +4,7 @@
 // was taken in. The digest covers every file below the game directory, by
 // its path relative to it and its bytes, in byte order of the paths;
 // symbolic links by their path and target text (they are not followed);
-// the scratch files of drive_scratch_files.h and the host's temporaries are
+// the scratch files of drive_scratch_files.h and the machine's Linux temporaries are
 // left out, since the game itself writes them.
 
 #include <array>

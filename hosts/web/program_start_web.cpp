@@ -28,7 +28,7 @@ namespace velmor::machine {
 namespace {
 
 struct RunningProgram {
-  std::string folderPath;  // host folder it runs in
+  std::string folderPath;  // the folder it runs in
   Frontend* frontend = nullptr;
 };
 // Set while a linked program runs, for AttachToParentMachine.
@@ -99,7 +99,7 @@ bool StartProgram(std::string_view line) {
   if (words.empty()) return false;
   const LinkedProgram* program = FindProgram(words.front());
   if (program == nullptr) return false;
-  const std::string folderPath = HostFolderPath(Machine().currentFolder);
+  const std::string folderPath = LinuxFolderPath(Machine().currentFolder);
   Frontend& frontend = TheFrontend();
   ParentMachineKept kept(folderPath, frontend);
   if (chdir(folderPath.c_str()) != 0) {

@@ -1,7 +1,7 @@
 // Names that come from the world's files and try to leave drive C: — a
 // portal's target map, a tile's file name as the listing gives it — meet the
 // host's "Path not found" or "Bad file name". Files the names would reach if
-// they were taken as host paths lie beside the drive: they are neither read
+// they were taken as Linux paths lie beside the drive: they are neither read
 // (the map's cells and the screen show nothing of them) nor changed, and
 // nothing new appears outside the game directory.
 
@@ -27,7 +27,7 @@ enum class Carrier { PortalTarget, TileFileName };
 struct EscapeCase {
   const char* name;
   Carrier carrier;
-  // The name as the world gives it; "@" stands for the host folder that
+  // The name as the world gives it; "@" stands for the Linux folder that
   // holds the drive.
   std::string escape;
   const char* error;
@@ -53,7 +53,7 @@ TEST_P(NameLeavingTheDrive, IsRefusedAndReachesNothingBesideTheDrive) {
     world.Portals("//frst1\n6\n10\n" + escape + "\n\n\\\\\n");
   }
   world.Map("frst1", rows).Write();
-  // What the names reach when joined to host paths without the drive's rules.
+  // What the names reach when joined to Linux paths without the drive's rules.
   {
     std::string cells;
     for (int i = 0; i < 240; ++i) cells += "2\r\n";
@@ -90,13 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"PortalAboveTheRoot", Carrier::PortalTarget, "..\\..\\..\\secret",
                    "Path not found"},
         EscapeCase{"PortalToAnotherDrive", Carrier::PortalTarget, "d:\\secret", "Bad file name"},
-        EscapeCase{"PortalToAHostAbsolutePath", Carrier::PortalTarget, "@/secret",
+        EscapeCase{"PortalToALinuxAbsolutePath", Carrier::PortalTarget, "@/secret",
                    "Path not found"},
         EscapeCase{"PortalToAnOverLongName", Carrier::PortalTarget, std::string(300, 'a'),
                    "Bad file name"},
         // tiles\ + three steps up, and a drive letter: no DOS name can hold a
         // '\' or a ':', so the tile listing leaves these files out, and the
-        // cell's tile has no file ("tiles\.grh"). (A host file name holds at
+        // cell's tile has no file ("tiles\.grh"). (A Linux file name holds at
         // most 255 bytes, as a DOS name's part may, so no tile's name is
         // over-long.)
         EscapeCase{"TileAboveTheRoot", Carrier::TileFileName, "..\\..\\..\\secret.grh",

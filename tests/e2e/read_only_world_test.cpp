@@ -103,7 +103,7 @@ TEST(ReadOnlyWorld, PlaysAsOnAWritableDriveWithItsFilesInTheOverlay) {
   EXPECT_EQ(run.Screen().pixels, expected.Screen().pixels);
   EXPECT_EQ(SnapshotOf(readOnly.world.Drive()), before);
 
-  // The overlay mirrors the game directory's host path and holds what the
+  // The overlay mirrors the game directory's Linux path and holds what the
   // writable run left in its game directory, byte for byte.
   const std::filesystem::path overlay =
       data / "velmor" / "overlay" /

@@ -97,9 +97,9 @@ TEST(BattleHandOff, ResultIsOneLineInTheGamesNumberForm) {
 class BattleResultFile : public test::MachineTest {};
 
 TEST_F(BattleResultFile, ReplacesTheOldFileAndLeavesNoTemporaryBehind) {
-  HostFile("passback.tmp", " 99\r\nold second line\r\n");
+  LinuxFile("passback.tmp", " 99\r\nold second line\r\n");
   WriteResult(7);
-  EXPECT_EQ(HostText("passback.tmp"), " 7\r\n");
+  EXPECT_EQ(LinuxText("passback.tmp"), " 7\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive_),
                           std::filesystem::directory_iterator()),
             1);

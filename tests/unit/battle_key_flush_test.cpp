@@ -23,7 +23,7 @@ class BattleKeyFlush : public MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    HostFile("velmor/passtuff.tmp", kHandOff);
+    LinuxFile("velmor/passtuff.tmp", kHandOff);
     std::filesystem::copy_file(RealBattleProgram(), drive_ / "velmor" / "battle.exe");
     RunCommand("cd c:\\velmor");
   }
@@ -43,9 +43,9 @@ TEST_F(BattleKeyFlush, KeysPressedOnceTheFightIsOpenPlayIt) {
   frontend_.later = {std::string(keys::kEnter), "x"};
   RunCommand("battle.exe");
   EXPECT_EQ(frontend_.discards, 1);
-  EXPECT_EQ(HostText("velmor/passback.tmp"), " 30\r\n");
-  EXPECT_NE(HostText("velmor/hero.rec").find("experience 2\r\n"), std::string::npos)
-      << HostText("velmor/hero.rec");
+  EXPECT_EQ(LinuxText("velmor/passback.tmp"), " 30\r\n");
+  EXPECT_NE(LinuxText("velmor/hero.rec").find("experience 2\r\n"), std::string::npos)
+      << LinuxText("velmor/hero.rec");
 }
 
 }  // namespace

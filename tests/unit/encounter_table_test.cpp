@@ -32,7 +32,7 @@ class MonsterListing : public MachineTest, public ::testing::WithParamInterface<
 
 TEST_P(MonsterListing, IsTheFirstSectionWhoseKindsHoldTheMonster) {
   const ListingCase& c = GetParam();
-  HostFile("rndbattl.dat", DosText(c.table));
+  LinuxFile("rndbattl.dat", DosText(c.table));
   std::string map;
   const std::optional<DosError> error =
       ErrorOf([&] { map = MapListingMonster(c.monster, c.code); });

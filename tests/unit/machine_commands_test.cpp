@@ -18,11 +18,11 @@ class Commands : public MachineTest {
   // tile pattern must leave out: another extension, a folder that matches,
   // and a sprite one folder down.
   void MakeTiles() {
-    HostFile("velmor/tiles/b.grh", "");
-    HostFile("velmor/tiles/C.grh", "");
-    HostFile("velmor/tiles/a.GRH", "");
-    HostFile("velmor/tiles/notes.txt", "");
-    HostFile("velmor/tiles/chars/ashup.grh", "");
+    LinuxFile("velmor/tiles/b.grh", "");
+    LinuxFile("velmor/tiles/C.grh", "");
+    LinuxFile("velmor/tiles/a.GRH", "");
+    LinuxFile("velmor/tiles/notes.txt", "");
+    LinuxFile("velmor/tiles/chars/ashup.grh", "");
     std::filesystem::create_directories(drive_ / "velmor/tiles/folder.grh");
     SetChangeTime("velmor/tiles/b.grh", 10);
     SetChangeTime("velmor/tiles/C.grh", 20);
@@ -31,7 +31,7 @@ class Commands : public MachineTest {
 
   void Script(const std::filesystem::path& relative, const std::string& body,
               bool executable = true) {
-    HostFile(relative, body);
+    LinuxFile(relative, body);
     std::filesystem::permissions(drive_ / relative, executable
                                                         ? std::filesystem::perms::owner_all
                                                         : std::filesystem::perms::owner_read |
@@ -51,10 +51,10 @@ using Lines = std::vector<std::string>;
 
 TEST_F(Commands, DirByDateIntoAFileAsTheTileCatalogueAsksForIt) {
   MakeTiles();
-  HostFile("velmor/TILE.LST", "old");
+  LinuxFile("velmor/TILE.LST", "old");
   RunCommand("cd c:\\velmor");
   RunCommand("dir c:\\velmor\\tiles\\*.grh > tile.lst /b/od");
-  EXPECT_EQ(HostText("velmor/TILE.LST"), "b.grh\r\nC.grh\r\na.GRH\r\n");
+  EXPECT_EQ(LinuxText("velmor/TILE.LST"), "b.grh\r\nC.grh\r\na.GRH\r\n");
   EXPECT_FALSE(std::filesystem::exists(drive_ / "velmor/tile.lst"));
   EXPECT_EQ(ScreenLines(), Lines{});
 }
@@ -64,19 +64,19 @@ TEST_F(Commands, DirSortsByNameWithoutOdAndByNameWhenTimesTie) {
   SetChangeTime("velmor/tiles/a.GRH", 20);  // now the same time as C.grh
   RunCommand("dir velmor\\TILES\\*.grh /od >ties.lst");
   RunCommand("dir /B velmor\\tiles\\?.grh>names.lst");
-  EXPECT_EQ(HostText("ties.lst"), "b.grh\r\na.GRH\r\nC.grh\r\n");
-  EXPECT_EQ(HostText("names.lst"), "a.GRH\r\nb.grh\r\nC.grh\r\n");
+  EXPECT_EQ(LinuxText("ties.lst"), "b.grh\r\na.GRH\r\nC.grh\r\n");
+  EXPECT_EQ(LinuxText("names.lst"), "a.GRH\r\nb.grh\r\nC.grh\r\n");
 }
 
-// A host name no DOS name can hold is no file of the drive's: a comma in a
+// A Linux name no DOS name can hold is no file of the drive's: a comma in a
 // tile's name would otherwise split its line of tile.lst in two.
 TEST_F(Commands, DirLeavesOutNamesNoDosNameCanHold) {
   for (const char* name : {"a.grh", "b,c.grh", "d;e.grh", "f[1].grh", "g+h.grh", "i=j.grh",
                            "k\\l.grh", "m\x01.grh", "n o.grh", "p\xe9.grh"}) {
-    HostFile(std::string("velmor/tiles/") + name, "");
+    LinuxFile(std::string("velmor/tiles/") + name, "");
   }
   RunCommand("dir velmor\\tiles\\*.grh > out.lst /b");
-  EXPECT_EQ(HostText("out.lst"), "a.grh\r\nn o.grh\r\np\xe9.grh\r\n");
+  EXPECT_EQ(LinuxText("out.lst"), "a.grh\r\nn o.grh\r\np\xe9.grh\r\n");
 }
 
 TEST_F(Commands, DirWithoutRedirectionPrintsOnTheScreen) {
@@ -87,7 +87,7 @@ TEST_F(Commands, DirWithoutRedirectionPrintsOnTheScreen) {
 
 TEST_F(Commands, DirOfAMissingFolderSaysFileNotFoundAndLeavesAnEmptyFile) {
   RunCommand("dir nowhere\\*.grh > out.lst /b");
-  EXPECT_EQ(HostText("out.lst"), "");
+  EXPECT_EQ(LinuxText("out.lst"), "");
   EXPECT_EQ(ScreenLines(), Lines{"File not found"});
 }
 
@@ -104,7 +104,7 @@ struct CdCase {
 class ChangeDirectory : public Commands, public ::testing::WithParamInterface<CdCase> {};
 
 TEST_P(ChangeDirectory, MovesTheCurrentDirectoryOfDriveC) {
-  HostFile("velmor/Tiles/chars/ashup.grh", "");
+  LinuxFile("velmor/Tiles/chars/ashup.grh", "");
   for (const std::string& command : GetParam().commands) RunCommand(command);
   EXPECT_EQ(ScreenLines(), GetParam().screen);
 }
@@ -133,7 +133,7 @@ TEST_F(Commands, StartsAProgramInTheCurrentDirectoryWithItsArguments) {
   RunCommand("cd c:\\velmor");
   RunCommand("battle.exe one  two");
   const std::string folder = std::filesystem::canonical(drive_ / "velmor").string();
-  EXPECT_EQ(HostText("velmor/ran.txt"), "one|two|2\n" + folder + "\n");
+  EXPECT_EQ(LinuxText("velmor/ran.txt"), "one|two|2\n" + folder + "\n");
   EXPECT_EQ(ScreenLines(), Lines{});
 }
 
@@ -142,7 +142,7 @@ TEST_F(Commands, FindsAProgramWithOrWithoutExe) {
   Script("helper", "#!/bin/sh\necho helper >> ran.txt\n");
   RunCommand("BATTLE");
   RunCommand("helper.exe");
-  EXPECT_EQ(HostText("ran.txt"), "exe\nhelper\n");
+  EXPECT_EQ(LinuxText("ran.txt"), "exe\nhelper\n");
 }
 
 TEST_F(Commands, AnythingElseIsABadCommand) {

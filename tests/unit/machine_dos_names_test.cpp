@@ -1,4 +1,4 @@
-// How DOS names find host files on drive C:, seen through OpenFile.
+// How DOS names find Linux files on drive C:, seen through OpenFile.
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ class DosNames : public MachineTest, public ::testing::WithParamInterface<NameCa
  protected:
   void SetUp() override {
     MachineTest::SetUp();
-    HostFile("velmor/colors.pal", "palette");
-    HostFile("velmor/Tiles/Grass.grh", "grass");
-    HostFile("velmor/a,b.pal", "comma");
+    LinuxFile("velmor/colors.pal", "palette");
+    LinuxFile("velmor/Tiles/Grass.grh", "grass");
+    LinuxFile("velmor/a,b.pal", "comma");
     std::ofstream(outside_ / "secret.txt") << "secret";
     std::filesystem::create_symlink("colors.pal", drive_ / "velmor/alias.pal");
     std::filesystem::create_symlink(drive_ / "velmor/colors.pal", drive_ / "velmor/direct.pal");
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fails("DoubleQuote", "velmor\\\"a\"", DosError::BadFileName),
         Fails("ColonInside", "velmor\\a:b", DosError::BadFileName),
         Fails("ControlCharacter", "velmor\\a\tb", DosError::BadFileName),
-        // The marks DOS keeps for its command lines: no host file whose name
+        // The marks DOS keeps for its command lines: no Linux file whose name
         // holds one can be reached (velmor\a,b.pal exists).
         Fails("Comma", "velmor\\a,b.pal", DosError::BadFileName),
         Fails("Semicolon", "velmor\\a;b", DosError::BadFileName),
@@ -104,25 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
         Fails("NameOver1024Bytes", std::string(1025, 'a'), DosError::BadFileName)),
     CaseName());
 
-// A host absolute path is a path on drive C:, so neither a file beside the
-// drive nor the drive's own files can be reached by their host names.
-TEST_F(MachineTest, HostAbsolutePathsAreNamesOnTheDrive) {
-  HostFile("velmor/colors.pal", "palette");
+// A Linux absolute path is a path on drive C:, so neither a file beside the
+// drive nor the drive's own files can be reached by their Linux names.
+TEST_F(MachineTest, LinuxAbsolutePathsAreNamesOnTheDrive) {
+  LinuxFile("velmor/colors.pal", "palette");
   std::ofstream(outside_ / "secret.txt") << "secret";
-  for (const auto& hostName : {outside_ / "secret.txt", drive_ / "velmor/colors.pal"}) {
-    EXPECT_EQ(ErrorOf([&] { OpenFile(hostName.string(), FileMode::Input); }),
+  for (const auto& linuxName : {outside_ / "secret.txt", drive_ / "velmor/colors.pal"}) {
+    EXPECT_EQ(ErrorOf([&] { OpenFile(linuxName.string(), FileMode::Input); }),
               DosError::PathNotFound)
-        << hostName;
+        << linuxName;
   }
-  HostFile("velmor/inner/colors.pal", "on the drive");
+  LinuxFile("velmor/inner/colors.pal", "on the drive");
   const FileNumber file = OpenFile("/velmor/inner/colors.pal", FileMode::Input);
   EXPECT_EQ(UnreadBytes(file), "on the drive");
   CloseFile(file);
 }
 
 TEST_F(MachineTest, ExactSpellingWinsThenFirstMatchInByteOrder) {
-  HostFile("Same.txt", "mixed");
-  HostFile("SAME.TXT", "upper");
+  LinuxFile("Same.txt", "mixed");
+  LinuxFile("SAME.TXT", "upper");
   auto contents = [](const char* name) {
     const FileNumber file = OpenFile(name, FileMode::Input);
     std::string text(UnreadBytes(file));
@@ -135,7 +135,7 @@ TEST_F(MachineTest, ExactSpellingWinsThenFirstMatchInByteOrder) {
 }
 
 TEST_F(MachineTest, RelativeNamesStartAtTheCurrentDirectory) {
-  HostFile("velmor/tiles/grass.grh", "grass");
+  LinuxFile("velmor/tiles/grass.grh", "grass");
   RunCommand("cd c:\\VELMOR");
   const FileNumber file = OpenFile("tiles\\grass.grh", FileMode::Input);
   EXPECT_EQ(UnreadBytes(file), "grass");

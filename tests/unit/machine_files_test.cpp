@@ -28,7 +28,7 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
 }
 
 TEST_F(MachineTest, InputReadsForwardAndStopsPastTheEnd) {
-  HostFile("data.txt", "ab");
+  LinuxFile("data.txt", "ab");
   const FileNumber file = OpenFile("data.txt", FileMode::Input);
   EXPECT_EQ(UnreadBytes(file), "ab");
   SkipBytes(file, 1);
@@ -53,7 +53,7 @@ TEST_F(MachineTest, InputOfAMissingFileIsFileNotFound) {
 }
 
 TEST_F(MachineTest, BinaryReadsAtOffsetsAndAMissingFileReadsEmptyWithoutBeingMade) {
-  HostFile("sprite.grh", "0123456789");
+  LinuxFile("sprite.grh", "0123456789");
   const FileNumber file = OpenFile("SPRITE.GRH", FileMode::Binary);
   std::array<std::uint8_t, 4> out{};
   EXPECT_EQ(ReadBytesAt(file, 8, out), 2u);
@@ -72,10 +72,10 @@ TEST_F(MachineTest, BinaryReadsAtOffsetsAndAMissingFileReadsEmptyWithoutBeingMad
             DosError::PathNotFound);
 }
 
-// A file's date as the host keeps it, to the nanosecond; the name found as
+// A file's date as Linux keeps it, to the nanosecond; the name found as
 // OpenFile finds it.
 TEST_F(MachineTest, FileWrittenAtGivesTheDateOfTheFileTheNameLeadsTo) {
-  HostFile("game/tile.lst", "1\r\n");
+  LinuxFile("game/tile.lst", "1\r\n");
   SetChangeTime("game/tile.lst", 10, 123456789);
   constexpr std::int64_t kWritten = (1600000000LL + 10) * 1000000000LL + 123456789;
   EXPECT_EQ(FileWrittenAt("GAME\\Tile.Lst"), kWritten);
@@ -93,18 +93,18 @@ TEST_F(MachineTest, FileWrittenAtGivesTheDateOfTheFileTheNameLeadsTo) {
 }
 
 TEST_F(MachineTest, OutputIsWrittenWhenClosed) {
-  HostFile("velmor/old.txt", "old");
+  LinuxFile("velmor/old.txt", "old");
   const FileNumber file = OpenFile("velmor\\old.txt", FileMode::Output);
   WriteBytes(file, "new ");
   WriteBytes(file, "text\r\n");
-  EXPECT_EQ(HostText("velmor/old.txt"), "old");
+  EXPECT_EQ(LinuxText("velmor/old.txt"), "old");
   CloseFile(file);
-  EXPECT_EQ(HostText("velmor/old.txt"), "new text\r\n");
+  EXPECT_EQ(LinuxText("velmor/old.txt"), "new text\r\n");
   EXPECT_EQ(FolderEntries(drive_ / "velmor"), std::vector<std::string>{"old.txt"});
 }
 
 TEST_F(MachineTest, OutputReplacesAFileWhoseNameDiffersInCaseAndNamesNewFilesAsSpelled) {
-  HostFile("velmor/TILE.LST", "old listing");
+  LinuxFile("velmor/TILE.LST", "old listing");
   FileNumber file = OpenFile("velmor\\tile.lst", FileMode::Output);
   WriteBytes(file, "grass.grh\r\n");
   CloseFile(file);
@@ -112,8 +112,8 @@ TEST_F(MachineTest, OutputReplacesAFileWhoseNameDiffersInCaseAndNamesNewFilesAsS
   CloseFile(file);
   EXPECT_EQ(FolderEntries(drive_ / "velmor"),
             (std::vector<std::string>{"PassTuff.tmp", "TILE.LST"}));
-  EXPECT_EQ(HostText("velmor/TILE.LST"), "grass.grh\r\n");
-  EXPECT_EQ(HostText("velmor/PassTuff.tmp"), "");
+  EXPECT_EQ(LinuxText("velmor/TILE.LST"), "grass.grh\r\n");
+  EXPECT_EQ(LinuxText("velmor/PassTuff.tmp"), "");
 }
 
 TEST_F(MachineTest, OutputNeedsAnExistingFolderAndCannotReplaceAFolder) {
@@ -123,10 +123,10 @@ TEST_F(MachineTest, OutputNeedsAnExistingFolderAndCannotReplaceAFolder) {
             DosError::PathFileAccessError);
 }
 
-// A write that the host refuses part way (here: a file size limit, which
+// A write that Linux refuses part way (here: a file size limit, which
 // fails like a full disk) is "Disk full", and the file keeps its old text.
 TEST_F(MachineTest, AFailedWriteIsDiskFullAndLeavesTheOldFile) {
-  HostFile("velmor/passtuff.tmp", "old");
+  LinuxFile("velmor/passtuff.tmp", "old");
   const FileNumber file = OpenFile("velmor\\passtuff.tmp", FileMode::Output);
   WriteBytes(file, std::string(4096, 'x'));
   rlimit oldLimit{};
@@ -139,7 +139,7 @@ TEST_F(MachineTest, AFailedWriteIsDiskFullAndLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &oldLimit);
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(error, DosError::DiskFull);
-  EXPECT_EQ(HostText("velmor/passtuff.tmp"), "old");
+  EXPECT_EQ(LinuxText("velmor/passtuff.tmp"), "old");
   EXPECT_EQ(FolderEntries(drive_ / "velmor"), std::vector<std::string>{"passtuff.tmp"});
 }
 
@@ -169,7 +169,7 @@ class ActingAsNobody {
 TEST_F(MachineTest, AFolderThatRefusesNewFilesRefusesTheWriteAndNothingIsWrittenInPlace) {
   namespace fs = std::filesystem;
   std::ofstream(outside_ / "elsewhere.txt") << "not the game's";
-  HostFile("velmor/keep.txt", "");
+  LinuxFile("velmor/keep.txt", "");
   fs::create_hard_link(outside_ / "elsewhere.txt", drive_ / "velmor/tile.lst");
   fs::permissions(outside_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   fs::permissions(outside_ / "elsewhere.txt", fs::perms::all);
@@ -188,7 +188,7 @@ TEST_F(MachineTest, AFolderThatRefusesNewFilesRefusesTheWriteAndNothingIsWritten
   }
   fs::permissions(drive_ / "velmor", fs::perms::owner_all);
   EXPECT_EQ(error, DosError::PathFileAccessError);
-  EXPECT_EQ(HostText("velmor/tile.lst"), "not the game's");
+  EXPECT_EQ(LinuxText("velmor/tile.lst"), "not the game's");
   EXPECT_EQ(FolderEntries(drive_ / "velmor"), (std::vector<std::string>{"keep.txt", "tile.lst"}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(MachineTest, AFolderThatRefusesNewFilesRefusesTheWriteAndNothingIsWritten
 // appears in the other one.
 TEST_F(MachineTest, WritesGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) {
   namespace fs = std::filesystem;
-  HostFile("velmor/old.txt", "old");
+  LinuxFile("velmor/old.txt", "old");
   fs::create_directories(outside_ / "other/velmor");
   const FileNumber opened = OpenFile("velmor\\new.txt", FileMode::Output);
   WriteBytes(opened, "opened before");
@@ -218,15 +218,15 @@ TEST_F(MachineTest, WritesGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) {
             (std::vector<std::string>{"Later.txt", "new.txt", "old.txt"}));
   fs::remove(drive_);
   fs::rename(outside_ / "moved", drive_);
-  EXPECT_EQ(HostText("velmor/new.txt"), "opened before");
-  EXPECT_EQ(HostText("velmor/old.txt"), "written after");
+  EXPECT_EQ(LinuxText("velmor/new.txt"), "opened before");
+  EXPECT_EQ(LinuxText("velmor/old.txt"), "written after");
 }
 
 // Removals too (the old battle answer): the file goes from the folder the
 // machine holds, and a file of that name in the other folder stays.
 TEST_F(MachineTest, RemovalsGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) {
   namespace fs = std::filesystem;
-  HostFile("velmor/passback.tmp", "old answer");
+  LinuxFile("velmor/passback.tmp", "old answer");
   fs::create_directories(outside_ / "other/velmor");
   { std::ofstream(outside_ / "other/velmor/passback.tmp", std::ios::binary) << "precious"; }
   fs::rename(drive_, outside_ / "moved");
@@ -239,7 +239,7 @@ TEST_F(MachineTest, RemovalsGoToTheDriveHeldOpenWhenItsFolderIsSwappedForALink) 
 }
 
 TEST_F(MachineTest, AFileOver64MiBIsOutOfMemory) {
-  HostFile("huge.dat", "");
+  LinuxFile("huge.dat", "");
   std::filesystem::resize_file(drive_ / "huge.dat", 64u * 1024 * 1024 + 1);  // sparse
   EXPECT_EQ(ErrorOf([] { OpenFile("huge.dat", FileMode::Input); }), DosError::OutOfMemory);
 }
@@ -253,7 +253,7 @@ struct BadNumberCase {
 class BadFileNumbers : public MachineTest, public ::testing::WithParamInterface<BadNumberCase> {};
 
 TEST_P(BadFileNumbers, AreBadFileMode) {
-  HostFile("data.txt", "abc");
+  LinuxFile("data.txt", "abc");
   const FileNumber file = OpenFile("data.txt", GetParam().mode);
   EXPECT_EQ(ErrorOf([&] { GetParam().misuse(file); }), DosError::BadFileMode);
 }
@@ -311,7 +311,7 @@ TEST_F(MachineTest, EndProgramWritesOutOpenFilesAndEnds) {
   const FileNumber file = OpenFile("passtuff.tmp", FileMode::Output);
   WriteBytes(file, "2\r\n");
   EXPECT_THROW(EndProgram(), ProgramEnded);
-  EXPECT_EQ(HostText("passtuff.tmp"), "2\r\n");
+  EXPECT_EQ(LinuxText("passtuff.tmp"), "2\r\n");
   EXPECT_EQ(ErrorOf([&] { CloseFile(file); }), DosError::BadFileMode);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The machine started on a fresh temporary folder as drive C:, with the test
-// front end, and small helpers to lay out host files and read the screen.
+// front end, and small helpers to lay out Linux files and read the screen.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -47,13 +47,13 @@ class MachineTest : public ::testing::Test {
     }
   }
 
-  // Writes a host file below the drive, making its folders.
-  void HostFile(const std::filesystem::path& relative, std::string_view bytes) {
+  // Writes a Linux file below the drive, making its folders.
+  void LinuxFile(const std::filesystem::path& relative, std::string_view bytes) {
     std::filesystem::create_directories((drive_ / relative).parent_path());
     std::ofstream(drive_ / relative, std::ios::binary) << bytes;
   }
 
-  // Sets a host file's time of last change, in seconds from an arbitrary
+  // Sets a Linux file's time of last change, in seconds from an arbitrary
   // fixed day, so that tests can order files.
   void SetChangeTime(const std::filesystem::path& relative, long seconds, long nanoseconds = 0) {
     const timespec times[2] = {{1600000000 + seconds, nanoseconds},
@@ -61,7 +61,7 @@ class MachineTest : public ::testing::Test {
     ASSERT_EQ(utimensat(AT_FDCWD, (drive_ / relative).c_str(), times, 0), 0);
   }
 
-  std::string HostText(const std::filesystem::path& relative) const {
+  std::string LinuxText(const std::filesystem::path& relative) const {
     std::ifstream in(drive_ / relative, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

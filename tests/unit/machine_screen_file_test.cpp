@@ -15,7 +15,7 @@ TEST_F(MachineTest, SaveScreenWritesTheHeaderAndEveryPixel) {
   PlotPixel(0, 0, 1);
   PlotPixel(319, 199, 255);
   SaveScreen("tmpshot2.grh");
-  const std::string bytes = HostText("tmpshot2.grh");
+  const std::string bytes = LinuxText("tmpshot2.grh");
   ASSERT_EQ(bytes.size(), 7u + 64000u);
   EXPECT_EQ(bytes.substr(0, 7), kHeader);
   EXPECT_EQ(bytes.substr(7),
@@ -34,8 +34,8 @@ TEST_F(MachineTest, RestoreScreenPutsBackWhatWasSaved) {
 }
 
 TEST_F(MachineTest, RestoreScreenCopiesNoMoreThanTheHeaderSaysOrTheFileHolds) {
-  HostFile("short.grh", std::string("\xFD\x00\xA0\x00\x00\x02\x00", 7) + "\x05\x06\x07");
-  HostFile("partial.grh", kHeader + "\x08\x09");
+  LinuxFile("short.grh", std::string("\xFD\x00\xA0\x00\x00\x02\x00", 7) + "\x05\x06\x07");
+  LinuxFile("partial.grh", kHeader + "\x08\x09");
   RestoreScreen("short.grh");  // length 2 of the 3 bytes present
   EXPECT_EQ(machine::Screen().pixels[0], 5);
   EXPECT_EQ(machine::Screen().pixels[1], 6);
@@ -47,7 +47,7 @@ TEST_F(MachineTest, RestoreScreenCopiesNoMoreThanTheHeaderSaysOrTheFileHolds) {
 }
 
 TEST_F(MachineTest, RestoreScreenOfAFileShorterThanItsHeaderIsBadFileMode) {
-  HostFile("stub.grh", "\xFD\x00\xA0");
+  LinuxFile("stub.grh", "\xFD\x00\xA0");
   EXPECT_EQ(ErrorOf([] { RestoreScreen("stub.grh"); }), DosError::BadFileMode);
   EXPECT_EQ(ErrorOf([] { RestoreScreen("none.grh"); }), DosError::FileNotFound);
 }

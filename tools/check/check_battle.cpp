@@ -1,5 +1,5 @@
 // battle.exe: the game hands it to the host to run as a child program at
-// every fight, so it is looked for on the host as the game's drive finds
+// every fight, so it is looked for in the Linux folder as the game's drive finds
 // names, in any letter case.
 
 #include <algorithm>
@@ -51,8 +51,8 @@ void CheckMonstersAgainstTheBundledProgram(CheckContext& context) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& folder,
-                                                const std::string& name) {
+std::optional<std::filesystem::path> LinuxFileIn(const std::filesystem::path& folder,
+                                                 const std::string& name) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (LowerCase(entry.path().filename().string()) == name && entry.is_regular_file(error))
@@ -62,7 +62,7 @@ std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& fol
 }
 
 void CheckBattleProgram(CheckContext& context) {
-  const std::optional<std::filesystem::path> program = HostFileIn(context.gameDir, kBattle);
+  const std::optional<std::filesystem::path> program = LinuxFileIn(context.gameDir, kBattle);
   if (!program) {
     CheckMonstersAgainstTheBundledProgram(context);
     if (context.firstEncounters) {

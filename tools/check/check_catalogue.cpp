@@ -21,7 +21,7 @@
 namespace velmor::tools {
 namespace {
 
-// Tile files whose host names no DOS name can hold: the game's listing
+// Tile files whose Linux names no DOS name can hold: the game's listing
 // leaves them out, so they are no tiles.
 void CheckTileFileNames(CheckContext& context) {
   std::vector<std::string> names = context.session.FilesIn("velmor", "tiles");

@@ -27,7 +27,7 @@ struct CheckContext {
   // portal to each names it, and the same upper-cased.
   std::vector<std::string> reachable;
   std::set<std::string> reachableUpper;
-  // The game directory on the host, for what the game hands to the host
+  // The game directory's Linux path, for what the game hands to the host
   // rather than reads (battle.exe).
   std::filesystem::path gameDir;
   // The first section of rndbattl.dat that makes fights on a reachable map:
@@ -44,10 +44,10 @@ struct CheckContext {
 std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y,
                                        const std::string& name);
 
-// The host file `name` (lower case) in `folder`, in any letter case, as the
+// The Linux file `name` (lower case) in `folder`, in any letter case, as the
 // game's drive finds it.
-std::optional<std::filesystem::path> HostFileIn(const std::filesystem::path& folder,
-                                                const std::string& name);
+std::optional<std::filesystem::path> LinuxFileIn(const std::filesystem::path& folder,
+                                                 const std::string& name);
 
 // Whether `text` is a plain number, blanks around it allowed: what a
 // number line of the game's files is meant to hold ("12", "-1", "2.5").

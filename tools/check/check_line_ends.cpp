@@ -42,9 +42,9 @@ int FirstBareLineFeed(const std::string& bytes) {
   return 0;
 }
 
-void CheckFile(CheckContext& context, const std::filesystem::path& host, const std::string& shown,
-               const TextFile& kind) {
-  std::ifstream in(host, std::ios::binary);
+void CheckFile(CheckContext& context, const std::filesystem::path& linuxFile,
+               const std::string& shown, const TextFile& kind) {
+  std::ifstream in(linuxFile, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const int line = FirstBareLineFeed(bytes);
   if (line == 0) return;
@@ -64,8 +64,8 @@ void CheckFile(CheckContext& context, const std::filesystem::path& host, const s
 void CheckLineEnds(CheckContext& context) {
   for (const TextFile& kind : kTextFiles) {
     if (std::string(kind.name) != "maps") {
-      if (const auto host = HostFileIn(context.gameDir, kind.name)) {
-        CheckFile(context, *host, kind.name, kind);
+      if (const auto linuxFile = LinuxFileIn(context.gameDir, kind.name)) {
+        CheckFile(context, *linuxFile, kind.name, kind);
       }
       continue;
     }

@@ -33,7 +33,7 @@ void CheckTileColours(CheckContext& context) {
   if (!folder) return;
   for (int n = 1; n <= static_cast<int>(state.tileCount); ++n) {
     const std::string& name = state.tileNames[n];
-    const auto file = HostFileIn(*folder, LowerCase(name));
+    const auto file = LinuxFileIn(*folder, LowerCase(name));
     if (!file) continue;
     std::ifstream in(*file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -6,7 +6,7 @@
 namespace velmor::tools {
 namespace {
 
-std::string HostSeparators(std::string file) {
+std::string LinuxSeparators(std::string file) {
   std::replace(file.begin(), file.end(), '\\', '/');
   return file;
 }
@@ -38,11 +38,11 @@ std::string Utf8(const std::string& bytes) {
 }  // namespace
 
 void Findings::Error(const std::string& file, int line, const std::string& message) {
-  all_.push_back({Severity::Error, HostSeparators(file), line, message});
+  all_.push_back({Severity::Error, LinuxSeparators(file), line, message});
 }
 
 void Findings::Warning(const std::string& file, int line, const std::string& message) {
-  all_.push_back({Severity::Warning, HostSeparators(file), line, message});
+  all_.push_back({Severity::Warning, LinuxSeparators(file), line, message});
 }
 
 void Findings::AppendToMessage(std::size_t index, const std::string& text) {
@@ -50,9 +50,9 @@ void Findings::AppendToMessage(std::size_t index, const std::string& text) {
 }
 
 void Findings::SetPlaces(const std::string& gameDir, const std::string& sources) {
-  gameDir_ = HostSeparators(gameDir);
+  gameDir_ = LinuxSeparators(gameDir);
   while (gameDir_.size() > 1 && gameDir_.back() == '/') gameDir_.pop_back();
-  sources_ = HostSeparators(sources);
+  sources_ = LinuxSeparators(sources);
 }
 
 std::string Findings::ShownPath(const Finding& finding) const {

@@ -77,7 +77,7 @@ bool LeavesDrive(const std::filesystem::path& path, const std::filesystem::path&
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
-// Copies a host file into the scratch drive. A failure to read names the
+// Copies a Linux file into the scratch drive. A failure to read names the
 // world's file; a failure to write names the temporary folder, where the
 // room or the right is missing.
 void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -128,9 +128,9 @@ GameSession::~GameSession() {
   std::filesystem::remove_all(drive_, ignored);
 }
 
-void GameSession::Put(const std::filesystem::path& hostFile, const std::string& dosName) {
+void GameSession::Put(const std::filesystem::path& linuxFile, const std::string& dosName) {
   std::error_code error;
-  CopyInto(hostFile, drive_ / dosName, drive_);
+  CopyInto(linuxFile, drive_ / dosName, drive_);
 }
 
 void GameSession::Run(const std::string& subject, const std::function<void()>& procedures) {
@@ -149,21 +149,21 @@ std::optional<DosError> GameSession::Attempt(const std::function<void()>& proced
   return outcome.error;
 }
 
-void GameSession::PutGameDirectory(const std::filesystem::path& hostGameDir) {
+void GameSession::PutGameDirectory(const std::filesystem::path& linuxGameDir) {
   namespace fs = std::filesystem;
   const fs::path target = drive_ / "velmor";
   std::error_code error;
   fs::create_directories(target, error);
   if (error) throw ScratchFolderFull(drive_, error);
   // The game directory stands on a drive: its parent, as far as links go.
-  const fs::path source = hostGameDir.lexically_normal();
+  const fs::path source = linuxGameDir.lexically_normal();
   const fs::path drive = fs::weakly_canonical(fs::absolute(source).parent_path(), error);
   if (LeavesDrive(source, drive)) {
     linksOffDrive_.emplace_back("velmor");
   } else {
     CopyGameFiles(source, drive, target);
   }
-  Run(hostGameDir.string(), [] { RunCommand("cd c:\\velmor"); });
+  Run(linuxGameDir.string(), [] { RunCommand("cd c:\\velmor"); });
 }
 
 void GameSession::CopyGameFiles(const std::filesystem::path& source,

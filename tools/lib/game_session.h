@@ -26,8 +26,8 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  // Copies a host file to the root of drive C: as `dosName`.
-  void Put(const std::filesystem::path& hostFile, const std::string& dosName);
+  // Copies a Linux file to the root of drive C: as `dosName`.
+  void Put(const std::filesystem::path& linuxFile, const std::string& dosName);
 
   // Runs game procedures. A host error report ("File not found", ...) or an
   // attempt to wait for a key becomes a ToolError that names `subject`.
@@ -46,14 +46,14 @@ class GameSession {
   // off the drive (the game directory's parent) is not copied, since the
   // game would not follow it; LinksOffDrive names it. A copy that does not
   // fit in the temporary folder is a ToolError naming that folder.
-  void PutGameDirectory(const std::filesystem::path& hostGameDir);
+  void PutGameDirectory(const std::filesystem::path& linuxGameDir);
 
   // The links PutGameDirectory left out, relative to the game directory
   // ("velmor" when the game directory itself is one).
   const std::vector<std::string>& LinksOffDrive() const { return linksOffDrive_; }
 
-  // The names of the files in `folder` (any letter case) inside the host
-  // folder `parent` of the drive, as the host spells them.
+  // The names of the files in `folder` (any letter case) inside the Linux
+  // folder `parent` of the drive, as Linux spells them.
   std::vector<std::string> FilesIn(const std::string& parent, const std::string& folder) const;
 
  private:
