@@ -1,6 +1,6 @@
 #pragma once
 // The machine behind the host procedures of game/host/host.h: a 320x200
-// frame buffer, the colour table, text over graphics, drive C: on a host
+// frame buffer, the colour table, text over graphics, drive C: on a Linux
 // folder, the command interpreter and the error report. What a person sees
 // and types goes through a Frontend: a window, or a scripted headless run.
 
