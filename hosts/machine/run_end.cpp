@@ -17,7 +17,7 @@ RunOutcome RunUntilEnd(const std::function<void()>& procedures) {
   } catch (const HostError& failure) {
     return RunOutcome{RunEnd::Error, failure.error};
   } catch (const std::bad_alloc&) {
-    // Wherever the host ran out (a huge file, a long text), the game hears
+    // Wherever memory ran out (a huge file, a long text), the game hears
     // it as DOS programs did: "Out of memory".
     return RunOutcome{RunEnd::Error, DosError::OutOfMemory};
   }

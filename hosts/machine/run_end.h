@@ -9,7 +9,7 @@
 //   StopRequested (window closed, a signal)     Program  -
 //   KeysExhausted (a key script ran out)        Keys     -
 //   HostError (the host's error report)         Error    its DosError
-//   std::bad_alloc (the host ran out)           Error    OutOfMemory
+//   std::bad_alloc (memory ran out)             Error    OutOfMemory
 //
 // Anything else is no way for the game to end and goes on unwinding.
 
