@@ -89,11 +89,12 @@ void WriteReplacing(int folderFd, const std::string& name, std::span<const std::
 }
 
 std::string ScratchFileName(long pid, unsigned number) {
-  return ".velmor-" + std::to_string(pid) + "-" + std::to_string(number) + ".tmp";
+  return std::string(kTemporaryPrefix) + std::to_string(pid) + "-" + std::to_string(number) +
+         ".tmp";
 }
 
 bool ParseScratchFileName(std::string_view name, long* pid) {
-  constexpr std::string_view kStart = ".velmor-";
+  constexpr std::string_view kStart = kTemporaryPrefix;
   constexpr std::string_view kEnd = ".tmp";
   if (!name.starts_with(kStart) || !name.ends_with(kEnd)) return false;
   name = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());

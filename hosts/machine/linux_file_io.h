@@ -49,6 +49,10 @@ std::vector<std::uint8_t> ReadAndClose(int fd);
 // Raises the DOS error of the failure (DiskFull for a full disk).
 void WriteReplacing(int folderFd, const std::string& name, std::span<const std::uint8_t> bytes);
 
+// What the names of the machine's own temporaries in a Linux folder begin
+// with: the files WriteReplacing writes first, and snapshots being written.
+inline constexpr std::string_view kTemporaryPrefix = ".velmor-";
+
 // The name of the new file WriteReplacing writes first: ".velmor-PID-N.tmp".
 std::string ScratchFileName(long pid, unsigned number);
 // True for exactly such a name, with the PID of the process that made it.

@@ -17,7 +17,7 @@
 //
 //   Naming. The parent also makes a Unix stream socketpair and hands the
 //   child its end and the memfd by number in two environment variables:
-//       VELMOR_LINK_FD=<socket>   VELMOR_SCREEN_FD=<memfd>
+//       VELMOR_HOST_FD=<socket>   VELMOR_SCREEN_FD=<memfd>
 //   Both are closed on exec in the parent; only these two are inherited.
 //   The game itself reads no environment variable: only the child does.
 //
@@ -58,7 +58,9 @@
 
 namespace velmor::machine {
 
-inline constexpr const char* kLinkFdVariable = "VELMOR_LINK_FD";
+// The link's socket keeps the name it has always had: battle programs built
+// before carry it, and "host" here is the game's machine they join.
+inline constexpr const char* kLinkFdVariable = "VELMOR_HOST_FD";
 inline constexpr const char* kScreenFdVariable = "VELMOR_SCREEN_FD";
 
 // --- The child's side --------------------------------------------------

@@ -33,9 +33,6 @@ inline constexpr std::array<ScratchFile, 5> kScratchFiles{{
     {"hero.rec", true},
 }};
 
-// Names the machine's own Linux temporaries begin with (a file being written whole).
-inline constexpr std::string_view kLinuxTemporaryPrefix = ".velmor-";
-
 // True for a scratch file's name in the game directory, letter case ignored.
 bool IsScratchFile(std::string_view name);
 

@@ -70,7 +70,7 @@ fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> by
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   for (;;) {
     const fs::path temporary =
-        folder / (std::string(kLinuxTemporaryPrefix) + "snapshot-" + std::to_string(getpid()) +
+        folder / (std::string(machine::kTemporaryPrefix) + "snapshot-" + std::to_string(getpid()) +
                   "-" + std::to_string(++counter) + ".tmp");
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;

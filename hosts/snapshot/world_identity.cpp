@@ -25,7 +25,7 @@ struct Entry {
 
 bool LeftOut(const fs::path& relative) {
   const std::string name = relative.filename().string();
-  if (name.starts_with(kLinuxTemporaryPrefix)) return true;
+  if (name.starts_with(machine::kTemporaryPrefix)) return true;
   return relative.parent_path().empty() && IsScratchFile(name);
 }
 

@@ -357,7 +357,7 @@ TEST(BattleProgramStartedByHand, RefusesAScreenThatIsNotTheGames) {
              "2\nDU\nDude\nL\n6\n288\n136\n 30\n 30\n 200\n"
              "GB\nGoblin\nR\n4\n20\n136\n50\n50\n 1\n");
   world.File("small.bin", "tiny").Write();
-  const BattleRun run = RunRealBattleIn(world.GameDir(), {"VELMOR_LINK_FD=3", "VELMOR_SCREEN_FD=4"},
+  const BattleRun run = RunRealBattleIn(world.GameDir(), {"VELMOR_HOST_FD=3", "VELMOR_SCREEN_FD=4"},
                                         {{3, "/dev/null"}, {4, world.GameDir() / "small.bin"}});
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitStatus, 3) << run.err;

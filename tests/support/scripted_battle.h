@@ -36,7 +36,7 @@ class ScriptedBattle {
 
 // Shell text that asks the game for a key over the link a program started
 // by the game is given (one 'W' request), without waiting for the answer.
-inline constexpr const char* kAskForAKey = "printf W >&\"$VELMOR_LINK_FD\"\n";
+inline constexpr const char* kAskForAKey = "printf W >&\"$VELMOR_HOST_FD\"\n";
 
 // Shell text that starts a helper process in the background (a long
 // sleep, away from the run's output pipes) and notes its pid in helper.pid.
@@ -46,7 +46,7 @@ inline constexpr const char* kAskForAKey = "printf W >&\"$VELMOR_LINK_FD\"\n";
 inline constexpr const char* kStartsAHelperHoldingTheLink =
     "sleep 1000 </dev/null >/dev/null 2>&1 & echo $! > helper.pid\n";
 inline constexpr const char* kStartsAHelper =
-    "bash -c \"exec $VELMOR_LINK_FD>&- && exec sleep 1000\" </dev/null >/dev/null 2>&1 &\n"
+    "bash -c \"exec $VELMOR_HOST_FD>&- && exec sleep 1000\" </dev/null >/dev/null 2>&1 &\n"
     "echo $! > helper.pid\n";
 
 // Whether process `pid` has ended, or ends: a process the game has reaped is
