@@ -22,6 +22,23 @@ constexpr std::array<NamedFileToken, 3> kFileTokens{{
     {"load=", ScriptStep::Kind::Load},
 }};
 
+// Tokens that give a number of seconds after their `=`.
+struct TimedToken {
+  std::string_view prefix;
+  ScriptStep::Kind kind;
+  std::optional<double> (*parse)(std::string_view);
+  std::string_view refusal;
+};
+
+constexpr std::array<TimedToken, 3> kTimedTokens{{
+    {"wait=", ScriptStep::Kind::Wait, ParseSeconds,
+     "wait= takes a decimal number of seconds >= 0:"},
+    {"busy=", ScriptStep::Kind::Busy, ParseSeconds,
+     "busy= takes a decimal number of seconds >= 0:"},
+    {"clock=", ScriptStep::Kind::Clock, ParseTimeOfDay,
+     "clock= takes seconds since midnight, 0 <= S < 86400:"},
+}};
+
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The token as an error message shows it: on one line, control bytes escaped.
@@ -61,26 +78,14 @@ ScriptStep ParseToken(std::string_view token, int line) {
     step.key = std::string(token);
     return step;
   }
-  if (StartsWith(token, "wait=")) {
-    const std::optional<double> seconds = ParseSeconds(token.substr(5));
-    if (!seconds) Refuse(token, line, "wait= takes a decimal number of seconds >= 0:");
-    step.kind = ScriptStep::Kind::Wait;
-    step.seconds = *seconds;
-    return step;
-  }
-  if (StartsWith(token, "busy=")) {
-    const std::optional<double> seconds = ParseSeconds(token.substr(5));
-    if (!seconds) Refuse(token, line, "busy= takes a decimal number of seconds >= 0:");
-    step.kind = ScriptStep::Kind::Busy;
-    step.seconds = *seconds;
-    return step;
-  }
-  if (StartsWith(token, "clock=")) {
-    const std::optional<double> seconds = ParseTimeOfDay(token.substr(6));
-    if (!seconds) Refuse(token, line, "clock= takes seconds since midnight, 0 <= S < 86400:");
-    step.kind = ScriptStep::Kind::Clock;
-    step.seconds = *seconds;
-    return step;
+  for (const TimedToken& timed : kTimedTokens) {
+    if (StartsWith(token, timed.prefix)) {
+      const std::optional<double> seconds = timed.parse(token.substr(timed.prefix.size()));
+      if (!seconds) Refuse(token, line, timed.refusal);
+      step.kind = timed.kind;
+      step.seconds = *seconds;
+      return step;
+    }
   }
   for (const NamedFileToken& named : kFileTokens) {
     if (StartsWith(token, named.prefix)) {
