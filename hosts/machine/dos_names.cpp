@@ -243,6 +243,22 @@ ResolvedFile ResolveFile(const DosPath& path) {
   return resolved;
 }
 
+namespace {
+
+// Where the kernel cannot open beneath a held folder: an ordinary open, and
+// then EXDEV for a file that a link took off the drive.
+int OpenCheckingItStays(const std::string& linuxPath, int flags) {
+  const int fd = open(linuxPath.c_str(), flags);
+  if (fd >= 0 && !StaysOnDrive(linuxPath)) {
+    close(fd);
+    errno = EXDEV;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 int OpenAsSpelled(const DosPath& path, int flags) {
   MachineRecord& record = Machine();
   std::string relative;
@@ -262,21 +278,11 @@ int OpenAsSpelled(const DosPath& path, int flags) {
   }
   const std::string& root = DriveRoot();
   if (record.driveRootFd >= 0 && record.beneathOpensWork) {
-    open_how how{};
-    how.flags = static_cast<std::uint64_t>(flags);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long fd = syscall(SYS_openat2, record.driveRootFd, relative.c_str(), &how, sizeof how);
+    const long fd = OpenBeneath(record.driveRootFd, relative, flags);
     if (fd >= 0 || (errno != ENOSYS && errno != E2BIG)) return static_cast<int>(fd);
     record.beneathOpensWork = false;
   }
-  const std::string linuxPath = root + "/" + relative;
-  const int fd = open(linuxPath.c_str(), flags);
-  if (fd >= 0 && !StaysOnDrive(linuxPath)) {
-    close(fd);
-    errno = EXDEV;
-    return -1;
-  }
-  return fd;
+  return OpenCheckingItStays(root + "/" + relative, flags);
 }
 
 int OpenOnDrive(std::span<const std::string> names, int flags) {
@@ -304,14 +310,7 @@ int OpenOnDrive(std::span<const std::string> names, int flags) {
     if (errno != ENOSYS && errno != E2BIG) return -1;
     record.beneathOpensWork = false;
   }
-  const std::string linuxPath = LinuxFolderPath(names);
-  const int fd = open(linuxPath.c_str(), flags);
-  if (fd >= 0 && !StaysOnDrive(linuxPath)) {
-    close(fd);
-    errno = EXDEV;
-    return -1;
-  }
-  return fd;
+  return OpenCheckingItStays(LinuxFolderPath(names), flags);
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {

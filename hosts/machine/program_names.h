@@ -5,6 +5,8 @@
 // (DOS runs BATTLE and BATTLE.EXE alike). The native machine and the web
 // page both start programs by this rule.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +26,11 @@ inline std::vector<std::string> ProgramNameCandidates(std::string_view word) {
   }
   return candidates;
 }
+
+// The entry of the current directory that `word` names as a program: the
+// first of its spellings that is a DOS name, names an entry, and whose entry
+// `accepts` takes. A word with a folder or a drive in it names none.
+std::optional<std::string> FindProgramEntry(
+    std::string_view word, const std::function<bool(const std::string& entry)>& accepts);
 
 }  // namespace velmor::machine

@@ -55,19 +55,9 @@ bool IsRunnable(const std::string& linuxPath) {
 
 // The Linux name of the program `word` names in the current directory.
 std::optional<std::string> FindProgram(std::string_view word) {
-  if (word.find_first_of("\\/:") != std::string_view::npos) return std::nullopt;
-  const std::vector<std::string> candidates = ProgramNameCandidates(word);
-  const std::vector<std::string>& folder = Machine().currentFolder;
-  for (const std::string& candidate : candidates) {
-    try {
-      ParseFileName(candidate);
-      std::optional<std::string> entry = FindEntry(folder, candidate, EntryKind::Any);
-      if (entry && IsRunnable(LinuxFolderPath(folder) + "/" + *entry)) return entry;
-    } catch (const HostError&) {
-      // Not a name that could be a program here: try the next spelling.
-    }
-  }
-  return std::nullopt;
+  const std::string folderPath = LinuxFolderPath(Machine().currentFolder);
+  return FindProgramEntry(
+      word, [&](const std::string& entry) { return IsRunnable(folderPath + "/" + entry); });
 }
 
 // A program that failed says so on standard error, so that what the game

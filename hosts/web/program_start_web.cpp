@@ -43,20 +43,12 @@ const LinkedProgram* LinkedProgramNamed(std::string_view fileName) {
 
 // The linked program the word names, when its file is in the folder.
 const LinkedProgram* FindProgram(std::string_view word) {
-  if (word.find_first_of("\\/:") != std::string_view::npos) return nullptr;
-  const std::vector<std::string> candidates = ProgramNameCandidates(word);
-  const std::vector<std::string>& folder = Machine().currentFolder;
-  for (const std::string& candidate : candidates) {
-    try {
-      ParseFileName(candidate);
-      std::optional<std::string> entry = FindEntry(folder, candidate, EntryKind::Any);
-      if (!entry) continue;
-      if (const LinkedProgram* program = LinkedProgramNamed(*entry)) return program;
-    } catch (const HostError&) {
-      // Not a name that could be a program here: try the next spelling.
-    }
-  }
-  return nullptr;
+  const LinkedProgram* program = nullptr;
+  FindProgramEntry(word, [&](const std::string& entry) {
+    program = LinkedProgramNamed(entry);
+    return program != nullptr;
+  });
+  return program;
 }
 
 // Puts the game's machine and working folder back however the program ends.

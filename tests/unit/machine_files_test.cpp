@@ -1,8 +1,6 @@
 // The three file modes, file numbers and the end of a program.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/case_name.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/unit/machine_fixture.h"
 
 namespace velmor::test {
@@ -129,15 +128,12 @@ TEST_F(MachineTest, AFailedWriteIsDiskFullAndLeavesTheOldFile) {
   LinuxFile("velmor/passtuff.tmp", "old");
   const FileNumber file = OpenFile("velmor\\passtuff.tmp", FileMode::Output);
   WriteBytes(file, std::string(4096, 'x'));
-  rlimit oldLimit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-  rlimit small = oldLimit;
-  small.rlim_cur = 100;
-  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::optional<DosError> error = ErrorOf([&] { CloseFile(file); });
-  setrlimit(RLIMIT_FSIZE, &oldLimit);
-  signal(SIGXFSZ, oldHandler);
+  std::optional<DosError> error;
+  {
+    const FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.InForce());
+    error = ErrorOf([&] { CloseFile(file); });
+  }
   EXPECT_EQ(error, DosError::DiskFull);
   EXPECT_EQ(LinuxText("velmor/passtuff.tmp"), "old");
   EXPECT_EQ(FolderEntries(drive_ / "velmor"), std::vector<std::string>{"passtuff.tmp"});

@@ -5,9 +5,7 @@
 #include "output/output_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include <string>
 
 #include "tests/support/case_name.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 
@@ -146,15 +145,12 @@ TEST_F(OutputFile, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
 TEST_F(OutputFile, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporary) {
   const fs::path target = folder_ / "state.json";
   Put(target, "old");
-  rlimit oldLimit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-  rlimit small = oldLimit;
-  small.rlim_cur = 100;
-  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string message = FailureOf(target, std::string(4096, 'x'));
-  setrlimit(RLIMIT_FSIZE, &oldLimit);
-  signal(SIGXFSZ, oldHandler);
+  std::string message;
+  {
+    const FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.InForce());
+    message = FailureOf(target, std::string(4096, 'x'));
+  }
   EXPECT_NE(message.find("could not be written"), std::string::npos) << message;
   EXPECT_EQ(Text(target), "old");
   int entries = 0;
