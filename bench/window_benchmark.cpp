@@ -150,6 +150,17 @@ const Size kSizes[] = {
     {"full 2560x1440", "2560x1440", true, 320, 1920, 1440},
 };
 
+// Waits for the game's window, lets it start, then presses the first key,
+// after which the loop draws the hero: what every figure is measured from.
+void PastTheFirstKey(velmor::test::XWindowDriver& driver) {
+  if (!driver.FindWindow("velmor", std::chrono::seconds(20))) {
+    throw velmor::test::XDriverError("no window appeared");
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  driver.Type("Left");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+}
+
 void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
@@ -177,13 +188,7 @@ int main() {
         {VELMOR_PROGRAM, "--scale", std::to_string(kScale), "--drive-c", VELMOR_BUNDLED_DRIVE});
     try {
       velmor::test::XWindowDriver driver;
-      if (!driver.FindWindow("velmor", std::chrono::seconds(20))) {
-        throw velmor::test::XDriverError("no window appeared");
-      }
-      // Start-up, then the first key, after which the loop draws the hero.
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      driver.Type("Left");
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      PastTheFirstKey(driver);
       const double cpuBefore = CpuSeconds(velmor);
       const auto idleStart = Clock::now();
       std::this_thread::sleep_for(kIdleSpan);
@@ -222,12 +227,7 @@ int main() {
         const pid_t velmor = Start(argv, renderer.environment);
         try {
           velmor::test::XWindowDriver driver;
-          if (!driver.FindWindow("velmor", std::chrono::seconds(20))) {
-            throw velmor::test::XDriverError("no window appeared");
-          }
-          std::this_thread::sleep_for(std::chrono::seconds(1));
-          driver.Type("Left");
-          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          PastTheFirstKey(driver);
           const Latencies latencies =
               KeyToFrame(driver, size.pictureX, size.pictureWidth, size.pictureHeight);
           const double peak = PeakMegabytes(velmor);
