@@ -2,18 +2,16 @@
 
 #include <array>
 
+#include "game/graphics/grh_format.h"
 #include "game/host/host.h"
 #include "game/shell/letter_case.h"
 
 namespace velmor::battle {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 7;
-constexpr std::size_t kLargestFile = kHeaderBytes + 4 + 320 * 200;
-
-int Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return bytes[at] | (bytes[at + 1] << 8);
-}
+// A whole 320x200 screen of pixels: more than the game can draw, and more
+// than any picture of a fight needs.
+constexpr std::size_t kLargestFile = grh::kFirstPixelAt + 320 * 200;
 
 }  // namespace
 
@@ -32,19 +30,15 @@ std::string BackdropRegion(std::string_view map) {
   return std::string(map);
 }
 
-std::optional<Picture> ParseGrh(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < kHeaderBytes + 4 || bytes[0] != 0xFD) return std::nullopt;
-  const std::size_t payload = static_cast<std::size_t>(Word(bytes, 5));
-  if (bytes.size() < kHeaderBytes + payload || payload < 4) return std::nullopt;
-  Picture picture;
-  const int widthBits = Word(bytes, kHeaderBytes);
-  picture.width = widthBits / 8;
-  picture.height = Word(bytes, kHeaderBytes + 2);
-  const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
-  if (widthBits % 8 != 0 || count == 0 || 4 + count > payload) return std::nullopt;
-  const auto first = bytes.begin() + static_cast<long>(kHeaderBytes + 4);
-  picture.pixels.assign(first, first + static_cast<long>(count));
-  return picture;
+std::optional<Picture> ParseGrh(std::span<const std::uint8_t> bytes) {
+  const grh::Image image = grh::ReadImage(bytes);
+  // Stricter than the game's drawing: the fight leaves out a picture that
+  // does not say it is an image, has no pixels or a width of part pixels.
+  if (image.fault != grh::Fault::None || image.typeByte != grh::kTypeByte ||
+      image.size.widthBits % 8 != 0 || image.pixels.empty()) {
+    return std::nullopt;
+  }
+  return Picture{image.size.width, image.size.height, {image.pixels.begin(), image.pixels.end()}};
 }
 
 std::optional<Picture> LoadPicture(std::string_view name) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,10 @@ struct Picture {
   std::vector<std::uint8_t> pixels;  // row by row
 };
 
-// A .grh file: 0xFD, segment, offset, payload length (16-bit little-endian
-// each), then the width in bits, the height and the pixels.
-std::optional<Picture> ParseGrh(const std::vector<std::uint8_t>& bytes);
+// A .grh file's bytes as a picture, or nothing when they are no image the
+// fight draws: a file the game could not draw, one whose type byte is not
+// 0xFD, whose width is not whole pixels or that has no pixels.
+std::optional<Picture> ParseGrh(std::span<const std::uint8_t> bytes);
 
 // Reads `name` (a DOS name relative to the game directory).
 std::optional<Picture> LoadPicture(std::string_view name);

@@ -20,8 +20,9 @@ set(layers
   # not include, cmake/CheckGameIncludes.cmake says).
   "game: game/host"
   # The DOS/VGA machine: implements game/host; names take the game's
-  # letter-case rule.
-  "hosts/machine: game/host game/shell/letter_case.h"
+  # letter-case rule, and image blocks and the screen file the game's .grh
+  # layout (both header-only, so the machine links nothing of the game).
+  "hosts/machine: game/host game/shell/letter_case.h game/graphics/grh_format.h"
   "hosts/snapshot: game game/host hosts/machine output"
   # Key scripts and screen shots, shared by every front end.
   "hosts/run_files: game/host hosts/machine png"

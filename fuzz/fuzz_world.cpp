@@ -4,14 +4,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "game/graphics/grh_format.h"
 
 namespace velmor::fuzz {
 namespace {
-
-void PutWord(std::string& out, int value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -61,14 +57,8 @@ std::map<std::string, std::string>& BaseFiles() {
 }  // namespace
 
 std::string SolidImage(int width, int height, std::uint8_t colour) {
-  std::string file(1, static_cast<char>(0xFD));
-  PutWord(file, 0xA000);
-  PutWord(file, 0);
-  PutWord(file, 4 + width * height);
-  PutWord(file, 8 * width);
-  PutWord(file, height);
-  file.append(static_cast<std::size_t>(width * height), static_cast<char>(colour));
-  return file;
+  const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), colour);
+  return grh::EncodeImage(width, height, pixels, grh::kScreenSegment);
 }
 
 void WriteBaseWorld() {

@@ -3,34 +3,30 @@
 #include <string>
 
 #include "game/graphics/drawing.h"
+#include "game/graphics/grh_format.h"
 #include "game/host/host.h"
 #include "game/shell/number_text.h"
 
 namespace velmor {
-namespace {
 
-constexpr std::size_t kHeaderBytes = 7;
-
-std::string WithGrhExtension(std::string_view name) {
+std::string ImageFileName(std::string_view name) {
   std::string file(name);
   if (file.find('.') == std::string::npos) file += ".grh";
   return file;
 }
 
-}  // namespace
-
 void DrawImage(Number x, Number y, std::string_view name) {
-  const std::string file = WithGrhExtension(name);
+  const std::string file = ImageFileName(name);
   // The image buffer of the call. It is not zero-filled: only the payload
   // read into it below is ever handed on, so no byte that came from no file
   // can show, and filling 60 KB for every 16x16 tile cost more than the
   // tile's own open and read.
   std::array<std::uint8_t, kImageBufferBytes> buffer;
   const FileNumber image = OpenFile(file, FileMode::Input);
-  std::array<std::uint8_t, kHeaderBytes> header{};
+  std::array<std::uint8_t, grh::kHeaderBytes> header{};
   const std::size_t headerRead = ReadBytesAt(image, 0, header);
-  const std::size_t payloadLength = header[5] | (header[6] << 8);
-  if (headerRead < kHeaderBytes) {
+  const std::size_t payloadLength = grh::PayloadLength(header);
+  if (headerRead < grh::kHeaderBytes) {
     CloseFile(image);
     RaiseError(DosError::BadFileMode);
   }
@@ -40,7 +36,7 @@ void DrawImage(Number x, Number y, std::string_view name) {
     RaiseError(DosError::OutOfMemory);
   }
   const std::size_t payloadRead =
-      ReadBytesAt(image, kHeaderBytes, std::span(buffer.data(), payloadLength));
+      ReadBytesAt(image, grh::kHeaderBytes, std::span(buffer.data(), payloadLength));
   CloseFile(image);
   if (payloadRead < payloadLength) RaiseError(DosError::BadFileMode);
   // Only the loaded payload is handed over, so a block whose pixels run past

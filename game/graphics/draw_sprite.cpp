@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/graphics/drawing.h"
+#include "game/graphics/grh_format.h"
 #include "game/host/host.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
@@ -11,7 +12,6 @@ namespace velmor {
 namespace {
 
 constexpr int kSpriteSide = 16;
-constexpr std::size_t kFirstPixel = 11;
 constexpr int kTransparent = 255;
 
 std::string WithUpperGrhExtension(std::string_view name) {
@@ -30,7 +30,7 @@ void DrawSprite(Number x, Number y, std::string_view name) {
   // missing file (opened as Binary) has none, which draws a black square.
   std::array<std::uint8_t, kSpriteSide * kSpriteSide> pixels{};
   const FileNumber sprite = OpenFile(file, FileMode::Binary);
-  ReadBytesAt(sprite, kFirstPixel, pixels);
+  ReadBytesAt(sprite, grh::kFirstPixelAt, pixels);
   CloseFile(sprite);
   const int left = SlotNumber(x);
   const int top = SlotNumber(y);

@@ -3,19 +3,12 @@
 
 #include <cstring>
 
+#include "game/graphics/grh_format.h"
 #include "game/host/host.h"
 #include "hosts/machine/default_palette.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor {
-namespace {
-
-int ReadLittleEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return bytes[at] | (bytes[at + 1] << 8);
-}
-
-}  // namespace
-
 void SetGraphicsMode() {
   machine::ResetScreen();
   machine::ScreenWasChanged();
@@ -54,10 +47,10 @@ void PlotPixel(int x, int y, int colour) {
 }
 
 void PutImage(int x, int y, std::span<const std::uint8_t> block) {
-  constexpr std::size_t kHeaderBytes = 4;
-  if (block.size() < kHeaderBytes) RaiseError(DosError::IllegalFunctionCall);
-  const int width = ReadLittleEndian16(block, 0) / 8;
-  const int height = ReadLittleEndian16(block, 2);
+  if (block.size() < grh::kBlockSizeBytes) RaiseError(DosError::IllegalFunctionCall);
+  const grh::BlockSize size = grh::SizeOfBlock(block);
+  const int width = size.width;
+  const int height = size.height;
   // In 64-bit arithmetic so that no corner can overflow.
   const long long right = static_cast<long long>(x) + width - 1;
   const long long bottom = static_cast<long long>(y) + height - 1;
@@ -65,13 +58,13 @@ void PutImage(int x, int y, std::span<const std::uint8_t> block) {
     RaiseError(DosError::IllegalFunctionCall);
   }
   const auto rowBytes = static_cast<std::size_t>(width);
-  if (block.size() - kHeaderBytes < rowBytes * static_cast<std::size_t>(height)) {
+  if (block.size() - grh::kBlockSizeBytes < size.PixelBytes()) {
     RaiseError(DosError::IllegalFunctionCall);
   }
   auto& pixels = machine::SharedScreen().pixels;
   for (int row = 0; row < height && rowBytes > 0; ++row) {
-    std::memcpy(&pixels[(y + row) * kScreenWidth + x], &block[kHeaderBytes + row * rowBytes],
-                rowBytes);
+    std::memcpy(&pixels[(y + row) * kScreenWidth + x],
+                &block[grh::kBlockSizeBytes + row * rowBytes], rowBytes);
   }
   machine::ScreenWasChanged();
 }

@@ -185,20 +185,6 @@ struct BundledFight {
   png::IndexedImage Fight() const { return png::ReadIndexedPng(world.Root() / "fight.png"); }
 };
 
-// A .grh file of the game directory as an image.
-png::IndexedImage Grh(const std::filesystem::path& file) {
-  const std::string bytes = ReadWhole(file);
-  png::IndexedImage image;
-  if (bytes.size() < 11) return image;
-  auto word = [&](std::size_t at) {
-    return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
-  };
-  image.width = word(7) / 8;
-  image.height = word(9);
-  image.pixels.assign(bytes.begin() + 11, bytes.end());
-  return image;
-}
-
 // Whether row `row` of `image` stands on the screen at (x, y).
 bool ShowsRow(const png::IndexedImage& screen, const png::IndexedImage& image, int x, int y,
               int row) {
@@ -224,12 +210,12 @@ TEST(BattleProgram, OnTheBundledWorldAFightIsDrawnInTheWorldsLookAndHandsBack) {
   const std::filesystem::path game = fight.world.GameDir();
   // The wood's backdrop, the menu frame where the game's main menu stands,
   // and the dialogue box under the fighters.
-  EXPECT_TRUE(ShowsRow(screen, Grh(game / "battle" / "frst.grh"), 0, 0, 124));
-  EXPECT_TRUE(ShowsRow(screen, Grh(game / "menutop.grh"), 0, 0, 0));
-  EXPECT_TRUE(ShowsRow(screen, Grh(game / "diagbox.grh"), 0, 130, 0));
-  EXPECT_TRUE(ShowsRow(screen, Grh(game / "diagbox.grh"), 0, 130, 61));
+  EXPECT_TRUE(ShowsRow(screen, ReadGrhImage(game / "battle" / "frst.grh"), 0, 0, 124));
+  EXPECT_TRUE(ShowsRow(screen, ReadGrhImage(game / "menutop.grh"), 0, 0, 0));
+  EXPECT_TRUE(ShowsRow(screen, ReadGrhImage(game / "diagbox.grh"), 0, 130, 0));
+  EXPECT_TRUE(ShowsRow(screen, ReadGrhImage(game / "diagbox.grh"), 0, 130, 61));
   // Menu lines in the world's lettering: the A of Attack at the third cell.
-  const png::IndexedImage a = Grh(game / "font00" / "A.grh");
+  const png::IndexedImage a = ReadGrhImage(game / "font00" / "A.grh");
   for (int row = 0; row < a.height; ++row) EXPECT_TRUE(ShowsRow(screen, a, 7 + 16, 3, row));
   // The palette is the world's own throughout.
   EXPECT_FALSE(ShowsTextLine(screen, 25, "Up/Down: choose   Enter: act"));

@@ -29,27 +29,6 @@ std::vector<std::string> Texts(const nlohmann::json& table) {
   return table.get<std::vector<std::string>>();
 }
 
-// A .grh image of the game directory: 7-byte header, width in bits, height,
-// then the pixels.
-png::IndexedImage ReadGrh(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  png::IndexedImage image;
-  if (bytes.size() < 11) {
-    ADD_FAILURE() << file << " is no image";
-    return image;
-  }
-  const auto word = [&](std::size_t at) {
-    return static_cast<int>(static_cast<std::uint8_t>(bytes[at]) |
-                            static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-  };
-  image.width = word(7) / 8;
-  image.height = word(9);
-  image.pixels.assign(bytes.begin() + 11,
-                      bytes.begin() + 11 + static_cast<long>(image.width) * image.height);
-  return image;
-}
-
 // Whether the image's pixels stand on the screen at (x, y), rows `fromRow`
 // to `toRow` of the image only.
 bool ShowsImageRows(const png::IndexedImage& screen, const png::IndexedImage& image, int x, int y,
@@ -148,7 +127,7 @@ TEST_F(Walkthrough, EndsAtTheOldLakeWithTheWholeStoryDone) {
 TEST_F(Walkthrough, TheSignOfAguaMarshShowsItsTextInTheBox) {
   ASSERT_TRUE(run_->dump) << run_->Describe();
   const png::IndexedImage shot = Shot("walk_dialogue.png");
-  const png::IndexedImage box = ReadGrh(Game() / "diagbox.grh");
+  const png::IndexedImage box = ReadGrhImage(Game() / "diagbox.grh");
   ASSERT_EQ(box.width, 320);
   // The frame above and below the text rows is the box image itself ...
   EXPECT_TRUE(ShowsImageRows(shot, box, 0, 130, 0, 5));
@@ -168,24 +147,24 @@ TEST_F(Walkthrough, TheMainMenuShowsItsFrameEntriesAndCursor) {
   ASSERT_TRUE(run_->dump) << run_->Describe();
   const png::IndexedImage shot = Shot("walk_menu.png");
   // The lines are drawn over the frame; its outer edge stays as drawn.
-  EXPECT_TRUE(ShowsImageRows(shot, ReadGrh(Game() / "menutop.grh"), 0, 0, 0, 2));
-  const png::IndexedImage bottom = ReadGrh(Game() / "menubtm.grh");
+  EXPECT_TRUE(ShowsImageRows(shot, ReadGrhImage(Game() / "menutop.grh"), 0, 0, 0, 2));
+  const png::IndexedImage bottom = ReadGrhImage(Game() / "menubtm.grh");
   EXPECT_TRUE(ShowsImageRows(shot, bottom, 0, 42, 3, bottom.height - 1));
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "cursor.grh"), 7, 3));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "cursor.grh"), 7, 3));
   // "Items" on line 1 and "Quit" on line 5, each after two blanks.
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "I.grh"), 23, 3));
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "t_.grh"), 31, 3));
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "Q.grh"), 23, 35));
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "space.grh"), 7, 35));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "I.grh"), 23, 3));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "t_.grh"), 31, 3));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "Q.grh"), 23, 35));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "space.grh"), 7, 35));
 }
 
 TEST_F(Walkthrough, TheItemListOffersTheAxe) {
   ASSERT_TRUE(run_->dump) << run_->Describe();
   const png::IndexedImage shot = Shot("walk_items.png");
-  EXPECT_TRUE(ShowsImageRows(shot, ReadGrh(Game() / "menutop.grh"), 20, 20, 0, 2));
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "cursor.grh"), 27, 23));
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "A.grh"), 43, 23));
-  EXPECT_TRUE(ShowsImage(shot, ReadGrh(Game() / "font00" / "x_.grh"), 51, 23));
+  EXPECT_TRUE(ShowsImageRows(shot, ReadGrhImage(Game() / "menutop.grh"), 20, 20, 0, 2));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "cursor.grh"), 27, 23));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "A.grh"), 43, 23));
+  EXPECT_TRUE(ShowsImage(shot, ReadGrhImage(Game() / "font00" / "x_.grh"), 51, 23));
 }
 
 TEST_F(Walkthrough, MapScreensAreTheMapsAsTheirFilesDrawThem) {

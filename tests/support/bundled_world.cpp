@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/graphics/grh_format.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 
@@ -18,11 +19,6 @@ std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int Word(const std::string& bytes, std::size_t at) {
-  return static_cast<unsigned char>(bytes.at(at)) | static_cast<unsigned char>(bytes.at(at + 1))
-                                                        << 8;
 }
 
 // A tile file found without regard to letter case, as the game finds it.
@@ -51,6 +47,20 @@ void CopyKeepingTimes(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+png::IndexedImage ReadGrhImage(const fs::path& file) {
+  const std::string bytes = ReadBytes(file);
+  const grh::Image read =
+      grh::ReadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (read.fault != grh::Fault::None) {
+    throw std::runtime_error(file.string() + " " + std::string(grh::FaultText(read.fault)));
+  }
+  png::IndexedImage image;
+  image.width = read.size.width;
+  image.height = read.size.height;
+  image.pixels.assign(read.pixels.begin(), read.pixels.end());
+  return image;
+}
+
 BundledWorldCopy::BundledWorldCopy() { CopyKeepingTimes(VELMOR_BUNDLED_DRIVE, Drive()); }
 
 png::IndexedImage DrawnMap(const fs::path& gameDir, const std::string& mapName,
@@ -64,13 +74,12 @@ png::IndexedImage DrawnMap(const fs::path& gameDir, const std::string& mapName,
     std::string line;
     std::getline(map, line);
     const int tile = static_cast<int>(ParseNumber(line));
-    const std::string image = ReadBytes(FindFile(gameDir / "tiles", tileNames.at(tile)));
-    const int width = Word(image, 7) / 8, height = Word(image, 9);
+    const png::IndexedImage image = ReadGrhImage(FindFile(gameDir / "tiles", tileNames.at(tile)));
     const int left = cell % 20 * 16, top = cell / 20 * 16;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
         screen.pixels[static_cast<std::size_t>((top + y) * 320 + left + x)] =
-            static_cast<std::uint8_t>(image.at(static_cast<std::size_t>(11 + y * width + x)));
+            image.pixels[static_cast<std::size_t>(y * image.width + x)];
       }
     }
   }
@@ -81,8 +90,8 @@ void DrawSpriteFile(png::IndexedImage& screen, const fs::path& file, int x, int 
   const std::string sprite = ReadBytes(file);
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
-      const auto colour =
-          static_cast<std::uint8_t>(sprite.at(static_cast<std::size_t>(11 + 16 * r + c)));
+      const auto colour = static_cast<std::uint8_t>(
+          sprite.at(grh::kFirstPixelAt + static_cast<std::size_t>(16 * r + c)));
       if (colour != 255) screen.pixels[static_cast<std::size_t>((y + r) * 320 + x + c)] = colour;
     }
   }

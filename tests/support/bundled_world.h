@@ -29,6 +29,11 @@ class BundledWorldCopy {
   TempFolder root_{"bundled"};
 };
 
+// A .grh image file as the game would draw it: its size and pixels (no
+// palette). Throws std::runtime_error, saying why, for a file the game could
+// not draw.
+png::IndexedImage ReadGrhImage(const std::filesystem::path& file);
+
 // A 320x200 screen in colour 0 with the map `mapName` of `gameDir` drawn on
 // it cell by cell, each cell's tile found through `tileNames` (slot n =
 // tile n), as the game draws a map.

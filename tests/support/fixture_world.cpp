@@ -5,14 +5,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "game/graphics/grh_format.h"
+
 namespace velmor::test {
 
 namespace {
-
-void PutWord(std::string& out, int value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -29,15 +26,7 @@ std::string GrhFile(int width, int height, std::span<const std::uint8_t> pixels)
   if (pixels.size() != static_cast<std::size_t>(width * height)) {
     throw std::invalid_argument("GrhFile: pixel count does not match the size");
   }
-  std::string file;
-  file.push_back(static_cast<char>(0xFD));
-  PutWord(file, 0xA000);
-  PutWord(file, 0);
-  PutWord(file, 4 + width * height);
-  PutWord(file, 8 * width);
-  PutWord(file, height);
-  file.append(pixels.begin(), pixels.end());
-  return file;
+  return grh::EncodeImage(width, height, pixels, grh::kScreenSegment);
 }
 
 std::string SolidTileFile(std::uint8_t colour) {

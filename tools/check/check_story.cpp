@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/graphics/draw_text.h"
+#include "game/graphics/drawing.h"
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"

@@ -10,41 +10,38 @@
 // Only images that lie wholly on the 320x200 screen can be drawn, and so only
 // those can be shown; a larger one is refused.
 
+#include <array>
 #include <cstdint>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "game/graphics/drawing.h"
+#include "game/graphics/grh_format.h"
 #include "game/graphics/palette_file.h"
 #include "game/host/host.h"
 #include "hosts/machine/machine.h"
 #include "png/indexed_png.h"
 #include "tools/lib/command_line.h"
 #include "tools/lib/game_session.h"
-#include "tools/lib/grh_image.h"
 #include "tools/lib/tool_error.h"
 
 namespace {
 
 using velmor::tools::ToolError;
 
-struct ImageSize {
-  int width = 0;
-  int height = 0;
-};
-
 // The size, from the image block's first two fields, tells which part of the
 // screen the image covers once it has been drawn.
-ImageSize DrawnSize(const std::string& path) {
+velmor::grh::BlockSize DrawnSize(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path + ": cannot be opened");
-  unsigned char start[velmor::tools::kGrhHeaderBytes + 4] = {};
-  in.read(reinterpret_cast<char*>(start), sizeof start);
-  if (in.gcount() != static_cast<std::streamsize>(sizeof start)) {
+  std::array<std::uint8_t, velmor::grh::kFirstPixelAt> start{};
+  in.read(reinterpret_cast<char*>(start.data()), start.size());
+  if (in.gcount() != static_cast<std::streamsize>(start.size())) {
     throw ToolError(path + ": too short for a .grh image");
   }
-  const int widthBits = start[7] | (start[8] << 8);
-  const ImageSize size{widthBits / 8, start[9] | (start[10] << 8)};
+  const velmor::grh::BlockSize size =
+      velmor::grh::SizeOfBlock(std::span(start).subspan<velmor::grh::kHeaderBytes>());
   if (size.width <= 0 || size.height <= 0) throw ToolError(path + ": the image has no pixels");
   if (size.width > velmor::kScreenWidth || size.height > velmor::kScreenHeight) {
     throw ToolError(path + ": " + std::to_string(size.width) + "x" + std::to_string(size.height) +
@@ -54,7 +51,7 @@ ImageSize DrawnSize(const std::string& path) {
 }
 
 void ConvertToPng(const std::string& input, const std::string& output, const std::string& palette) {
-  const ImageSize size = DrawnSize(input);
+  const velmor::grh::BlockSize size = DrawnSize(input);
   velmor::tools::GameSession session;
   session.Put(input, "image.grh");
   session.Run(palette.empty() ? input : palette, [&] {

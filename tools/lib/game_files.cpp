@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/graphics/grh_format.h"
 #include "game/host/host.h"
 #include "game/shell/letter_case.h"
 #include "game/shell/text_reading.h"
@@ -70,23 +71,24 @@ ImageFacts ReadImageFacts(const std::string& dosName) {
   if (!GameFileExists(dosName)) return facts;
   facts.exists = true;
   const FileNumber file = OpenFile(dosName, FileMode::Binary);
-  std::array<std::uint8_t, 11> start{};
+  std::array<std::uint8_t, grh::kFirstPixelAt> start{};
   const std::size_t got = ReadBytesAt(file, 0, start);
   std::array<std::uint8_t, 4096> chunk{};
   std::size_t total = 0;
   for (std::size_t n; (n = ReadBytesAt(file, total, chunk)) > 0;) total += n;
   CloseFile(file);
   facts.fileBytes = total;
-  if (got >= 7) facts.payloadLength = start[5] | (start[6] << 8);
-  if (got >= 11) {
-    facts.width = (start[7] | (start[8] << 8)) / 8;
-    facts.height = start[9] | (start[10] << 8);
+  // The fields as far as the file reaches, whatever the payload length says:
+  // a finding names the size the file states even where it is cut short.
+  if (got >= grh::kHeaderBytes) {
+    facts.payloadLength = grh::PayloadLength(std::span(start).first<grh::kHeaderBytes>());
+  }
+  if (got >= grh::kFirstPixelAt) {
+    const grh::BlockSize size = grh::SizeOfBlock(std::span(start).subspan<grh::kHeaderBytes>());
+    facts.width = size.width;
+    facts.height = size.height;
   }
   return facts;
-}
-
-std::string ImageFileName(const std::string& name) {
-  return name.find('.') == std::string::npos ? name + ".grh" : name;
 }
 
 std::filesystem::path FindGameDirectory(const std::filesystem::path& driveOrGameDir) {

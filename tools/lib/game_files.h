@@ -35,10 +35,6 @@ struct ImageFacts {
 };
 ImageFacts ReadImageFacts(const std::string& dosName);
 
-// The file name DrawImage opens for `name`: ".grh" added when it holds no
-// full stop.
-std::string ImageFileName(const std::string& name);
-
 // The game directory inside a folder given on a tool's command line: the
 // folder itself, or its subfolder "velmor" (any letter case) when it is a
 // drive. Throws ToolError when neither holds a game directory.

@@ -2,18 +2,16 @@
 
 #include <cstdint>
 
+#include "game/graphics/drawing.h"
+#include "game/graphics/grh_format.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
 namespace {
 
-void AppendWord(std::string& out, std::size_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
-}
-
 std::size_t PayloadBytes(const png::IndexedImage& image) {
-  return 4 + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  return grh::kBlockSizeBytes +
+         static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
 }
 
 }  // namespace
@@ -27,25 +25,15 @@ void CheckFitsGrh(const png::IndexedImage& image, const std::string& source) {
     throw ToolError(source + ": " + size + " is too wide for a .grh image (at most " +
                     std::to_string(kMaxGrhWidth) + " pixels)");
   }
-  if (PayloadBytes(image) > kMaxGrhPayload) {
+  if (PayloadBytes(image) > static_cast<std::size_t>(kImageBufferBytes)) {
     throw ToolError(source + ": " + size + " needs " + std::to_string(PayloadBytes(image)) +
-                    " bytes, more than the " + std::to_string(kMaxGrhPayload) +
+                    " bytes, more than the " + std::to_string(kImageBufferBytes) +
                     " a .grh image may hold");
   }
 }
 
 std::string EncodeGrh(const png::IndexedImage& image) {
-  const std::size_t payload = PayloadBytes(image);
-  std::string out;
-  out.reserve(kGrhHeaderBytes + payload);
-  out += static_cast<char>(0xFD);
-  AppendWord(out, 0);  // segment
-  AppendWord(out, 0);  // offset
-  AppendWord(out, payload);
-  AppendWord(out, static_cast<std::size_t>(image.width) * 8);
-  AppendWord(out, static_cast<std::size_t>(image.height));
-  out.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
-  return out;
+  return grh::EncodeImage(image.width, image.height, image.pixels);
 }
 
 png::IndexedImage ReadGrhSourcePng(const std::string& path) {

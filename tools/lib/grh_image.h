@@ -1,20 +1,14 @@
 #pragma once
-// Writing .grh image files: a 7-byte header (type byte 0xFD, 16-bit segment,
-// 16-bit offset, 16-bit payload length, all little-endian) and a payload that
-// is the image block the game hands to the screen: 16-bit width in bits
-// (8 per pixel), 16-bit height, then one palette index per pixel, row by row.
+// Writing .grh image files (game/graphics/grh_format.h) from indexed PNG
+// pictures, with the checks that the game will be able to load what is
+// written.
 
-#include <cstddef>
 #include <string>
 
 #include "png/indexed_png.h"
 
 namespace velmor::tools {
 
-inline constexpr std::size_t kGrhHeaderBytes = 7;
-// The game loads a payload into a buffer of this size, so nothing larger can
-// ever be drawn.
-inline constexpr std::size_t kMaxGrhPayload = 60396;
 // The width field counts bits, eight to a pixel, in 16 bits.
 inline constexpr int kMaxGrhWidth = 0xFFFF / 8;
 
