@@ -121,11 +121,10 @@ constexpr Image ReadImage(std::span<const std::uint8_t> file) {
 
 // The header of a file whose payload is `payloadLength` bytes.
 constexpr std::array<std::uint8_t, kHeaderBytes> Header(std::size_t payloadLength,
-                                                        unsigned segment = 0,
-                                                        unsigned offset = 0) {
+                                                        unsigned segment = 0, unsigned offset = 0) {
   const auto low = [](std::size_t value) { return static_cast<std::uint8_t>(value & 0xFF); };
   const auto high = [](std::size_t value) { return static_cast<std::uint8_t>(value >> 8 & 0xFF); };
-  return {kTypeByte,   low(segment),        high(segment),       low(offset),
+  return {kTypeByte,    low(segment),       high(segment),      low(offset),
           high(offset), low(payloadLength), high(payloadLength)};
 }
 
