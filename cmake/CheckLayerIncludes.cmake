@@ -28,7 +28,8 @@ set(layers
   "hosts/run_files: game/host hosts/machine png"
   "hosts/headless: game/host hosts/machine hosts/run_files hosts/snapshot"
   "hosts/sdl: game/host hosts/machine hosts/run_files hosts/snapshot png"
-  "hosts/sdl/window_driver:"
+  # The window tests' driver, which writes and reads pictures as they do.
+  "hosts/sdl/window_driver: tests/support/ppm_file.h"
   # The page builds its own machine from the machine's sources, and the
   # program, the window's picture layout and the battle program from theirs.
   "hosts/web: app game/host hosts/machine hosts/run_files hosts/sdl/picture_layout.h png"

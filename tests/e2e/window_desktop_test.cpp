@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "tests/support/bundled_world.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fixture_world.h"
+#include "tests/support/ppm_file.h"
 
 namespace velmor::test {
 namespace {
@@ -61,17 +61,12 @@ void WriteStripedWorld(FixtureWorld& world) {
 // The heights of the white rows down one column of a picture, in output
 // rows: a row half covered by white counts one half.
 std::vector<double> WhiteRowHeights(const std::filesystem::path& ppm, int column) {
-  std::ifstream file(ppm, std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, maximum = 0;
-  file >> magic >> width >> height >> maximum;
-  file.get();
-  const std::string rgb{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const RgbPicture picture = ReadPpm(ppm);
   std::vector<double> heights;
   double run = 0;
-  for (int y = 0; y < height; ++y) {
-    const auto green =
-        static_cast<unsigned char>(rgb[(static_cast<std::size_t>(y) * width + column) * 3 + 1]);
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t green =
+        picture.rgb[(static_cast<std::size_t>(y) * picture.width + column) * 3 + 1];
     if (green > 0) {
       run += green / 255.0;
     } else if (run > 0) {

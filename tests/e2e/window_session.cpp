@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "hosts/run_files/key_script.h"
+#include "tests/support/ppm_file.h"
 #include "tests/support/program_run.h"
 
 extern char** environ;
@@ -97,23 +99,6 @@ int WaitFor(pid_t pid) {
     std::this_thread::sleep_for(kLookAgain);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Ppm {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-};
-
-Ppm ReadPpm(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string magic;
-  int maximum = 0;
-  Ppm ppm;
-  file >> magic >> ppm.width >> ppm.height >> maximum;
-  file.get();
-  ppm.rgb.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return ppm;
 }
 
 }  // namespace
@@ -244,7 +229,10 @@ std::string Drive(const VirtualDisplay& display, const std::vector<std::string>&
 void WriteExpectedPicture(const png::IndexedImage& screen, const ExpectedPicture& where,
                           const std::filesystem::path& ppm) {
   const int pictureHeight = 240 * where.scale;
-  std::string rgb(static_cast<std::size_t>(where.windowWidth) * where.windowHeight * 3, '\0');
+  RgbPicture picture{where.windowWidth, where.windowHeight,
+                     std::vector<std::uint8_t>(static_cast<std::size_t>(where.windowWidth) *
+                                               where.windowHeight * 3)};
+  std::vector<std::uint8_t>& rgb = picture.rgb;
   for (int y = 0; y < pictureHeight; ++y) {
     // The screen row under the centre of output row y.
     const int screenRow = static_cast<int>((2 * y + 1) * 200 / (2 * pictureHeight));
@@ -253,11 +241,10 @@ void WriteExpectedPicture(const png::IndexedImage& screen, const ExpectedPicture
       const auto& colour = screen.palette[index];
       const std::size_t at =
           (static_cast<std::size_t>(where.y + y) * where.windowWidth + where.x + x) * 3;
-      for (int c = 0; c < 3; ++c) rgb[at + c] = static_cast<char>(colour[c]);
+      for (int c = 0; c < 3; ++c) rgb[at + c] = colour[c];
     }
   }
-  std::ofstream file(ppm, std::ios::binary | std::ios::trunc);
-  file << "P6\n" << where.windowWidth << ' ' << where.windowHeight << "\n255\n" << rgb;
+  WritePpm(ppm, picture);
 }
 
 png::IndexedImage HeadlessScreen(const std::filesystem::path& drive,
@@ -291,8 +278,8 @@ png::IndexedImage HeadlessScreen(const std::filesystem::path& drive,
 }
 
 std::string PictureDifference(const std::filesystem::path& got, const std::filesystem::path& want) {
-  const Ppm a = ReadPpm(got);
-  const Ppm b = ReadPpm(want);
+  const RgbPicture a = ReadPpm(got);
+  const RgbPicture b = ReadPpm(want);
   if (a.width != b.width || a.height != b.height) {
     return "the window is " + std::to_string(a.width) + "x" + std::to_string(a.height) + ", not " +
            std::to_string(b.width) + "x" + std::to_string(b.height);
@@ -300,7 +287,7 @@ std::string PictureDifference(const std::filesystem::path& got, const std::files
   std::size_t differing = 0;
   std::string first;
   for (std::size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
-    if (a.rgb.compare(i, 3, b.rgb, i, 3) == 0) continue;
+    if (std::equal(a.rgb.begin() + i, a.rgb.begin() + i + 3, b.rgb.begin() + i)) continue;
     if (differing++ == 0) {
       const std::size_t pixel = i / 3;
       first = " (the first at x " + std::to_string(pixel % a.width) + ", y " +

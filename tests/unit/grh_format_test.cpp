@@ -62,22 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Exact", File(8, {16, 0, 2, 0, 1, 2, 3, 4}), grh::Fault::None, 2, 2, {1, 2, 3, 4}},
         // Payload bytes after the last pixel, and bytes after the payload,
         // are no pixels.
-        ReadCase{"PayloadPastThePixels", File(7, {8, 0, 2, 0, 5, 6, 9, 9}), grh::Fault::None, 1, 2,
+        ReadCase{"PayloadPastThePixels",
+                 File(7, {8, 0, 2, 0, 5, 6, 9, 9}),
+                 grh::Fault::None,
+                 1,
+                 2,
                  {5, 6}},
         ReadCase{"BytesAfterThePayload", File(5, {8, 0, 1, 0, 7, 99}), grh::Fault::None, 1, 1, {7}},
         // The width in bits is taken over 8, rounded down, as the screen does.
         ReadCase{"WidthOfPartPixels", File(6, {23, 0, 1, 0, 5, 6}), grh::Fault::None, 2, 1, {5, 6}},
-        ReadCase{"TypeByteNotLookedAt", File(5, {8, 0, 1, 0, 42}, 0x00), grh::Fault::None, 1, 1,
-                 {42}},
+        ReadCase{
+            "TypeByteNotLookedAt", File(5, {8, 0, 1, 0, 42}, 0x00), grh::Fault::None, 1, 1, {42}},
         ReadCase{"NoPixels", File(4, {0, 0, 9, 0}), grh::Fault::None, 0, 9, {}},
         ReadCase{"Empty", {}, grh::Fault::NoHeader, 0, 0, {}},
         ReadCase{"SixBytes", {0xFD, 0, 0xA0, 0, 0, 4}, grh::Fault::NoHeader, 0, 0, {}},
-        ReadCase{"PayloadCutShort", File(8, {16, 0, 2, 0, 1, 2, 3}), grh::Fault::PayloadCutShort,
-                 0, 0, {}},
+        ReadCase{"PayloadCutShort",
+                 File(8, {16, 0, 2, 0, 1, 2, 3}),
+                 grh::Fault::PayloadCutShort,
+                 0,
+                 0,
+                 {}},
         ReadCase{"PayloadWithoutSizes", File(3, {8, 0, 1}), grh::Fault::NoBlockSize, 0, 0, {}},
         // The pixels are counted within the payload, not within the file.
-        ReadCase{"PixelsOutsideThePayload", File(6, {16, 0, 2, 0, 1, 2, 3, 4}),
-                 grh::Fault::PixelsPastPayload, 0, 0, {}}),
+        ReadCase{"PixelsOutsideThePayload",
+                 File(6, {16, 0, 2, 0, 1, 2, 3, 4}),
+                 grh::Fault::PixelsPastPayload,
+                 0,
+                 0,
+                 {}}),
     CaseName());
 
 TEST(GrhWrite, EncodedImageReadsBackWithTheHeaderOfTheScreenFile) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ppm_file.h"
+
 struct _XDisplay;
 
 namespace velmor::test {
@@ -19,18 +21,6 @@ namespace velmor::test {
 struct XDriverError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// 8-bit RGB, row by row.
-struct RgbPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  friend bool operator==(const RgbPicture&, const RgbPicture&) = default;
-};
-
-// Binary PPM (P6) files, the simplest form to write and compare.
-void WritePpm(const std::filesystem::path& path, const RgbPicture& picture);
-RgbPicture ReadPpm(const std::filesystem::path& path);
 
 // Where the window is on the screen, and the decorations a window manager
 // put round it (0 without one).
