@@ -1,4 +1,8 @@
 #pragma once
+// The velmor program as one procedure, which both programs built from app/
+// (velmor, and velmor-window, which it becomes for a window run) call from
+// their main: the options, the choice of front end, the run and the files
+// it leaves behind.
 
 namespace velmor {
 

@@ -1,4 +1,7 @@
 #pragma once
+// The fight of the battle program, played on the game's machine: the screen
+// it draws, the keys it takes and the rounds it plays by battle_rules.h,
+// from the hand-off the game wrote to the health it hands back.
 
 #include "battle/hand_off.h"
 

@@ -1,4 +1,7 @@
 #pragma once
+// Encounters while exploring: the roll after an arrow key that may start a
+// fight, how often it may be made, and the monster's values handed to the
+// battle program, which plays the fight itself.
 
 #include "game/shell/game_state.h"
 

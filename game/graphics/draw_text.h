@@ -1,4 +1,7 @@
 #pragma once
+// Menu lettering drawn with glyph images from font00\, one .grh file per
+// character, as the menus and the item list write their lines (dialogue and
+// the status line use the host's own font instead).
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,6 @@
 #pragma once
+// The palette file colors.pal, the world's 256 colours, loaded into the
+// machine's colour table at start-up and again after every fight.
 
 namespace velmor {
 

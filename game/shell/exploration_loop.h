@@ -1,4 +1,7 @@
 #pragma once
+// The exploration loop, the heart of the game: one pass per key, which
+// moves the hero, follows portals and map edges, tests for blocking, then
+// draws the story overlays, the hero and the status line.
 
 namespace velmor {
 

@@ -1,4 +1,7 @@
 #pragma once
+// The letter case rule of the game and of DOS names, and the section
+// headers of the game's files that are found by it. The machine takes its
+// DOS names by the same rule (the layer table lets it include this file).
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,8 @@
 #pragma once
+// The game's entry point: start-up (the game directory made current, the
+// tile catalogue, the graphics mode and palette, the pass overrides, the
+// first map and the portals) and then the exploration loop, which runs
+// until the program ends.
 
 namespace velmor {
 

@@ -1,4 +1,7 @@
 #pragma once
+// Pass overrides from walk.dat: cells of a map the hero may walk onto
+// although their tile blocks, looked up by the exploration loop's blocking
+// test.
 
 namespace velmor {
 

@@ -1,4 +1,6 @@
 #pragma once
+// The cell the hero faces, which the story events of Enter and the use of
+// an item look at.
 
 #include "game/shell/game_state.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// What Enter does while exploring: the story events, signs and objects of
+// the cell in front of the hero, looked up in the story event table.
 
 namespace velmor {
 

@@ -1,4 +1,6 @@
 #pragma once
+// The dialogue box: the texts of speech.dat shown page by page in the box
+// drawn from diagbox.grh and printed in the host's font.
 
 #include <string>
 

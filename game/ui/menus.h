@@ -1,4 +1,8 @@
 #pragma once
+// Framed menus: the frame drawn from menutop, menumid and menubtm, lines in
+// glyph lettering from the menu table or the hero's items, a cursor moved by
+// the arrow keys, and the screen under the menu saved to a scratch file and
+// put back when it closes.
 
 #include <string>
 #include <string_view>

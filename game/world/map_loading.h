@@ -1,4 +1,7 @@
 #pragma once
+// Maps: a map file read and drawn cell by cell, kept as its lines in the
+// game state, with the map's encounter settings; and the tile a cell holds,
+// read back from those lines.
 
 #include <string>
 

@@ -1,4 +1,7 @@
 #pragma once
+// The tile catalogue: the numbers map files give their tiles, joined to the
+// tiles' image files by the date order of a directory listing, with the
+// blocking marks of boundary.lst.
 
 #include <string>
 

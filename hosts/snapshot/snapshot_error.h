@@ -1,4 +1,6 @@
 #pragma once
+// The one error the snapshot code throws, for a save that cannot be made or
+// a snapshot that is refused; its text is what the player is told.
 
 #include <stdexcept>
 
