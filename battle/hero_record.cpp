@@ -45,10 +45,10 @@ std::string FormatRecord(const HeroRecord& record) {
   char digits[400];
   const auto written =
       std::to_chars(digits, digits + sizeof digits, record.clock, std::chars_format::fixed, 4);
-  const std::string clock(digits, written.ptr);
+  const std::string clockText(digits, written.ptr);
   return std::string(kHeader) + "\r\ngame " + std::to_string(record.game) + "\r\nhealth " +
          std::to_string(record.health) + "\r\nlevel " + std::to_string(record.level) +
-         "\r\nexperience " + std::to_string(record.experience) + "\r\nclock " + clock + "\r\n" +
+         "\r\nexperience " + std::to_string(record.experience) + "\r\nclock " + clockText + "\r\n" +
          std::string(kEnd) + "\r\n";
 }
 

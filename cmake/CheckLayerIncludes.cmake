@@ -51,6 +51,9 @@ set(layers
                hosts/sdl hosts/snapshot output png tests/support"
   "tests/e2e: app game game/host hosts/machine hosts/run_files hosts/sdl png tests/support"
   "tests/install: tests/support"
+  # Calls compiled to see them refused; the header under test is put in
+  # front by the compiler's -include, not by an include of the file.
+  "tests/forbidden_calls:"
   "tests/web: hosts/web"
   "fuzz: game game/host hosts/machine hosts/run_files hosts/snapshot png tools/lib
          tools/tiled"
