@@ -123,7 +123,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
     }
   }
   if (clockOption->count() != 0) {
-    const std::optional<double> seconds = machine::ParseTimeOfDay(clock);
+    const std::optional<double> seconds = run_files::ParseTimeOfDay(clock);
     if (!seconds) {
       throw UsageError("--clock takes seconds since midnight, 0 <= SECONDS < 86400, not \"" +
                        clock + "\"");

@@ -75,10 +75,10 @@ std::string ReadKeyScriptText(const std::string& name) {
   return text;
 }
 
-machine::KeyScript LoadKeyScript(const std::string& name) {
+run_files::KeyScript LoadKeyScript(const std::string& name) {
   try {
-    return machine::ParseKeyScript(ReadKeyScriptText(name));
-  } catch (const machine::KeyScriptError& error) {
+    return run_files::ParseKeyScript(ReadKeyScriptText(name));
+  } catch (const run_files::KeyScriptError& error) {
     throw UsageError((name == "-" ? std::string("standard input") : name) + ": " + error.what());
   }
 }
@@ -97,9 +97,9 @@ struct FinishedRun {
 };
 
 FinishedRun PlayHeadless(const Options& options, const machine::MachineConfig& config,
-                         machine::KeyScript script) {
-  machine::HeadlessFrontend frontend(std::move(script), options.clock,
-                                     std::filesystem::current_path());
+                         run_files::KeyScript script) {
+  headless::HeadlessFrontend frontend(std::move(script), options.clock,
+                                      std::filesystem::current_path());
   const RunOutcome outcome = PlayGame(config, frontend);
   return FinishedRun{outcome, frontend.ClockNow()};
 }
@@ -116,7 +116,7 @@ void LeaveRunFiles(const Options& options, const FinishedRun& run) {
                                ": out of memory for the state dump; not written");
     }
   }
-  if (options.screenshot) machine::WriteScreenshot(*options.screenshot);
+  if (options.screenshot) run_files::WriteScreenshot(*options.screenshot);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void LeaveRunFiles(const Options& options, const FinishedRun& run) {
 int RunVelmor(int argc, char** argv) {
   Options options;
   machine::MachineConfig config;
-  machine::KeyScript script;
+  run_files::KeyScript script;
   try {
     std::optional<Options> parsed = ParseOptions(argc, argv, std::cout);
     if (!parsed) return 0;

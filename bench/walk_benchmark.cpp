@@ -36,8 +36,8 @@ std::string WalkScript() {
 
 void RunWalk(const std::string& script) {
   using namespace velmor;
-  machine::HeadlessFrontend frontend(machine::ParseKeyScript(script), 36000.0,
-                                     std::filesystem::current_path());
+  headless::HeadlessFrontend frontend(run_files::ParseKeyScript(script), 36000.0,
+                                      std::filesystem::current_path());
   ResetGameState();
   machine::StartMachine({VELMOR_BUNDLED_DRIVE}, frontend);
   const machine::RunOutcome outcome = machine::CloseRunFiles(machine::RunUntilEnd([] { Main(); }));

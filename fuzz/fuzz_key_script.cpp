@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    velmor::machine::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const velmor::machine::KeyScriptError&) {
+    velmor::run_files::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const velmor::run_files::KeyScriptError&) {
   }
   return 0;
 }

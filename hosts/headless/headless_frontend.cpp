@@ -8,7 +8,10 @@
 #include "hosts/snapshot/machine_snapshot.h"
 #include "hosts/snapshot/snapshot_error.h"
 
-namespace velmor::machine {
+namespace velmor::headless {
+
+using run_files::KeyScript;
+using run_files::ScriptStep;
 
 HeadlessFrontend::HeadlessFrontend(KeyScript script, double startClock,
                                    std::filesystem::path startFolder)
@@ -31,7 +34,7 @@ double HeadlessFrontend::ClockNow() {
 
 void HeadlessFrontend::MoveClock(double seconds) {
   // Past midnight the clock starts again at 0, as the PC's did.
-  clock_ = std::fmod(clock_ + seconds, kSecondsPerDay);
+  clock_ = std::fmod(clock_ + seconds, run_files::kSecondsPerDay);
 }
 
 void HeadlessFrontend::SaveOrLoad(const ScriptStep& step) {
@@ -66,7 +69,7 @@ std::string HeadlessFrontend::NextKey(bool exploring) {
         clock_ = step.seconds;
         break;
       case ScriptStep::Kind::Shot:
-        WriteScreenshot(startFolder_ / step.file);
+        run_files::WriteScreenshot(startFolder_ / step.file);
         break;
       case ScriptStep::Kind::Save:
       case ScriptStep::Kind::Load:
@@ -85,7 +88,7 @@ std::string HeadlessFrontend::NextKey(bool exploring) {
               << std::endl;
   }
   heldBack_.clear();
-  throw KeysExhausted{};
+  throw machine::KeysExhausted{};
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::headless

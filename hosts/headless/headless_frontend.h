@@ -23,14 +23,15 @@
 #include "hosts/machine/machine.h"
 #include "hosts/run_files/key_script.h"
 
-namespace velmor::machine {
+namespace velmor::headless {
 
-class HeadlessFrontend : public Frontend {
+class HeadlessFrontend : public machine::Frontend {
  public:
   // `startClock` is where the clock stands when the program starts (--clock,
   // then the script's leading clock= tokens). Relative shot= names are taken
   // from `startFolder`, the folder the program was started in.
-  HeadlessFrontend(KeyScript script, double startClock, std::filesystem::path startFolder);
+  HeadlessFrontend(run_files::KeyScript script, double startClock,
+                   std::filesystem::path startFolder);
 
   std::string WaitKey() override;
   std::string WaitExplorationKey() override;
@@ -41,13 +42,13 @@ class HeadlessFrontend : public Frontend {
   // KeysExhausted when the script has no key left.
   std::string NextKey(bool exploring);
   void MoveClock(double seconds);
-  void SaveOrLoad(const ScriptStep& step);
+  void SaveOrLoad(const run_files::ScriptStep& step);
 
-  std::vector<ScriptStep> heldBack_;  // save= and load= for the next exploration wait
-  KeyScript script_;
+  std::vector<run_files::ScriptStep> heldBack_;  // save= and load= for the next exploration wait
+  run_files::KeyScript script_;
   std::size_t next_ = 0;
   double clock_;
   std::filesystem::path startFolder_;
 };
 
-}  // namespace velmor::machine
+}  // namespace velmor::headless

@@ -7,7 +7,7 @@
 
 #include "game/host/keys.h"
 
-namespace velmor::machine {
+namespace velmor::run_files {
 namespace {
 
 // Tokens that name a file after their `=`.
@@ -196,4 +196,4 @@ KeyScript ParseKeyScript(std::string_view text) {
   return script;
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::run_files

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmor::machine {
+namespace velmor::run_files {
 
 inline constexpr double kSecondsPerDay = 86400.0;
 
@@ -64,4 +64,4 @@ std::optional<double> ParseSeconds(std::string_view text);
 // A time of day: ParseSeconds, and 0 <= S < 86400.
 std::optional<double> ParseTimeOfDay(std::string_view text);
 
-}  // namespace velmor::machine
+}  // namespace velmor::run_files

@@ -1,14 +1,14 @@
 #include "hosts/run_files/screenshot.h"
 
-namespace velmor::machine {
+namespace velmor::run_files {
 
 namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
-static_assert(kWidth * kHeight == kPixels);
+static_assert(kWidth * kHeight == machine::kPixels);
 }  // namespace
 
-png::IndexedImage ScreenImage(const ScreenState& screen) {
+png::IndexedImage ScreenImage(const machine::ScreenState& screen) {
   png::IndexedImage image;
   image.width = kWidth;
   image.height = kHeight;
@@ -23,10 +23,12 @@ png::IndexedImage ScreenImage(const ScreenState& screen) {
   return image;
 }
 
-void WriteScreenshot(const std::filesystem::path& path, const ScreenState& screen) {
+void WriteScreenshot(const std::filesystem::path& path, const machine::ScreenState& screen) {
   png::WriteIndexedPng(path, ScreenImage(screen));
 }
 
-void WriteScreenshot(const std::filesystem::path& path) { WriteScreenshot(path, Screen()); }
+void WriteScreenshot(const std::filesystem::path& path) {
+  WriteScreenshot(path, machine::Screen());
+}
 
-}  // namespace velmor::machine
+}  // namespace velmor::run_files

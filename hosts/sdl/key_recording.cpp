@@ -9,7 +9,7 @@
 
 namespace velmor::machine {
 std::optional<std::string> KeyToken(std::string_view key) {
-  for (const NamedKey& named : NamedKeys()) {
+  for (const run_files::NamedKey& named : run_files::NamedKeys()) {
     if (key == named.key) return named.token;
   }
   if (key.size() != 1) return std::nullopt;
@@ -75,7 +75,7 @@ void KeyRecorder::Reading(double clock) {
 double KeyRecorder::Moved(double clock) const {
   // The clock passes midnight to 0, as wait= does in a replay.
   double moved = clock - lastClock_;
-  if (moved < 0) moved += kSecondsPerDay;
+  if (moved < 0) moved += run_files::kSecondsPerDay;
   return moved;
 }
 

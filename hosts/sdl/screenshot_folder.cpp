@@ -61,7 +61,7 @@ std::filesystem::path SaveScreenshotNow() {
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::filesystem::path path = *folder / ScreenshotName(local, attempt);
     if (std::filesystem::exists(path, error)) continue;
-    WriteScreenshot(path);
+    run_files::WriteScreenshot(path);
     return path;
   }
   throw std::runtime_error("too many screen shots in one second in " + folder->string());

@@ -107,7 +107,7 @@ double WindowTimeOfDay() {
   const double t = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
   // A leap second (tm_sec 60) must not reach midnight.
   const double steps =
-      std::clamp(std::floor(t * kClockSteps), 0.0, kSecondsPerDay * kClockSteps - 1);
+      std::clamp(std::floor(t * kClockSteps), 0.0, run_files::kSecondsPerDay * kClockSteps - 1);
   return steps / kClockSteps;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 // A key in WaitKey's form, by the key script token that names it: the codes
 // are written down once, in key_script.cpp.
-std::string KeyNamed(std::string_view token) { return KeyOfToken(token).value(); }
+std::string KeyNamed(std::string_view token) { return run_files::KeyOfToken(token).value(); }
 
 struct Arrow {
   SDL_Scancode arrowKey;

@@ -20,7 +20,7 @@ constexpr int kKeyBufferBytes = 16;
 double PageTimeOfDay() {
   // A leap second or a clock read at the last instant must not reach
   // midnight.
-  return std::clamp(velmor_page_time_of_day(), 0.0, std::nextafter(kSecondsPerDay, 0.0));
+  return std::clamp(velmor_page_time_of_day(), 0.0, std::nextafter(run_files::kSecondsPerDay, 0.0));
 }
 
 std::string PageFrontend::TakeKey() {
@@ -31,7 +31,7 @@ std::string PageFrontend::TakeKey() {
   // A key script's name of a key ("up", "f1", "ctrl+a"), or the character
   // typed.
   const std::string token(name.data(), static_cast<std::size_t>(length));
-  return KeyOfToken(token).value_or(token);
+  return run_files::KeyOfToken(token).value_or(token);
 }
 
 std::string PageFrontend::WaitKey() {

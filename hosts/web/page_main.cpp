@@ -51,7 +51,7 @@ extern "C" {
 // written.
 EMSCRIPTEN_KEEPALIVE int velmor_screenshot() {
   try {
-    velmor::machine::WriteScreenshot(kScreenshotPath);
+    velmor::run_files::WriteScreenshot(kScreenshotPath);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << error.what() << std::endl;

@@ -207,8 +207,8 @@ std::string FileText(const std::filesystem::path& path) {
 
 std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
   std::vector<std::string> keys;
-  for (const machine::ScriptStep& step : machine::ParseKeyScript(FileText(recording)).steps) {
-    if (step.kind == machine::ScriptStep::Kind::Key) keys.push_back(step.key);
+  for (const run_files::ScriptStep& step : run_files::ParseKeyScript(FileText(recording)).steps) {
+    if (step.kind == run_files::ScriptStep::Kind::Key) keys.push_back(step.key);
   }
   return keys;
 }

@@ -9,11 +9,11 @@
 #include "hosts/run_files/key_script.h"
 #include "tests/support/case_name.h"
 
-namespace velmor::machine {
+namespace velmor::headless {
 namespace {
 
 HeadlessFrontend FrontendFor(const std::string& script, double startClock = 36000) {
-  return HeadlessFrontend(ParseKeyScript(script), startClock, ".");
+  return HeadlessFrontend(run_files::ParseKeyScript(script), startClock, ".");
 }
 
 struct ClockCase {
@@ -37,7 +37,7 @@ TEST_P(HeadlessClockTest, StepsBeforeAKeyRunWhenTheKeyIsAskedFor) {
     EXPECT_EQ(key, c.keys[i]) << "key " << i;
     EXPECT_DOUBLE_EQ(frontend.ClockNow(), c.clocks[i]) << "after key " << i;
   }
-  EXPECT_THROW(frontend.WaitKey(), KeysExhausted);
+  EXPECT_THROW(frontend.WaitKey(), machine::KeysExhausted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HeadlessFrontendTest, StepsAfterTheLastKeyRunBeforeTheScriptEnds) {
   HeadlessFrontend frontend = FrontendFor("x wait=5", 0);
   EXPECT_EQ(frontend.WaitKey(), "x");
-  EXPECT_THROW(frontend.WaitKey(), KeysExhausted);
+  EXPECT_THROW(frontend.WaitKey(), machine::KeysExhausted);
   EXPECT_DOUBLE_EQ(frontend.ClockNow(), 5);
-  EXPECT_THROW(frontend.WaitKey(), KeysExhausted);
+  EXPECT_THROW(frontend.WaitKey(), machine::KeysExhausted);
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::headless

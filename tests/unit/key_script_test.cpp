@@ -7,7 +7,7 @@
 
 #include "game/host/keys.h"
 
-namespace velmor::machine {
+namespace velmor::run_files {
 namespace {
 
 using Kind = ScriptStep::Kind;
@@ -141,4 +141,4 @@ TEST(KeyScriptTest, AnEmptyScriptHasNoSteps) {
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::run_files

@@ -8,15 +8,15 @@
 #include "png/indexed_png.h"
 #include "tests/support/fixture_world.h"
 
-namespace velmor::machine {
+namespace velmor::run_files {
 namespace {
 
 TEST(ScreenshotTest, KeepsIndicesScalesThePaletteAndRecordsTheAspect) {
-  auto screen = std::make_unique<ScreenState>();
+  auto screen = std::make_unique<machine::ScreenState>();
   screen->pixels[0] = 7;
   screen->pixels[319] = 255;  // end of the first row
   screen->pixels[320] = 1;    // start of the second
-  screen->pixels[kPixels - 1] = 200;
+  screen->pixels[machine::kPixels - 1] = 200;
   screen->palette[1] = {63, 0, 1};
   screen->palette[7] = {32, 31, 62};
   screen->palette[255] = {63, 63, 63};
@@ -28,7 +28,7 @@ TEST(ScreenshotTest, KeepsIndicesScalesThePaletteAndRecordsTheAspect) {
 
   EXPECT_EQ(image.width, 320);
   EXPECT_EQ(image.height, 200);
-  ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(kPixels));
+  ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(machine::kPixels));
   EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), screen->pixels.begin()));
   ASSERT_EQ(image.palette.size(), 256u);
   using Rgb = std::array<std::uint8_t, 3>;
@@ -41,4 +41,4 @@ TEST(ScreenshotTest, KeepsIndicesScalesThePaletteAndRecordsTheAspect) {
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::run_files

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SecondsText, ReadsBackAsExactlyTheSameNumber) {
   for (const double seconds : {0.0, 36000.0, 0.5, 86399.9990234375, 12345.0009765625}) {
     const std::string text = SecondsText(seconds);
-    EXPECT_EQ(ParseSeconds(text), seconds) << text;
+    EXPECT_EQ(run_files::ParseSeconds(text), seconds) << text;
     EXPECT_EQ(text.find_first_of("eE+-"), std::string::npos) << text;
   }
 }
@@ -81,13 +81,13 @@ class KeyRecording : public testing::Test {
 
 // What a replay does with a script: the start clock, then each wait= in
 // front of each key, past midnight to 0, as the headless front end does.
-std::vector<std::pair<std::string, double>> ReplayedKeys(const KeyScript& script) {
+std::vector<std::pair<std::string, double>> ReplayedKeys(const run_files::KeyScript& script) {
   std::vector<std::pair<std::string, double>> keys;
   double clock = script.startClock.value_or(-1);
-  for (const ScriptStep& step : script.steps) {
-    if (step.kind == ScriptStep::Kind::Wait)
-      clock = std::fmod(clock + step.seconds, kSecondsPerDay);
-    if (step.kind == ScriptStep::Kind::Key) keys.emplace_back(step.key, clock);
+  for (const run_files::ScriptStep& step : script.steps) {
+    if (step.kind == run_files::ScriptStep::Kind::Wait)
+      clock = std::fmod(clock + step.seconds, run_files::kSecondsPerDay);
+    if (step.kind == run_files::ScriptStep::Kind::Key) keys.emplace_back(step.key, clock);
   }
   return keys;
 }
@@ -107,7 +107,7 @@ TEST_F(KeyRecording, ReplaysToTheSameKeysAtTheSameClock) {
   }
   const std::string text = Text();
   EXPECT_TRUE(text.starts_with("clock=86389.9990234375\n")) << text;
-  const KeyScript script = ParseKeyScript(text);
+  const run_files::KeyScript script = run_files::ParseKeyScript(text);
   EXPECT_EQ(script.startClock, 86389.9990234375);
   EXPECT_EQ(ReplayedKeys(script), session) << text;
 }
@@ -147,7 +147,7 @@ TEST_F(KeyRecording, ReplaysEveryReadingOfTheClock) {
     }
   }
   const std::string text = Text();
-  HeadlessFrontend replay(ParseKeyScript(text), 0, folder_);
+  headless::HeadlessFrontend replay(run_files::ParseKeyScript(text), 0, folder_);
   for (const Event& event : session) {
     if (event.key.empty()) {
       EXPECT_EQ(replay.ClockNow(), event.clock) << text;
@@ -165,7 +165,7 @@ TEST_F(KeyRecording, LeavesOutTheCommentMarkAndKeepsItsTimeOnTheClock) {
     recorder.Key("b", 104);
   }
   const std::string text = Text();
-  const KeyScript script = ParseKeyScript(text);
+  const run_files::KeyScript script = run_files::ParseKeyScript(text);
   const std::vector<std::pair<std::string, double>> expected = {{"a", 101.0}, {"b", 104.0}};
   EXPECT_EQ(ReplayedKeys(script), expected) << text;
   // The place of the missing key is marked for whoever reads the file.
