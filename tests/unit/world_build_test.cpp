@@ -198,6 +198,53 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPng{"WidthOverField", 8192, 1, true, "too wide"}),
     CaseName());
 
+struct RefusedGrh {
+  const char* name;
+  std::string bytes;
+  const char* reason;  // part of the message
+};
+
+void PrintTo(const RefusedGrh& c, std::ostream* out) { *out << c.name; }
+
+// A header whose payload length is `payload`, then `rest`.
+std::string GrhBytes(unsigned payload, const std::string& rest) {
+  return std::string("\xFD\0\0\0\0", 5) + static_cast<char>(payload & 0xFF) +
+         static_cast<char>(payload >> 8) + rest;
+}
+
+class Grh2PngRefuses : public ::testing::TestWithParam<RefusedGrh> {};
+
+TEST_P(Grh2PngRefuses, SayingWhyAndWritingNothing) {
+  const RefusedGrh& c = GetParam();
+  const TempFolder scratch("world-build");
+  const fs::path input = scratch.Path() / "picture.grh";
+  std::ofstream(input, std::ios::binary) << c.bytes;
+  const fs::path output = scratch.Path() / "picture.png";
+  ToolResult run = RunTool("velmor-grh2png", {input.string(), output.string()}, scratch.Path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageTools, Grh2PngRefuses,
+    ::testing::Values(
+        RefusedGrh{"ShorterThanTheHeader", std::string("\xFD\0\0", 3), "too short for the 7-byte"},
+        RefusedGrh{"PayloadCutShort", GrhBytes(8, std::string("\x10\0\x02\0\x01", 5)),
+                   "fewer bytes than its header promises"},
+        RefusedGrh{"NoRoomForTheSize", GrhBytes(2, std::string("\x10\0", 2)), "too short to hold"},
+        RefusedGrh{"FewerPixelsThanItsSize", GrhBytes(6, std::string("\x10\0\x02\0\x01\x02", 6)),
+                   "fewer pixels than its size needs (2x2)"},
+        // 60397 bytes: one more than the game's image buffer.
+        RefusedGrh{"PayloadOverBuffer", GrhBytes(60397, std::string("\x08\0\x01\0\x01", 5)),
+                   "holds 60397 bytes of image, more than the game's image buffer of 60396"},
+        RefusedGrh{"NoPixels", GrhBytes(4, std::string("\0\0\x05\0", 4)), "no pixels"},
+        RefusedGrh{"WiderThanTheScreen",
+                   GrhBytes(4 + 321, std::string("\x08\x0A\x01\0", 4) + std::string(321, '\1')),
+                   "321x1 does not fit"}),
+    CaseName());
+
 TEST(ImageTools, Png2GrhTakesTheLargestImageTheGameCanLoad) {
   const TempFolder scratch("world-build");
   png::WriteIndexedPng(scratch.Path() / "big.png", Image(8, 7549, 9));  // 4 + 60392 bytes

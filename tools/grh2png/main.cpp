@@ -10,11 +10,10 @@
 // Only images that lie wholly on the 320x200 screen can be drawn, and so only
 // those can be shown; a larger one is refused.
 
-#include <array>
 #include <cstdint>
 #include <fstream>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "game/graphics/drawing.h"
 #include "game/graphics/grh_format.h"
@@ -30,22 +29,35 @@ namespace {
 
 using velmor::tools::ToolError;
 
-// The size, from the image block's first two fields, tells which part of the
-// screen the image covers once it has been drawn.
+// The size of the image, which tells which part of the screen it covers once
+// drawn; an image the game's DrawImage would refuse is refused here first,
+// saying why in words rather than in the game's error text.
 velmor::grh::BlockSize DrawnSize(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path + ": cannot be opened");
-  std::array<std::uint8_t, velmor::grh::kFirstPixelAt> start{};
-  in.read(reinterpret_cast<char*>(start.data()), start.size());
-  if (in.gcount() != static_cast<std::streamsize>(start.size())) {
-    throw ToolError(path + ": too short for a .grh image");
+  // The game reads no further than the 16-bit payload length reaches.
+  std::vector<std::uint8_t> bytes(velmor::grh::kHeaderBytes + 0xFFFF);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  const velmor::grh::Image image = velmor::grh::ReadImage(bytes);
+  if (image.fault != velmor::grh::Fault::NoHeader &&
+      image.payloadLength > static_cast<std::size_t>(velmor::kImageBufferBytes)) {
+    throw ToolError(path + ": holds " + std::to_string(image.payloadLength) +
+                    " bytes of image, more than the game's image buffer of " +
+                    std::to_string(velmor::kImageBufferBytes));
   }
-  const velmor::grh::BlockSize size =
-      velmor::grh::SizeOfBlock(std::span(start).subspan<velmor::grh::kHeaderBytes>());
+  const velmor::grh::BlockSize size = image.size;
+  const std::string sizeText = std::to_string(size.width) + "x" + std::to_string(size.height);
+  if (image.fault == velmor::grh::Fault::PixelsPastPayload) {
+    throw ToolError(path + ": " + std::string(velmor::grh::FaultText(image.fault)) + " (" +
+                    sizeText + ")");
+  }
+  if (image.fault != velmor::grh::Fault::None) {
+    throw ToolError(path + ": " + std::string(velmor::grh::FaultText(image.fault)));
+  }
   if (size.width <= 0 || size.height <= 0) throw ToolError(path + ": the image has no pixels");
   if (size.width > velmor::kScreenWidth || size.height > velmor::kScreenHeight) {
-    throw ToolError(path + ": " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                    " does not fit on the 320x200 screen");
+    throw ToolError(path + ": " + sizeText + " does not fit on the 320x200 screen");
   }
   return size;
 }
