@@ -31,7 +31,8 @@ std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y
       return "is cut short: it holds fewer bytes than its header promises";
     case DosError::OutOfMemory:
       return "holds " + std::to_string(facts.payloadLength) +
-             " bytes of image, more than the game's image buffer of 60396";
+             " bytes of image, more than the game's image buffer of " +
+             std::to_string(kImageBufferBytes);
     case DosError::IllegalFunctionCall:
       if (facts.payloadLength < 4 + static_cast<std::size_t>(facts.width) * facts.height) {
         return "holds fewer pixels than its size of " + size + " needs";
