@@ -3,7 +3,10 @@
 // the desktop files accepted by their validators, and the installed velmor
 // playing the bundled world from the data folder, started with no world
 // named, as a player who may not write to it. Nothing is written into the
-// installed tree; the game's files go to the player's overlay folder.
+// installed tree; the game's files go to the player's overlay folder. The
+// files that name installed paths (the world's battle launcher, the manual
+// pages) name those of this install, and the copyright file says which
+// licence covers which files.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,13 +15,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/bundled_world.h"
 #include "tests/support/case_name.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 
 namespace velmor::test {
@@ -143,6 +151,198 @@ TEST(InstalledGame, BattleLauncherStartsTheInstalledBattleProgram) {
   EXPECT_NE(run.err.find("battle: passtuff.tmp"), std::string::npos) << run.err;
 }
 
+// A tree installed by `cmake --install` into a folder of its own, as the
+// fixture installs its tree (install_tree.cmake): read-only, and made
+// writable again before the folder goes.
+class InstalledTree {
+ public:
+  explicit InstalledTree(std::string_view purpose) : folder_(purpose) {
+    const ToolResult run =
+        RunToolProgram(VELMOR_CMAKE, {"-DBUILD_DIR=" VELMOR_BUILD_DIR,
+                                      "-DINSTALL_ROOT=" + (folder_ / "root").string(), "-P",
+                                      VELMOR_INSTALL_TREE_SCRIPT});
+    installed_ = run.exitStatus == 0;
+    EXPECT_TRUE(installed_) << run.out << run.err;
+  }
+  ~InstalledTree() { RunToolProgram("/bin/chmod", {"-R", "u+w", folder_.Path().string()}); }
+  InstalledTree(const InstalledTree&) = delete;
+  InstalledTree& operator=(const InstalledTree&) = delete;
+
+  bool Installed() const { return installed_; }
+  const fs::path& Folder() const { return folder_.Path(); }
+  fs::path Prefix() const { return folder_ / "root/usr"; }
+  fs::path World() const { return Prefix() / "share/velmor/drive_c/velmor"; }
+
+ private:
+  TempFolder folder_;
+  bool installed_ = false;
+};
+
+// A copy of the installed world three folders below a folder others can
+// write to, where one of them has put a program of their own at the place
+// the world's launcher would once find the battle program from where it
+// lies: the copy's battle.exe still runs the installed battle program, and
+// the installed velmor-check finds the copy's battle.exe in order.
+TEST(InstalledGame, CopiedWorldStillRunsTheInstalledBattleProgram) {
+  const TempFolder shared("shared");
+  const fs::path planted = shared / "libexec/velmor/battle";
+  fs::create_directories(planted.parent_path());
+  const fs::path mark = shared / "planted-program-ran";
+  std::ofstream(planted) << "#!/bin/sh\n: > '" << mark.string() << "'\n";
+  fs::permissions(planted, fs::perms::owner_all);
+  const fs::path drive = shared / "a/b/c";
+  fs::create_directories(drive);
+  fs::copy(kInstalledWorld, drive / "velmor", fs::copy_options::recursive);
+
+  const ToolResult fight = RunToolProgram(
+      "/bin/sh", {"-c", "cd '" + (drive / "velmor").string() + "' && exec ./battle.exe"});
+  EXPECT_FALSE(fs::exists(mark)) << "the copy's battle.exe ran " << planted;
+  EXPECT_EQ(fight.exitStatus, 2) << fight.err;
+  EXPECT_NE(fight.err.find("battle: passtuff.tmp"), std::string::npos) << fight.err;
+
+  const ToolResult check =
+      RunToolProgram((kPrefix / "bin/velmor-check").string(), {drive.string(), "--json"});
+  const nlohmann::json report = nlohmann::json::parse(check.out, nullptr, false);
+  ASSERT_TRUE(report.is_object()) << check.out << check.err;
+  for (const nlohmann::json& finding : report["findings"]) {
+    EXPECT_NE(finding["file"], "battle.exe") << finding.dump();
+  }
+}
+
+std::string Decompressed(const fs::path& file) {
+  return RunToolProgram("/bin/gzip", {"-dc", file.string()}).out;
+}
+
+// Every absolute path a manual page names is one of the install it came
+// with: a page made for another prefix (the one the build was configured
+// with, say, while the .deb installs to /usr) sends the reader elsewhere.
+TEST(InstalledGame, ManualPagesNameTheInstalledPaths) {
+  const std::regex absolutePath(R"((^|[\s(])(/[^\s),]+))");
+  for (const char* page : {"man6/velmor.6.gz", "man1/velmor-tools.1.gz"}) {
+    const std::string text = Decompressed(kPrefix / "share/man" / page);
+    ASSERT_FALSE(text.empty()) << page;
+    int named = 0;
+    for (std::sregex_iterator match(text.begin(), text.end(), absolutePath), end; match != end;
+         ++match) {
+      std::string path = (*match)[2];
+      while (path.back() == '.') path.pop_back();
+      EXPECT_EQ(path.rfind(kPrefix.string() + "/", 0), 0u) << page << " names " << path;
+      EXPECT_TRUE(fs::exists(path)) << page << " names " << path;
+      ++named;
+    }
+    EXPECT_GT(named, 0) << page;
+  }
+}
+
+// A machine-readable Debian copyright file: paragraphs of fields, a field's
+// further lines indented.
+using Dep5Paragraph = std::map<std::string, std::string>;
+
+std::vector<Dep5Paragraph> ReadDep5(const std::string& text) {
+  std::vector<Dep5Paragraph> paragraphs(1);
+  std::istringstream lines(text);
+  std::string field;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) {
+      if (!paragraphs.back().empty()) paragraphs.emplace_back();
+    } else if (line[0] == ' ') {
+      paragraphs.back()[field] += "\n" + (line == " ." ? "" : line.substr(1));
+    } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
+      field = line.substr(0, colon);
+      paragraphs.back()[field] = line.substr(colon + 1 + (line.size() > colon + 1));
+    }
+  }
+  if (paragraphs.back().empty()) paragraphs.pop_back();
+  return paragraphs;
+}
+
+// Whether `path` matches a pattern of a Files field: `*` any text, `/`
+// included, `?` one character.
+bool MatchesFilesPattern(const std::string& pattern, const std::string& path) {
+  std::string expression;
+  for (const char c : pattern) {
+    if (c == '*') {
+      expression += ".*";
+    } else if (c == '?') {
+      expression += '.';
+    } else {
+      if (std::string("\\^$.|+()[]{}").find(c) != std::string::npos) expression += '\\';
+      expression += c;
+    }
+  }
+  return std::regex_match(path, std::regex(expression));
+}
+
+// The licence of a source file, by the last Files paragraph that matches it.
+std::optional<std::string> LicenceOf(const std::vector<Dep5Paragraph>& copyright,
+                                     const std::string& path) {
+  std::optional<std::string> licence;
+  for (const Dep5Paragraph& paragraph : copyright) {
+    if (!paragraph.count("Files")) continue;
+    std::istringstream patterns(paragraph.at("Files"));
+    for (std::string pattern; patterns >> pattern;) {
+      if (MatchesFilesPattern(pattern, path)) licence = paragraph.at("License");
+    }
+  }
+  return licence;
+}
+
+std::vector<std::string> SourceFiles() {
+  std::vector<std::string> files;
+  const fs::path top = VELMOR_SOURCE_DIR;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    const std::string path = fs::relative(entry.path(), top).string();
+    if (path.rfind(".git", 0) == 0 || path.rfind("build", 0) == 0) continue;
+    if (entry.is_regular_file()) files.push_back(path);
+  }
+  return files;
+}
+
+// The code is under the MIT (Expat) licence, the bundled world's maps,
+// pictures and texts, and the pictures made of them, under CC BY 4.0; the
+// copyright file installed with the game says so for every file, with each
+// licence's text as the repository holds it.
+TEST(InstalledGame, CopyrightFileSaysWhichLicenceCoversEachFile) {
+  const std::vector<Dep5Paragraph> copyright =
+      ReadDep5(ReadWhole(kPrefix / "share/doc/velmor/copyright"));
+  ASSERT_FALSE(copyright.empty());
+  EXPECT_EQ(copyright.front().count("Format"), 1u);
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"game/shell/game_state.h", "Expat"},       {"packaging/battle_launcher.sh.in", "Expat"},
+      {"tests/support/fixture_world.h", "Expat"}, {"world/portal.dat", "CC-BY-4.0"},
+      {"world/art/chars/ashdn.png", "CC-BY-4.0"}, {"docs/screenshots/map-3x.png", "CC-BY-4.0"},
+  };
+  for (const auto& [path, licence] : cases) EXPECT_EQ(LicenceOf(copyright, path), licence) << path;
+
+  // No paragraph is about files that are not there.
+  const std::vector<std::string> files = SourceFiles();
+  for (const Dep5Paragraph& paragraph : copyright) {
+    if (!paragraph.count("Files")) continue;
+    std::istringstream patterns(paragraph.at("Files"));
+    for (std::string pattern; patterns >> pattern;) {
+      EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+        return MatchesFilesPattern(pattern, file);
+      })) << pattern;
+    }
+  }
+
+  const std::map<std::string, fs::path> texts = {
+      {"Expat", fs::path(VELMOR_SOURCE_DIR) / "LICENSE"},
+      {"CC-BY-4.0", fs::path(VELMOR_SOURCE_DIR) / "world/LICENSE"}};
+  for (const auto& [name, file] : texts) {
+    const auto paragraph =
+        std::find_if(copyright.begin(), copyright.end(), [&](const Dep5Paragraph& p) {
+          return !p.count("Files") && p.count("License") &&
+                 p.at("License").rfind(name + "\n", 0) == 0;
+        });
+    ASSERT_NE(paragraph, copyright.end()) << name;
+    const std::string text = paragraph->at("License").substr(name.size() + 1);
+    EXPECT_GT(text.size(), 500u) << name;
+    EXPECT_NE(ReadWhole(file).find(text), std::string::npos) << name;
+  }
+}
+
 struct PlayerCase {
   const char* name;
   bool asNobody;  // only when the tests run as root
@@ -157,20 +357,40 @@ nlohmann::json Dump(const fs::path& file) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
+// The first folder on the way to `folder` (itself included) that other users
+// may not enter, if any.
+std::optional<fs::path> FolderOthersCannotEnter(const fs::path& folder) {
+  for (fs::path step = folder;; step = step.parent_path()) {
+    struct stat status {};
+    if (stat(step.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return step;
+    if (step == step.root_path()) return std::nullopt;
+  }
+}
+
 void PrintTo(const PlayerCase& c, std::ostream* out) { *out << c.name; }
 
 class InstalledPlayer : public ::testing::TestWithParam<PlayerCase> {};
 
+// Each player plays a tree installed for the case into a folder of its own
+// that every user can reach: a build in a folder only its owner may enter
+// (a fresh clone in a private temporary folder, or root's home) is out of
+// the other user's reach.
 TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
   const bool root = geteuid() == 0;
   if (GetParam().asNobody && !root) GTEST_SKIP() << "only root can run the game as another user";
-  const fs::path folder =
-      fs::path(VELMOR_INSTALL_ROOT) / ".." / (std::string("player-") + GetParam().name);
-  fs::remove_all(folder);
+  const InstalledTree tree(std::string("player-") + GetParam().name);
+  ASSERT_TRUE(tree.Installed());
+  if (const auto closed = FolderOthersCannotEnter(tree.Folder().parent_path());
+      GetParam().asNobody && closed) {
+    GTEST_SKIP() << "the temporary folder lies in " << *closed << ", which others cannot enter";
+  }
+  const fs::path folder = tree.Folder();
   fs::create_directories(folder / "home");
   std::ofstream(folder / "keys.txt") << kWalk;
-  fs::permissions(folder, fs::perms::all);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(folder / "home", fs::perms::all);
+  const fs::path prefix = tree.Prefix();
 
   // The same walk on a copy of the build's own world, for comparison (a
   // copy: the players run side by side, and a drive serves one run at a time).
@@ -180,7 +400,7 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
                        copy.Drive().string(), "--dump-state", (folder / "built.json").string()});
   ASSERT_EQ(built.exitStatus, 0) << built.err;
 
-  const FolderSnapshot before = SnapshotOf(kPrefix);
+  const FolderSnapshot before = SnapshotOf(prefix);
   std::vector<std::string> command;
   if (GetParam().asNobody) {
     command = {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
@@ -190,7 +410,7 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
   command.insert(
       command.end(),
       {"/usr/bin/env", "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-       (kPrefix / "games/velmor").string(), "--headless", "--keys", (folder / "keys.txt").string(),
+       (prefix / "games/velmor").string(), "--headless", "--keys", (folder / "keys.txt").string(),
        "--dump-state", (home / "installed.json").string()});
   const std::string program = command.front();
   command.erase(command.begin());
@@ -202,9 +422,9 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
   ASSERT_TRUE(installed.is_object());
   EXPECT_EQ(installed["end"], "keys");
   EXPECT_EQ(installed["state"], expected["state"]);
-  EXPECT_EQ(SnapshotOf(kPrefix), before);
+  EXPECT_EQ(SnapshotOf(prefix), before);
   const fs::path overlay =
-      home / "data/velmor/overlay" / fs::canonical(kInstalledWorld).relative_path();
+      home / "data/velmor/overlay" / fs::canonical(tree.World()).relative_path();
   EXPECT_EQ(ReadWhole(overlay / "tile.lst"), ReadWhole(copy.GameDir() / "tile.lst"));
   EXPECT_EQ(fs::file_size(overlay / "tmpshot2.grh"), 7u + 64000u);
 }
