@@ -66,6 +66,18 @@ TEST(WorldChecker, TakesTheBundledBattleProgramForAWorldWithEncounters) {
   EXPECT_EQ(report["findings"], nlohmann::json::array()) << report.dump(2);
 }
 
+// A launcher of the bundled battle program by its absolute path, as the
+// installed world's battle.exe is, is that program.
+TEST(WorldChecker, TakesALauncherOfTheBundledBattleProgramForIt) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\n5\n7\n").Write();
+  std::ofstream(world.GameDir() / "battle.exe")
+      << "#!/bin/sh\nexec '" << RealBattleProgram().string() << "' \"$@\"\n";
+  const nlohmann::json report = Check(world);
+  EXPECT_EQ(report["findings"], nlohmann::json::array()) << report.dump(2);
+}
+
 // A world of frst1 alone can only show the menus' labels: the story's
 // labels are no fault of it, a menu's label still is.
 TEST(WorldChecker, ReportsOnlyTheLabelsItsMapsCanShow) {
@@ -417,6 +429,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "not the bundled battle program. It is native code that the game runs with the "
                   "player's rights, and no rule of the game confines what it does: play this "
                   "world only if you trust whoever made its battle program"},
+        // The installed world's launcher as it once was, which ran the
+        // program at that place below wherever the world was copied.
+        FaultCase{"LauncherOfAProgramBesideTheWorld",
+                  [](FixtureWorld& w) {
+                    w.RawFile("battle.exe",
+                              "#!/bin/sh\nexec \"${0%/*}/../../../../libexec/velmor/battle\" "
+                              "\"$@\"\n");
+                  },
+                  "warning", "battle.exe", 0,
+                  "a launcher of ${0%/*}/../../../../libexec/velmor/battle, a program it finds "
+                  "from where the world lies: in a copy of the world elsewhere it runs whatever "
+                  "is at that place, with the player's rights. A launcher names the battle "
+                  "program by its absolute path"},
+        FaultCase{"LauncherOfAnotherProgram",
+                  [](FixtureWorld& w) {
+                    w.RawFile("battle.exe", "#!/bin/sh\nexec '/srv/games/battle' \"$@\"\n");
+                  },
+                  "warning", "battle.exe", 0,
+                  "a launcher of /srv/games/battle, which is not the bundled battle program: the "
+                  "game runs that program with the player's rights at every fight"},
         FaultCase{"MonsterFirstValueTheBattleProgramCannotRead",
                   [](FixtureWorld& w) {
                     w.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\nmany\n7\n");

@@ -75,6 +75,15 @@ void CheckBattleProgram(CheckContext& context) {
     }
     return;
   }
+  switch (CheckBattleLauncher(context, *program)) {
+    case LauncherCheck::kReported:
+      return;
+    case LauncherCheck::kLeadsToTheBundledProgram:
+      CheckMonstersAgainstTheBundledProgram(context);
+      return;
+    case LauncherCheck::kNoLauncher:
+      break;
+  }
   const std::vector<std::filesystem::path> bundled = BundledBattleFiles();
   const bool isBundled = std::any_of(bundled.begin(), bundled.end(),
                                      [&](const auto& file) { return SameBytes(*program, file); });

@@ -49,6 +49,12 @@ std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y
 std::optional<std::filesystem::path> LinuxFileIn(const std::filesystem::path& folder,
                                                  const std::string& name);
 
+// A battle.exe that is a launcher (a script of `exec PROGRAM "$@"`, as the
+// installed world's is) either leads to the bundled battle program by its
+// absolute path or is reported with what it runs.
+enum class LauncherCheck { kNoLauncher, kLeadsToTheBundledProgram, kReported };
+LauncherCheck CheckBattleLauncher(CheckContext& context, const std::filesystem::path& battleExe);
+
 // Whether `text` is a plain number, blanks around it allowed: what a
 // number line of the game's files is meant to hold ("12", "-1", "2.5").
 // The game takes any other text as the number it starts with, or 0.
