@@ -25,6 +25,13 @@ cmake --build "$top/build" -- -j"$(nproc)"
 "$top/scripts/web.sh"
 run_tests --test-dir "$top/build" --output-on-failure -j"$(nproc)"
 
+# The same tree as a Release build (-O3), built but not run: its deeper
+# inlining brings warnings of its own, and every build type builds with
+# warnings as errors.
+cmake -S "$top" -B "$top/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMOR_WERROR=ON \
+  -DVELMOR_BUILD_BENCHMARKS=OFF
+cmake --build "$top/build-release" -- -j"$(nproc)"
+
 # The same tests once more, built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer: a read or write outside a buffer, undefined
 # behaviour or a leak fails the test that caused it.
