@@ -293,6 +293,7 @@ std::vector<std::string> SourceFiles() {
   for (const auto& entry : fs::recursive_directory_iterator(top)) {
     const std::string path = fs::relative(entry.path(), top).string();
     if (path.rfind(".git", 0) == 0 || path.rfind("build", 0) == 0) continue;
+    if (path.find("node_modules") != std::string::npos) continue;
     if (entry.is_regular_file()) files.push_back(path);
   }
   return files;
