@@ -287,14 +287,21 @@ std::optional<std::string> LicenceOf(const std::vector<Dep5Paragraph>& copyright
   return licence;
 }
 
+// The files of the source tree: not the build trees beside it, what git
+// keeps, or the packages a test fetched.
 std::vector<std::string> SourceFiles() {
   std::vector<std::string> files;
   const fs::path top = VELMOR_SOURCE_DIR;
-  for (const auto& entry : fs::recursive_directory_iterator(top)) {
-    const std::string path = fs::relative(entry.path(), top).string();
-    if (path.rfind(".git", 0) == 0 || path.rfind("build", 0) == 0) continue;
-    if (path.find("node_modules") != std::string::npos) continue;
-    if (entry.is_regular_file()) files.push_back(path);
+  for (auto entry = fs::recursive_directory_iterator(top);
+       entry != fs::recursive_directory_iterator(); ++entry) {
+    const std::string name = entry->path().filename().string();
+    const bool leftOut = (entry.depth() == 0 && (name.rfind("build", 0) == 0 || name[0] == '.')) ||
+                         name == "node_modules";
+    if (entry->is_directory() && leftOut) {
+      entry.disable_recursion_pending();
+    } else if (entry->is_regular_file()) {
+      files.push_back(fs::relative(entry->path(), top).string());
+    }
   }
   return files;
 }
