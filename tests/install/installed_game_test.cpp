@@ -178,11 +178,12 @@ class InstalledTree {
   bool installed_ = false;
 };
 
-// A copy of the installed world three folders below a folder others can
-// write to, where one of them has put a program of their own at the place
-// the world's launcher would once find the battle program from where it
-// lies: the copy's battle.exe still runs the installed battle program, and
-// the installed velmor-check finds the copy's battle.exe in order.
+// A copy of the installed world three folders below a folder that stands
+// for one others can write to, where one of them has put a program of their
+// own at the place the world's launcher once found the battle program from
+// where it lies: the copy's battle.exe still runs the installed battle
+// program, and the installed velmor-check finds the copy's battle.exe in
+// order.
 TEST(InstalledGame, CopiedWorldStillRunsTheInstalledBattleProgram) {
   const TempFolder shared("shared");
   const fs::path planted = shared / "libexec/velmor/battle";
@@ -193,6 +194,8 @@ TEST(InstalledGame, CopiedWorldStillRunsTheInstalledBattleProgram) {
   const fs::path drive = shared / "a/b/c";
   fs::create_directories(drive);
   fs::copy(kInstalledWorld, drive / "velmor", fs::copy_options::recursive);
+  // The copy keeps the installed world's read-only modes; its folder goes at the end.
+  RunToolProgram("/bin/chmod", {"-R", "u+w", shared.Path().string()});
 
   const ToolResult fight = RunToolProgram(
       "/bin/sh", {"-c", "cd '" + (drive / "velmor").string() + "' && exec ./battle.exe"});
