@@ -342,10 +342,10 @@ TEST(InstalledGame, CopyrightFileSaysWhichLicenceCoversEachFile) {
       {"Expat", fs::path(VELMOR_SOURCE_DIR) / "LICENSE"},
       {"CC-BY-4.0", fs::path(VELMOR_SOURCE_DIR) / "world/LICENSE"}};
   for (const auto& [name, file] : texts) {
+    const std::string heading = name + "\n";
     const auto paragraph =
-        std::find_if(copyright.begin(), copyright.end(), [&](const Dep5Paragraph& p) {
-          return !p.count("Files") && p.count("License") &&
-                 p.at("License").rfind(name + "\n", 0) == 0;
+        std::find_if(copyright.begin(), copyright.end(), [&heading](const Dep5Paragraph& p) {
+          return !p.count("Files") && p.count("License") && p.at("License").rfind(heading, 0) == 0;
         });
     ASSERT_NE(paragraph, copyright.end()) << name;
     const std::string text = paragraph->at("License").substr(name.size() + 1);
