@@ -40,14 +40,20 @@ std::optional<std::filesystem::path> FindBundledDrive() {
   return FindInstalledDrive();
 }
 
-machine::OverlaySetup OverlayFor(const std::filesystem::path& driveC) {
-  machine::OverlaySetup setup;
+drive::OverlaySetup OverlayFor(const std::filesystem::path& driveC) {
+  drive::OverlaySetup setup;
   if (std::optional<std::filesystem::path> data = UserDataHome()) {
     setup.folder = *data / "velmor" / "overlay";
   }
   if (std::optional<std::filesystem::path> installed = FindInstalledDrive()) {
     std::error_code error;
     setup.everyFolder = std::filesystem::equivalent(driveC, *installed, error);
+  }
+  // The installed world is never written, not even by root: without a
+  // folder of the player's own, the run cannot be had.
+  if (setup.everyFolder && setup.folder.empty()) {
+    setup.missingBecause =
+        "neither XDG_DATA_HOME nor HOME names an absolute folder to keep them in";
   }
   return setup;
 }

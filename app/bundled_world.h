@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "hosts/machine/drive_overlay.h"
+#include "hosts/machine/drive.h"
 
 namespace velmor {
 
@@ -21,6 +21,6 @@ std::optional<std::filesystem::path> FindInstalledDrive();
 // player's overlay folder ($XDG_DATA_HOME/velmor/overlay), used for every
 // folder of the installed world, whoever runs it, and for any other folder
 // that refuses writes.
-machine::OverlaySetup OverlayFor(const std::filesystem::path& driveC);
+drive::OverlaySetup OverlayFor(const std::filesystem::path& driveC);
 
 }  // namespace velmor

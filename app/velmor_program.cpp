@@ -19,7 +19,7 @@
 #include "game/host/dos_error.h"
 #include "game/shell/game_state.h"
 #include "hosts/headless/headless_frontend.h"
-#include "hosts/machine/drive_claim.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/run_end.h"
 #include "hosts/run_files/key_script.h"
 #include "hosts/run_files/screenshot.h"
@@ -131,7 +131,7 @@ int RunVelmor(int argc, char** argv) {
     options = std::move(*parsed);
     if (options.headless) script = LoadKeyScript(options.keys);
     config.driveC = DriveC(options);
-    machine::SetDriveOverlay(OverlayFor(config.driveC));
+    drive::SetOverlay(OverlayFor(config.driveC));
   } catch (const UsageError& error) {
     return Fail(kUsageStatus, error.what());
   } catch (const std::bad_alloc&) {
@@ -139,7 +139,7 @@ int RunVelmor(int argc, char** argv) {
   }
 
   try {
-    machine::ClaimDrive(config.driveC);
+    drive::ClaimDrive(config.driveC);
     FinishedRun run;
     if (options.headless) {
       run = PlayHeadless(options, config, std::move(script));

@@ -8,19 +8,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "hosts/machine/drive_overlay.h"
+#include "hosts/machine/drive.h"
 
 namespace velmor::battle {
 namespace {
 
 const char* OverlayFolder() {
-  const char* folder = std::getenv(machine::kOverlayFolderVariable);
+  const char* folder = std::getenv(drive::kOverlayFolderVariable);
   return folder != nullptr && *folder != '\0' ? folder : nullptr;
 }
 
 std::filesystem::path HandOffFileToRead(std::string_view name) {
   if (const char* folder = OverlayFolder()) {
-    std::filesystem::path overlaid = std::filesystem::path(folder) / machine::OverlayName(name);
+    std::filesystem::path overlaid = std::filesystem::path(folder) / drive::OverlayName(name);
     std::error_code error;
     if (std::filesystem::exists(overlaid, error)) return overlaid;
   }

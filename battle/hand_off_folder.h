@@ -2,7 +2,7 @@
 // How the battle program reads its hand-off before it is attached to the
 // game's machine: in the folder it is started in, or, when the game's drive
 // may not be written to, in the overlay folder the game names for that
-// folder (hosts/machine/drive_overlay.h), from there first as the game
+// folder (hosts/machine/drive.h), from there first as the game
 // does. Once attached, the program reads and writes through the machine's
 // drive C:, which is told the same overlay.
 

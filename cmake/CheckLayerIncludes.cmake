@@ -23,6 +23,10 @@ set(layers
   # letter-case rule, and image blocks and the screen file the game's .grh
   # layout (both header-only, so the machine links nothing of the game).
   "hosts/machine: game/host game/shell/letter_case.h game/graphics/grh_format.h"
+  # The Drive on POSIX: implements hosts/machine/drive.h with the one
+  # whole-file writer of output, under the machine's interface only.
+  "hosts/linux/drive: game/host game/shell/letter_case.h hosts/machine/drive.h
+                     hosts/machine/drive_scratch_files.h hosts/machine/linux_errors.h output"
   "hosts/snapshot: game game/host hosts/machine output"
   # Key scripts and screen shots, shared by every front end.
   "hosts/run_files: game/host hosts/machine png"

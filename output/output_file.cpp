@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstring>
 #include <streambuf>
 #include <string>
+
+#include "output/whole_file.h"
 
 namespace velmor::output {
 namespace {
@@ -23,11 +24,6 @@ class Descriptor {
     if (fd_ >= 0) close(fd_);
   }
   int Get() const { return fd_; }
-  int Close() {
-    const int result = close(fd_);
-    fd_ = -1;
-    return result;
-  }
 
  private:
   int fd_;
@@ -47,18 +43,6 @@ const char* KindOf(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISFIFO(mode)) return "a pipe";
   return "not a regular file";
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 // A stream buffer onto a file descriptor that keeps the errno of the first
@@ -81,7 +65,10 @@ class DescriptorBuffer : public std::streambuf {
 
  private:
   int Drain() {
-    if (error_ == 0) error_ = WriteAll(fd_, std::string_view(pbase(), pptr() - pbase()));
+    if (error_ == 0) {
+      error_ = WriteAll(fd_, std::span(reinterpret_cast<const std::uint8_t*>(pbase()),
+                                       static_cast<std::size_t>(pptr() - pbase())));
+    }
     setp(buffer_, buffer_ + sizeof buffer_);
     return error_ == 0 ? 0 : -1;
   }
@@ -90,13 +77,6 @@ class DescriptorBuffer : public std::streambuf {
   int error_ = 0;
   char buffer_[65536];
 };
-
-// A name beside the target that this write alone uses.
-std::string TemporaryName(const std::string& targetName) {
-  static std::atomic<unsigned> counter{0};
-  return "." + targetName.substr(0, 64) + "." + std::to_string(getpid()) + "-" +
-         std::to_string(++counter) + ".part";
-}
 
 // Renames the written file over `name`; 0, or the errno of the failure
 // (EEXIST: what stands at `name` is no longer a regular file). With nothing
@@ -122,6 +102,12 @@ int MoveIntoPlace(int folder, const std::string& temporary, const std::string& n
 
 }  // namespace
 
+void SweepScratchBeside(const std::filesystem::path& file) {
+  const std::filesystem::path folderPath = file.has_parent_path() ? file.parent_path() : ".";
+  const Descriptor folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) SweepStaleScratch(folder.Get());
+}
+
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   WriteWholeFile(path, [bytes](std::ostream& out) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -135,6 +121,8 @@ void WriteWholeFile(const std::filesystem::path& path,
   const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
   const Descriptor folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() < 0) FailWithErrno(path, errno);
+  // What an earlier write here left when it was killed midway.
+  SweepStaleScratch(folder.Get());
 
   struct stat existing {};
   const bool exists = fstatat(folder.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
@@ -145,34 +133,21 @@ void WriteWholeFile(const std::filesystem::path& path,
   }
 
   std::string temporary;
-  int fd = -1;
-  while (fd < 0) {
-    temporary = TemporaryName(name);
-    fd = openat(folder.Get(), temporary.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) FailWithErrno(path, errno);
-  }
-  Descriptor file(fd);
-  int error = 0;
-  try {
-    DescriptorBuffer buffer(file.Get());
-    std::ostream out(&buffer);
-    produce(out);
-    out.flush();
-    error = buffer.Error();
-    if (error == 0 && !out) error = EIO;
-  } catch (...) {
-    unlinkat(folder.Get(), temporary.c_str(), 0);
-    throw;
-  }
-  if (error == 0 && exists && fchmod(file.Get(), existing.st_mode & 07777) != 0) error = errno;
-  // On the disk before it takes the name, so that a crash cannot leave the
-  // name on an empty file (a snapshot above all).
-  if (error == 0 && fsync(file.Get()) != 0) error = errno;
-  if (file.Close() != 0 && error == 0) error = errno;
-  if (error == 0) error = MoveIntoPlace(folder.Get(), temporary, name);
+  int error = StageWholeFile(
+      folder.Get(), name,
+      [&produce](int fd) {
+        DescriptorBuffer buffer(fd);
+        std::ostream out(&buffer);
+        produce(out);
+        out.flush();
+        if (buffer.Error() != 0) return buffer.Error();
+        return out ? 0 : EIO;
+      },
+      std::nullopt, temporary);
+  if (error != 0) FailWithErrno(path, error);
+  error = MoveIntoPlace(folder.Get(), temporary, name);
   if (error != 0) {
-    unlinkat(folder.Get(), temporary.c_str(), 0);
+    DiscardStagedFile(folder.Get(), temporary);
     if (error == EEXIST)
       Fail(path, "was replaced by something else while it was written; left as it is");
     FailWithErrno(path, error);

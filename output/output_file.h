@@ -7,7 +7,8 @@
 // name of its own (so nothing planted under that name, a link above all, is
 // written through), then renamed over the target. A target that is there but
 // is not a regular file (a link, a device, a folder, a pipe) is refused and
-// left as it is; one that is a regular file keeps its permissions.
+// left as it is; one that is a regular file keeps its permission bits and,
+// when root writes over another user's file, its owner (whole_file.h).
 
 #include <filesystem>
 #include <functional>
@@ -30,5 +31,10 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 // throws (std::bad_alloc, say) passes through, and no file is left.
 void WriteWholeFile(const std::filesystem::path& path,
                     const std::function<void(std::ostream&)>& produce);
+
+// Removes what writes into the folder of `file` left when they were killed
+// midway (whole_file.h); for a reader that finds the file where the next
+// write will go.
+void SweepScratchBeside(const std::filesystem::path& file);
 
 }  // namespace velmor::output

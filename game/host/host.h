@@ -127,7 +127,7 @@ void WriteBytes(FileNumber file, std::string_view bytes);
 // 1970 by the host's clock, so that a file written anew (tile.lst, which the
 // game writes at every start) reads another value. The name leads where
 // OpenFile's would (to the overlay's copy first on a drive that may not be
-// written to, hosts/machine/drive_overlay.h); "File not found" when there
+// written to, hosts/machine/drive.h); "File not found" when there
 // is no such file.
 std::int64_t FileWrittenAt(std::string_view name);
 

@@ -5,19 +5,14 @@
 // file is written even when nothing matches, as a redirection creates it
 // before the listing runs, but not when the listed folder lies off the drive.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <ctime>
 #include <optional>
 #include <tuple>
 
 #include "game/host/host.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
-#include "hosts/machine/linux_paths.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {
@@ -30,10 +25,7 @@ struct DirRequest {
   std::vector<std::string> complaints;  // shown on the screen, not in the file
 };
 
-struct ListedFile {
-  std::string name;
-  std::timespec changed{};
-};
+using drive::ListedFile;
 
 // Takes "> FILE" (or ">FILE") out of the arguments.
 std::string TakeRedirection(std::string_view arguments, DirRequest& request) {
@@ -116,29 +108,12 @@ std::optional<std::pair<std::vector<std::string>, std::string>> ListedFolder(
 
 std::vector<ListedFile> MatchingFiles(const std::vector<std::string>& folder,
                                       std::string_view names) {
-  std::vector<ListedFile> files;
-  const std::string folderPath = LinuxFolderPath(folder);
-  // Listed through the drive's own descriptor, as files are opened.
-  const int fd = OpenOnDrive(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return files;
-  FolderListing listing(fdopendir(fd));
-  if (!listing) {
-    close(fd);
-    return files;
-  }
-  while (const dirent* entry = readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !MatchesWildcard(names, name)) continue;
-    // A name no DOS name can hold is no file of the drive's; a comma in it
-    // would also split the listing's line in two for the field reader.
-    if (CharacterNoDosNameHolds(name)) continue;
-    struct stat status {};
-    if (fstatat(dirfd(listing.get()), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) {
-      continue;
-    }
-    if (entry->d_type != DT_REG && !StaysOnDrive(folderPath + "/" + entry->d_name)) continue;
-    files.push_back({std::string(name), status.st_mtim});
-  }
+  std::vector<ListedFile> files = drive::ListFiles(folder);
+  // A name no DOS name can hold is no file of the drive's; a comma in it
+  // would also split the listing's line in two for the field reader.
+  std::erase_if(files, [names](const ListedFile& file) {
+    return !MatchesWildcard(names, file.name) || CharacterNoDosNameHolds(file.name);
+  });
   return files;
 }
 
@@ -149,8 +124,9 @@ bool NameOrder(const ListedFile& a, const ListedFile& b) {
 }
 
 bool DateOrder(const ListedFile& a, const ListedFile& b) {
-  if (a.changed.tv_sec != b.changed.tv_sec) return a.changed.tv_sec < b.changed.tv_sec;
-  if (a.changed.tv_nsec != b.changed.tv_nsec) return a.changed.tv_nsec < b.changed.tv_nsec;
+  if (a.changedNanoseconds != b.changedNanoseconds) {
+    return a.changedNanoseconds < b.changedNanoseconds;
+  }
   return NameOrder(a, b);
 }
 

@@ -5,18 +5,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "game/host/host.h"
 #include "hosts/machine/dos_names.h"
-#include "hosts/machine/drive_overlay.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/linux_errors.h"
-#include "hosts/machine/linux_file_io.h"
 #include "hosts/machine/machine_state.h"
 #include "hosts/machine/snapshot_access.h"
 
@@ -58,56 +54,13 @@ FileNumber AddRecord(OpenFileRecord record) {
 // refuses anything but a regular file afterwards.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
-// The folder of a file to be written, held open through the drive's own
-// descriptor; "Path not found" when it has gone or now leads off the drive.
-machine::FileDescriptor OpenOutputFolder(const std::vector<std::string>& folder) {
-  machine::FileDescriptor fd(machine::OpenOnDrive(folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR || errno == EXDEV) RaiseError(DosError::PathNotFound);
-    machine::RaiseErrno(errno);
-  }
-  return fd;
-}
-
 OpenFileRecord OpenForOutput(std::string_view name) {
   const machine::DosPath path = machine::ParseFileName(name);
   const machine::ResolvedFile resolved = machine::ResolveFile(path);
-  const machine::FileDescriptor folder = OpenOutputFolder(resolved.folder);
   OpenFileRecord record;
   record.mode = FileMode::Output;
-  if (resolved.found) {
-    struct stat status {};
-    if (fstatat(folder.Get(), resolved.name.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode)) {
-      RaiseError(DosError::PathFileAccessError);
-    }
-  }
-  if (auto overlaid = machine::OverlayFileForWriting(resolved.folder, path.parts.back())) {
-    record.overlayPath = std::move(*overlaid);
-    return record;
-  }
-  if (resolved.found) {
-    if (faccessat(folder.Get(), resolved.name.c_str(), W_OK, 0) != 0) machine::RaiseErrno(errno);
-  } else if (faccessat(folder.Get(), ".", W_OK, 0) != 0) {
-    machine::RaiseErrno(errno);
-  }
-  record.folder = resolved.folder;
-  record.name = resolved.name;
+  record.target = drive::TargetForWriting(resolved.folder, resolved.Entry(), path.parts.back());
   return record;
-}
-
-// An Output file's bytes onto the disk.
-void WriteOut(const OpenFileRecord& record) {
-  if (!record.overlayPath.empty()) {
-    // The player's overlay folder, off the drive by design: its path is ours.
-    const std::filesystem::path overlay(record.overlayPath);
-    const machine::FileDescriptor folder(
-        open(overlay.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0) machine::RaiseErrno(errno);
-    machine::WriteReplacing(folder.Get(), overlay.filename().string(), record.bytes);
-    return;
-  }
-  const machine::FileDescriptor folder = OpenOutputFolder(record.folder);
-  machine::WriteReplacing(folder.Get(), record.name, record.bytes);
 }
 
 // The file a name leads to, opened for reading, or -1 when its folder holds
@@ -115,8 +68,19 @@ void WriteOut(const OpenFileRecord& record) {
 // when that fails are the folders listed to match letter case.
 int OpenExistingFile(std::string_view name) {
   const machine::DosPath path = machine::ParseFileName(name);
-  if (const int overlaid = machine::OpenFromOverlay(path); overlaid >= 0) return overlaid;
-  if (machine::HiddenByOverlay(path)) return -1;
+  const std::string& leaf = path.parts.back();
+  if (drive::OverlayMayHold(leaf)) {
+    std::vector<std::string> folder;
+    try {
+      folder = machine::WalkFolders(
+          path.absolute ? std::vector<std::string>{} : machine::Machine().currentFolder,
+          std::span<const std::string>(path.parts).first(path.parts.size() - 1));
+    } catch (const HostError&) {
+      folder.clear();  // the drive's own reading below reports the name
+    }
+    if (const int overlaid = drive::OpenFromOverlay(folder, leaf); overlaid >= 0) return overlaid;
+    if (drive::HiddenByOverlay(folder, leaf)) return -1;
+  }
   if (const int fd = machine::OpenAsSpelled(path, kReadFlags); fd >= 0) return fd;
   // EXDEV (a link the kernel would not follow) is looked at again part by
   // part too: a link may stand when realpath finds it still on the drive.
@@ -125,7 +89,7 @@ int OpenExistingFile(std::string_view name) {
   if (!resolved.found) return -1;
   std::vector<std::string> names = resolved.folder;
   names.push_back(resolved.name);
-  const int fd = machine::OpenOnDrive(names, kReadFlags);
+  const int fd = drive::Open(names, kReadFlags);
   if (fd < 0) {
     if (errno == ENOENT) return -1;
     if (errno == EXDEV) RaiseError(DosError::PathNotFound);
@@ -141,7 +105,7 @@ namespace machine {
 std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view name) {
   const int fd = OpenExistingFile(name);
   if (fd < 0) return std::nullopt;
-  return machine::ReadAndClose(fd);
+  return drive::ReadAndClose(fd);
 }
 
 }  // namespace machine
@@ -149,12 +113,7 @@ std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view name)
 std::int64_t FileWrittenAt(std::string_view name) {
   const int fd = OpenExistingFile(name);
   if (fd < 0) RaiseError(DosError::FileNotFound);
-  const machine::FileDescriptor file(fd);
-  struct stat status {};
-  if (fstat(file.Get(), &status) != 0) machine::RaiseErrno(errno);
-  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosecondsPerSecond +
-         status.st_mtim.tv_nsec;
+  return drive::WrittenAtAndClose(fd);
 }
 
 FileNumber OpenFile(std::string_view name, FileMode mode) {
@@ -173,7 +132,7 @@ FileNumber OpenFile(std::string_view name, FileMode mode) {
 void CloseFile(FileNumber file) {
   OpenFileRecord record = std::move(OpenRecord(file));
   machine::Machine().files[file - 1].reset();
-  if (record.mode == FileMode::Output) WriteOut(record);
+  if (record.mode == FileMode::Output) drive::Write(record.target, record.bytes);
 }
 
 std::string_view UnreadBytes(FileNumber file) {
@@ -199,7 +158,7 @@ std::size_t ReadBytesAt(FileNumber file, std::size_t offset, std::span<std::uint
 
 void WriteBytes(FileNumber file, std::string_view bytes) {
   OpenFileRecord& record = OpenRecord(file, FileMode::Output);
-  if (bytes.size() > machine::kMaxFileBytes - record.bytes.size()) {
+  if (bytes.size() > drive::kMaxFileBytes - record.bytes.size()) {
     RaiseError(DosError::OutOfMemory);
   }
   record.bytes.insert(record.bytes.end(), bytes.begin(), bytes.end());

@@ -1,10 +1,10 @@
 #pragma once
-// DOS names on drive C:. A name is taken apart (drive, folders, last part),
-// its folders are found in the Linux file system one by one without regard to letter
-// case, and nothing it names may lie outside the drive's Linux folder.
+// DOS names on drive C:. A name is taken apart (drive, folders, last part)
+// and its folders are found on the drive (drive.h) one by one without regard
+// to letter case; nothing it names may lie outside the drive.
 //
-// Every Linux folder here is given as Linux names below the drive's root
-// (Machine().currentFolder is one); LinuxFolderPath turns them into a path.
+// Every folder here is given as the Linux names of its entries below the
+// drive's root (Machine().currentFolder is one).
 
 #include <optional>
 #include <span>
@@ -13,19 +13,15 @@
 #include <vector>
 
 #include "game/host/dos_error.h"
+#include "hosts/machine/drive.h"
 
 namespace velmor::machine {
 
-// "Path not found" raised because a name goes through a symbolic link that
-// leads off the drive, so that a caller that must tell it from a missing
-// name can catch it first; everywhere else it is the HostError it derives from.
-struct LinkLeavesDrive : HostError {};
-[[noreturn]] void RaiseLinkLeavesDrive();
-
-// Upper-casing as DOS does it: the letters a..z only.
-char DosUpper(char character);
-std::string DosUpper(std::string_view text);
-bool SameDosName(std::string_view a, std::string_view b);
+using drive::DosUpper;
+using drive::EntryKind;
+using drive::FindEntry;
+using drive::LinkLeavesDrive;
+using drive::SameDosName;
 
 // The characters no DOS file name can hold: the control characters (0 to
 // 31 and 127), the separators and wildcards, and the marks DOS keeps for its
@@ -53,8 +49,10 @@ enum class Wildcards { Refused, AllowedInLastPart };
 // PathNotFound for a drive other than C:.
 DosPath ParseDosPath(std::string_view name, Wildcards wildcards = Wildcards::Refused);
 
-// The Linux path of a folder given as Linux names below the drive's root.
-std::string LinuxFolderPath(std::span<const std::string> folder);
+// The host path of a folder of the drive.
+inline std::string LinuxFolderPath(std::span<const std::string> folder) {
+  return drive::FolderPath(folder);
+}
 
 // Follows folder parts from `start`: "." and empty parts stay, ".." goes up
 // ("Path not found" above the root), any other part must name a folder
@@ -62,25 +60,15 @@ std::string LinuxFolderPath(std::span<const std::string> folder);
 std::vector<std::string> WalkFolders(std::vector<std::string> start,
                                      std::span<const std::string> parts);
 
-enum class EntryKind { Any, Folder };
-
-// The Linux name of the entry of `folder` that `dosName` names: the exact
-// name when that exists, else the first case-insensitive match in byte
-// order. Raises PathNotFound when the folder cannot be listed or the entry
-// is a link that leads off the drive.
-std::optional<std::string> FindEntry(std::span<const std::string> folder, std::string_view dosName,
-                                     EntryKind kind);
-
-// True when the Linux path, with every link followed, lies on the drive.
-bool StaysOnDrive(const std::string& linuxPath);
-
-// The Linux file a DOS file name leads to. `found` is false when its folder
-// exists but holds no such entry; linuxPath then ends in the name as spelled.
+// The entry a DOS file name leads to. `found` is false when its folder
+// exists but holds no such entry.
 struct ResolvedFile {
   std::vector<std::string> folder;
   std::string name;  // the entry's Linux name, or the name as spelled
-  std::string linuxPath;
   bool found = false;
+  std::optional<std::string> Entry() const {
+    return found ? std::optional<std::string>(name) : std::nullopt;
+  }
 };
 
 // A DOS file name (not a folder): BadFileName for a name that ends in a
@@ -89,20 +77,12 @@ struct ResolvedFile {
 DosPath ParseFileName(std::string_view name);
 ResolvedFile ResolveFile(const DosPath& path);
 
-// One open() of the name exactly as spelled, worth a try before any folder
+// One open of the name exactly as spelled, worth a try before any folder
 // is listed: most names are spelled as on the disk. Returns the fd, or -1
 // with errno set: EXDEV when the name goes through a link that leaves the
-// drive or is absolute; ENOENT or ENOTDIR when the name must be looked up
-// part by part (and always for a name that holds "." or "..").
+// drive; ENOENT or ENOTDIR when the name must be looked up part by part
+// (and always for a name that holds "." or "..").
 int OpenAsSpelled(const DosPath& path, int flags);
-
-// Opens Linux names below the drive's root (a folder and an entry, or a
-// folder alone; none is the root) through the descriptor the machine holds
-// on the drive, never by the drive's path: a drive folder swapped for a link
-// while the game runs is not followed. Links inside the drive are followed
-// only where they stay on it. Returns the fd, or -1 with errno set (EXDEV
-// for a link that leaves the drive, ENOENT while the drive is missing).
-int OpenOnDrive(std::span<const std::string> names, int flags);
 
 // DOS wildcards, letter case ignored: * any run of characters, ? any one;
 // "*.*" matches every name.

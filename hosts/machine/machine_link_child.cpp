@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/machine/drive_overlay.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 #include "hosts/machine/screen_memory.h"
@@ -141,8 +141,8 @@ bool AttachToParentMachine(std::string& why) {
   parentFrontend = std::make_unique<ParentFrontend>(*socket);
   // Where the game's folder may not be written to, this program's files go
   // to the overlay the game names for it, as the game's own do.
-  if (const char* overlay = std::getenv(kOverlayFolderVariable); overlay && *overlay) {
-    SetDriveOverlay(OverlaySetup{overlay, true, true});
+  if (const char* overlay = std::getenv(drive::kOverlayFolderVariable); overlay && *overlay) {
+    drive::SetOverlay(drive::OverlaySetup{overlay, true, true, {}});
   }
   std::error_code ignored;
   StartMachineOnScreen(MachineConfig{std::filesystem::current_path(ignored)}, *parentFrontend);

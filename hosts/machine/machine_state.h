@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/host/host.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/machine.h"
 
 namespace velmor::machine {
@@ -21,26 +21,13 @@ struct OpenFileRecord {
   // Output: everything written so far, put on the disk by CloseFile.
   std::vector<std::uint8_t> bytes;
   std::size_t position = 0;  // Input: the next byte to read
-  // Output: the entry CloseFile replaces, as Linux names below the root.
-  std::vector<std::string> folder;
-  std::string name;
-  // Output to the player's overlay instead (drive_overlay.h): its Linux path.
-  std::string overlayPath;
+  // Output: where CloseFile puts the bytes.
+  drive::WriteTarget target;
 };
 
 struct MachineRecord {
   Frontend* frontend = nullptr;
 
-  // The Linux folder of C:\ as configured.
-  std::filesystem::path driveC;
-  // The same with its symbolic links resolved, so that any Linux path can be
-  // checked against it; no trailing slash. Use through DriveRoot().
-  std::string driveRoot;
-  // The same folder held open (O_PATH) for opens that the kernel keeps
-  // beneath it; -1 while the folder cannot be reached.
-  int driveRootFd = -1;
-  // False once the kernel has turned out not to know openat2.
-  bool beneathOpensWork = true;
   // The current directory of drive C: as Linux names below the root.
   std::vector<std::string> currentFolder;
 
@@ -63,11 +50,6 @@ MachineRecord& Machine();
 // it, and so that a program attached to its parent's machine can draw on
 // the parent's shared copy instead.
 ScreenState& SharedScreen();
-
-// The drive's resolved root (driveRoot, with driveRootFd open). A drive
-// folder that did not exist when the machine started is looked for again
-// at each use until it does.
-const std::string& DriveRoot();
 
 // The front end given to StartMachine.
 Frontend& TheFrontend();

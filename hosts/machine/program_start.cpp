@@ -24,7 +24,7 @@
 #include "hosts/machine/child_group.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
-#include "hosts/machine/drive_overlay.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/file_size_signal.h"
 #include "hosts/machine/linux_errors.h"
 #include "hosts/machine/machine_link.h"
@@ -89,10 +89,10 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   argv.push_back(nullptr);
   ChildLink link = OpenChildLink();
   std::vector<std::string> environment = ChildEnvironment(link);
-  const std::string overlayPrefix = std::string(kOverlayFolderVariable) + "=";
+  const std::string overlayPrefix = std::string(drive::kOverlayFolderVariable) + "=";
   std::erase_if(environment,
                 [&](const std::string& entry) { return entry.starts_with(overlayPrefix); });
-  if (std::optional<std::string> overlay = OverlayFolderFor(Machine().currentFolder)) {
+  if (std::optional<std::string> overlay = drive::OverlayFolderFor(Machine().currentFolder)) {
     environment.push_back(overlayPrefix + *overlay);
   }
   std::vector<char*> envp;

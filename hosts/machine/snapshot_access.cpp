@@ -1,12 +1,9 @@
 #include "hosts/machine/snapshot_access.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <system_error>
 
 #include "hosts/machine/dos_names.h"
-#include "hosts/machine/drive_overlay.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/machine_state.h"
 
 namespace velmor::machine {
@@ -31,30 +28,16 @@ bool AnyFileOpen() {
 
 std::filesystem::path CurrentFolderLinuxPath() { return LinuxFolderPath(Machine().currentFolder); }
 
-std::optional<std::string> FileToRead(std::string_view dosName) {
-  const DosPath path = ParseFileName(dosName);
-  const ResolvedFile resolved = ResolveFile(path);
-  if (auto overlaid = OverlayFileForWriting(resolved.folder, path.parts.back())) {
-    std::error_code error;
-    if (std::filesystem::exists(*overlaid, error)) return overlaid;
+void PutBackFiles(std::span<const FileToPutBack> files) {
+  std::vector<drive::Replacement> replacements;
+  for (const FileToPutBack& file : files) {
+    const DosPath path = ParseFileName(file.dosName);
+    const ResolvedFile resolved = ResolveFile(path);
+    replacements.push_back(
+        {drive::TargetForWriting(resolved.folder, resolved.Entry(), path.parts.back()), file.bytes,
+         file.writtenAt});
   }
-  if (HiddenByOverlay(path)) return std::nullopt;
-  if (resolved.found) return resolved.linuxPath;
-  return std::nullopt;
-}
-
-void RemoveFile(std::string_view dosName) {
-  const DosPath path = ParseFileName(dosName);
-  const ResolvedFile resolved = ResolveFile(path);
-  if (RemoveFromOverlay(resolved.folder, path.parts.back())) return;
-  if (resolved.found) unlink(resolved.linuxPath.c_str());
-}
-
-std::string FileForWriting(std::string_view dosName) {
-  const DosPath path = ParseFileName(dosName);
-  const ResolvedFile resolved = ResolveFile(path);
-  if (auto overlaid = OverlayFileForWriting(resolved.folder, path.parts.back())) return *overlaid;
-  return resolved.linuxPath;
+  drive::ReplaceFiles(replacements);
 }
 
 bool ChildProgramRunning() { return childProgramsRunning > 0; }

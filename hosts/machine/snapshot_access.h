@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,22 +31,24 @@ bool AnyFileOpen();
 std::filesystem::path CurrentFolderLinuxPath();
 
 // The whole file a DOS name leads to, as OpenFile reads it (the overlay's
-// copy first, see drive_overlay.h), or nothing when there is no such file.
+// copy first, see drive.h), or nothing when there is no such file.
 // Raises the host's errors.
 std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view dosName);
 
-// The Linux file OpenFile reads a DOS name from (the overlay's copy first),
-// nothing when there is none. Raises the host's errors.
-std::optional<std::string> FileToRead(std::string_view dosName);
+// A file of the drive as a snapshot gives it back: its bytes (nothing: the
+// file is to be absent) and when it was written (nanoseconds since 1970).
+struct FileToPutBack {
+  std::string dosName;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  std::optional<std::int64_t> writtenAt;
+};
 
-// Removes the file a DOS name names, as the game's own removal does (in the
-// overlay, hiding the drive's copy, when the folder is overlaid). Raises the
-// host's errors.
-void RemoveFile(std::string_view dosName);
-
-// The Linux file a write of the DOS name replaces, as OpenFile writes it (in
-// the overlay when the folder is overlaid). Raises the host's errors.
-std::string FileForWriting(std::string_view dosName);
+// Puts the files back as one: every new file is written first, and only
+// when all are there are they renamed into place and the absent ones
+// removed, where the game's own writes and removals would go (the overlay
+// for an overlaid folder). Raises the host's errors, having changed nothing
+// when writing fails.
+void PutBackFiles(std::span<const FileToPutBack> files);
 
 // True while a program started through RunCommand (the battle program) is
 // running on this machine.

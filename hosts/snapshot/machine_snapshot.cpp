@@ -2,9 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -13,10 +12,11 @@
 #include <vector>
 
 #include "game/host/dos_error.h"
+#include "game/host/host.h"
 #include "game/shell/game_state.h"
-#include "hosts/machine/linux_file_io.h"
+#include "hosts/machine/drive.h"
+#include "hosts/machine/drive_scratch_files.h"
 #include "hosts/machine/snapshot_access.h"
-#include "hosts/snapshot/drive_scratch_files.h"
 #include "hosts/snapshot/snapshot_error.h"
 #include "hosts/snapshot/snapshot_format.h"
 #include "output/output_file.h"
@@ -32,6 +32,31 @@ constexpr std::size_t kMaxSnapshotFileBytes =
 
 std::string Why(int error) { return std::strerror(error); }
 
+// A carried file's date is kept in the steps of the file clock (the form
+// snapshots have always stored); the drive speaks nanoseconds since 1970.
+// Both ways are checked, so that a forged date is refused, not wrapped.
+std::int64_t FileClockOffset() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(file_clock::to_sys(file_clock::time_point{}).time_since_epoch())
+      .count();
+}
+
+std::int64_t FileClockDate(std::int64_t writtenAt) {
+  std::int64_t date = 0;
+  if (__builtin_sub_overflow(writtenAt, FileClockOffset(), &date)) {
+    throw SnapshotError("a carried file's date is out of range");
+  }
+  return date;
+}
+
+std::int64_t UnixDate(std::int64_t date) {
+  std::int64_t writtenAt = 0;
+  if (__builtin_add_overflow(date, FileClockOffset(), &writtenAt)) {
+    throw SnapshotError("not a velmor snapshot: a carried file's date is out of range");
+  }
+  return writtenAt;
+}
+
 // A carried file as the game would read it, with its date; its bytes are
 // nothing when it is absent.
 CarriedFile ReadCarried(std::string_view name) {
@@ -39,57 +64,12 @@ CarriedFile ReadCarried(std::string_view name) {
   file.name = std::string(name);
   try {
     file.bytes = machine::LoadExistingFile(name);
-    if (file.bytes) {
-      const std::optional<std::string> path = machine::FileToRead(name);
-      std::error_code error;
-      if (path) file.date = fs::last_write_time(*path, error).time_since_epoch().count();
-    }
+    if (file.bytes) file.date = FileClockDate(FileWrittenAt(name));
   } catch (const HostError& failure) {
     throw SnapshotError("cannot read " + std::string(name) + ": " +
                         std::string(ErrorText(failure.error)));
   }
   return file;
-}
-
-// Where the game would write a carried file.
-fs::path CarriedTarget(std::string_view name) {
-  try {
-    return machine::FileForWriting(name);
-  } catch (const HostError& failure) {
-    throw SnapshotError("cannot write " + std::string(name) + ": " +
-                        std::string(ErrorText(failure.error)));
-  }
-}
-
-// A new file of these bytes beside `target`, under a temporary name, dated
-// `date` when given; the caller renames it into place. Throws SnapshotError,
-// leaving nothing.
-fs::path WriteTemporary(const fs::path& target, std::span<const std::uint8_t> bytes,
-                        std::optional<std::int64_t> date = std::nullopt) {
-  static unsigned counter = 0;
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  for (;;) {
-    const fs::path temporary =
-        folder / (std::string(machine::kTemporaryPrefix) + "snapshot-" + std::to_string(getpid()) +
-                  "-" + std::to_string(++counter) + ".tmp");
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) throw SnapshotError("cannot write " + target.string() + ": " + Why(errno));
-    int error = machine::WriteAll(fd, bytes);
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && date) {
-      std::error_code dateError;
-      fs::last_write_time(temporary, fs::file_time_type(fs::file_time_type::duration(*date)),
-                          dateError);
-      error = dateError.value();
-    }
-    if (error != 0) {
-      unlink(temporary.c_str());
-      throw SnapshotError("cannot write " + target.string() + ": " + Why(error));
-    }
-    return temporary;
-  }
 }
 
 std::unique_ptr<Snapshot> Capture(double clock) {
@@ -100,18 +80,20 @@ std::unique_ptr<Snapshot> Capture(double clock) {
   snapshot->randomState = machine::RandomGeneratorState();
   snapshot->screen = machine::Screen();
   snapshot->game = state;
-  for (const ScratchFile& file : kScratchFiles) {
+  for (const drive::ScratchFile& file : drive::kScratchFiles) {
     if (file.carried) snapshot->files.push_back(ReadCarried(file.name));
   }
   return snapshot;
 }
 
 std::vector<std::uint8_t> ReadSnapshotFile(const fs::path& file) {
+  // A save into this folder that was killed midway left its scratch file.
+  output::SweepScratchBeside(file);
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw SnapshotError("cannot read " + file.string() + ": " + Why(errno));
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = machine::ReadAndClose(fd);
+    bytes = drive::ReadAndClose(fd);
   } catch (const HostError&) {
     throw SnapshotError("cannot read " + file.string() + ": not a file of a snapshot's size");
   }
@@ -119,30 +101,20 @@ std::vector<std::uint8_t> ReadSnapshotFile(const fs::path& file) {
   return bytes;
 }
 
-// The carried files as the snapshot has them: every new one is written
-// first under a temporary name, and only when all are there are they
-// renamed into place and the absent ones removed.
+// The carried files as the snapshot has them, put back as one
+// (machine::PutBackFiles): nothing changes unless every one is written.
 void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
-  std::vector<fs::path> targets;
-  for (const CarriedFile& file : files) targets.push_back(CarriedTarget(file.name));
-  std::vector<std::pair<fs::path, fs::path>> staged;  // temporary, target
-  try {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (files[i].bytes) {
-        staged.emplace_back(WriteTemporary(targets[i], *files[i].bytes, files[i].date), targets[i]);
-      }
-    }
-  } catch (const SnapshotError&) {
-    for (const auto& [temporary, target] : staged) unlink(temporary.c_str());
-    throw;
-  }
-  for (const auto& [temporary, target] : staged) rename(temporary.c_str(), target.c_str());
+  std::vector<machine::FileToPutBack> putBack;
   for (const CarriedFile& file : files) {
-    try {
-      if (!file.bytes) machine::RemoveFile(file.name);
-    } catch (const HostError&) {
-      // Nothing there to remove.
-    }
+    putBack.push_back(
+        {file.name, file.bytes,
+         file.bytes ? std::optional<std::int64_t>(UnixDate(file.date)) : std::nullopt});
+  }
+  try {
+    machine::PutBackFiles(putBack);
+  } catch (const HostError& failure) {
+    throw SnapshotError("cannot put back the game's files: " +
+                        std::string(ErrorText(failure.error)));
   }
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "hosts/machine/drive_scratch_files.h"
 #include "hosts/snapshot/byte_stream.h"
-#include "hosts/snapshot/drive_scratch_files.h"
 #include "hosts/snapshot/game_state_bytes.h"
 #include "hosts/snapshot/snapshot_error.h"
 
@@ -82,13 +82,14 @@ void WriteFiles(ByteWriter& out, const std::vector<CarriedFile>& files) {
 std::vector<CarriedFile> ReadFiles(ByteReader& in) {
   std::vector<CarriedFile> files;
   const std::uint64_t count = in.Unsigned(4);
-  auto expected = kScratchFiles.begin();
+  auto expected = drive::kScratchFiles.begin();
   for (std::uint64_t i = 0; i < count; ++i) {
-    expected =
-        std::find_if(expected, kScratchFiles.end(), [](const ScratchFile& f) { return f.carried; });
+    expected = std::find_if(expected, drive::kScratchFiles.end(),
+                            [](const drive::ScratchFile& f) { return f.carried; });
     CarriedFile file;
     file.name = in.Text();
-    if (expected == kScratchFiles.end() || file.name != expected->name) Damaged("an unknown file");
+    if (expected == drive::kScratchFiles.end() || file.name != expected->name)
+      Damaged("an unknown file");
     ++expected;
     const std::uint64_t present = in.Unsigned(1);
     if (present > 1) Damaged("a file neither present nor absent");
@@ -99,8 +100,9 @@ std::vector<CarriedFile> ReadFiles(ByteReader& in) {
     }
     files.push_back(std::move(file));
   }
-  if (std::find_if(expected, kScratchFiles.end(), [](const ScratchFile& f) { return f.carried; }) !=
-      kScratchFiles.end()) {
+  if (std::find_if(expected, drive::kScratchFiles.end(), [](const drive::ScratchFile& f) {
+        return f.carried;
+      }) != drive::kScratchFiles.end()) {
     Damaged("a file is missing");
   }
   return files;

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "game/host/dos_error.h"
-#include "hosts/machine/linux_file_io.h"
-#include "hosts/snapshot/drive_scratch_files.h"
+#include "hosts/machine/drive.h"
+#include "hosts/machine/drive_scratch_files.h"
 #include "hosts/snapshot/snapshot_error.h"
+#include "output/whole_file.h"
 
 namespace velmor::snapshot {
 namespace {
@@ -25,8 +26,8 @@ struct Entry {
 
 bool LeftOut(const fs::path& relative) {
   const std::string name = relative.filename().string();
-  if (name.starts_with(machine::kTemporaryPrefix)) return true;
-  return relative.parent_path().empty() && IsScratchFile(name);
+  if (name.starts_with(output::kScratchPrefix)) return true;
+  return relative.parent_path().empty() && drive::IsScratchFile(name);
 }
 
 std::vector<Entry> WorldEntries(const fs::path& gameDir) {
@@ -59,7 +60,7 @@ std::vector<std::uint8_t> Contents(const Entry& entry) {
   }
   const int fd = open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   try {
-    if (fd >= 0) return machine::ReadAndClose(fd);
+    if (fd >= 0) return drive::ReadAndClose(fd);
   } catch (const HostError&) {
   }
   throw SnapshotError("cannot read the world's file " + entry.path.string());

@@ -1,14 +1,18 @@
 #pragma once
 // The files the game and its battle program write into the game directory
 // while they run. None of them is part of the world (the world's identity
-// leaves them out); those a later step reads back are carried in every
+// leaves them out), and they are the only files the player's overlay holds
+// (drive.h); those a later step reads back are carried in every
 // snapshot, as present or absent, with their modification dates, and put
 // back when it is restored.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace velmor::snapshot {
+#include "hosts/machine/drive.h"
+
+namespace velmor::drive {
 
 struct ScratchFile {
   std::string_view name;  // in the game directory, lower case
@@ -33,7 +37,10 @@ inline constexpr std::array<ScratchFile, 5> kScratchFiles{{
     {"hero.rec", true},
 }};
 
-// True for a scratch file's name in the game directory, letter case ignored.
-bool IsScratchFile(std::string_view name);
+// True for a scratch file's name, letter case ignored.
+inline bool IsScratchFile(std::string_view name) {
+  return std::any_of(kScratchFiles.begin(), kScratchFiles.end(),
+                     [&](const ScratchFile& file) { return SameDosName(file.name, name); });
+}
 
-}  // namespace velmor::snapshot
+}  // namespace velmor::drive

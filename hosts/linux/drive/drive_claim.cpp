@@ -1,0 +1,96 @@
+// One run to a drive. The game and its battle program talk through files of
+// fixed names in the game directory (tmpshot2.grh, passtuff.tmp,
+// passback.tmp), so two runs on one drive would read each other's; a run
+// therefore holds a lock on the drive's folder for as long as it lives. The
+// lock is the kernel's (flock), so it goes with the process however that
+// ends, a SIGKILL included. Holding it, a run also clears what runs before
+// it left when they were killed part way through a write.
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+
+#include "hosts/linux/drive/drive_root.h"
+#include "hosts/linux/drive/overlay.h"
+#include "hosts/machine/drive.h"
+#include "output/whole_file.h"
+
+namespace velmor::linux_drive {
+namespace {
+
+// The battle program's own scratch name for passback.tmp.
+constexpr std::string_view kBattleScratch = "passback.tmp.new";
+
+// Removes stale scratch files from the folder open on `fd`; with `depth` 1,
+// from the folders directly beneath it too, never through a link.
+void ClearStaleScratch(int fd, int depth) {
+  output::SweepStaleScratch(fd);
+  const int listingFd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listingFd < 0) return;
+  DIR* listing = fdopendir(listingFd);
+  if (listing == nullptr) {
+    close(listingFd);
+    return;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(status.st_mode) && depth > 0) {
+      const FileDescriptor sub(
+          openat(dirfd(listing), entry->d_name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (sub.Get() >= 0) ClearStaleScratch(sub.Get(), depth - 1);
+    } else if (name == kBattleScratch && S_ISREG(status.st_mode)) {
+      // Left by a battle program that was killed: with the drive held, no
+      // battle runs. Only a plain file is taken for one; a link the world
+      // put there is the world's.
+      unlinkat(dirfd(listing), entry->d_name, 0);
+    }
+  }
+  closedir(listing);
+}
+
+// The folder a run on the drive writes into: the overlay's copy of the
+// drive's root when the root is overlaid (made here), else the root.
+FileDescriptor RunFolder() {
+  if (IsOverlaid({})) return FileDescriptor(OpenOverlayFolder({}, true));
+  return FileDescriptor(drive::Open({}, O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+}  // namespace
+}  // namespace velmor::linux_drive
+
+namespace velmor::drive {
+
+void ClaimDrive(const std::filesystem::path& driveC) {
+  const OverlaySetup& overlay = linux_drive::Overlay();
+  if (!overlay.missingBecause.empty()) {
+    throw DriveRefused("the world on " + driveC.string() +
+                     " may not be written to and has no overlay folder for the game's files: " +
+                     overlay.missingBecause);
+  }
+  Mount(driveC);
+  const linux_drive::FileDescriptor folder = linux_drive::RunFolder();
+  if (folder.Get() < 0) return;
+  // Kept open, and so locked, until the process ends; closed on exec so that
+  // a program the game starts does not hold the drive after the game.
+  const int fd = openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      close(fd);
+      throw DriveRefused("the world on " + driveC.string() +
+                       " is in use by another velmor run; start this one when that has ended");
+    }
+    // A file system without locks: the run goes on unlocked.
+  }
+  linux_drive::ClearStaleScratch(fd, 1);
+}
+
+}  // namespace velmor::drive

@@ -1,0 +1,186 @@
+// Reading, writing and removing files of the drive. Every write is the one
+// whole-or-nothing write (output/whole_file.h) into a folder opened beneath
+// the held root (or the held overlay), and every removal an unlinkat in
+// such a folder.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+
+#include "hosts/linux/drive/drive_root.h"
+#include "hosts/linux/drive/overlay.h"
+#include "hosts/machine/drive.h"
+#include "hosts/machine/drive_scratch_files.h"
+#include "hosts/machine/linux_errors.h"
+#include "output/whole_file.h"
+
+namespace velmor::linux_drive {
+namespace {
+
+// The folder a target lies in, held open: the drive's (raising "Path not
+// found" when it has gone or now leads off the drive) or the overlay's
+// copy, made when it is missing.
+FileDescriptor OpenTargetFolder(const drive::WriteTarget& target) {
+  if (target.overlaid) {
+    FileDescriptor fd(OpenOverlayFolder(target.folder, true));
+    if (fd.Get() < 0) machine::RaiseErrno(errno == ENOTDIR ? ELOOP : errno);
+    return fd;
+  }
+  FileDescriptor fd(drive::Open(target.folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() < 0) RaiseFolderError(errno);
+  return fd;
+}
+
+void RemoveTarget(const drive::WriteTarget& target) {
+  const FileDescriptor folder = target.overlaid
+                                    ? FileDescriptor(OpenOverlayFolder(target.folder, false))
+                                    : FileDescriptor(drive::Open(
+                                          target.folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    RaiseFolderError(errno);
+  }
+  if (unlinkat(folder.Get(), target.name.c_str(), 0) != 0 && errno != ENOENT) {
+    machine::RaiseErrno(errno == EISDIR ? EACCES : errno);
+  }
+}
+
+}  // namespace
+}  // namespace velmor::linux_drive
+
+namespace velmor::drive {
+
+using linux_drive::FileDescriptor;
+
+std::vector<std::uint8_t> ReadAndClose(int fd) {
+  const FileDescriptor file(fd);
+  struct stat status {};
+  if (fstat(file.Get(), &status) != 0) machine::RaiseErrno(errno);
+  if (!S_ISREG(status.st_mode)) throw HostError{DosError::PathFileAccessError};
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size > kMaxFileBytes) throw HostError{DosError::OutOfMemory};
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    throw HostError{DosError::OutOfMemory};
+  }
+  std::size_t filled = 0;
+  // One read for a file that stays as fstat saw it; more only if it shrank
+  // or grew meanwhile, and never more than the size fstat gave.
+  while (filled < size) {
+    const ssize_t got = read(file.Get(), bytes.data() + filled, size - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      machine::RaiseErrno(errno);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+WriteTarget TargetForWriting(Names folder, const std::optional<std::string>& entry,
+                             std::string_view leaf) {
+  WriteTarget target;
+  target.folder.assign(folder.begin(), folder.end());
+  const FileDescriptor folderFd(Open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.Get() < 0) linux_drive::RaiseFolderError(errno);
+  struct stat status {};
+  if (entry && fstatat(folderFd.Get(), entry->c_str(), &status, 0) == 0 &&
+      S_ISDIR(status.st_mode)) {
+    throw HostError{DosError::PathFileAccessError};
+  }
+  if (linux_drive::IsOverlaid(folder)) {
+    // The overlay takes the game's scratch files only; the world itself is
+    // never written.
+    if (!IsScratchFile(leaf)) throw HostError{DosError::PathFileAccessError};
+    target.name = OverlayName(leaf);
+    target.overlaid = true;
+    return target;
+  }
+  if (!linux_drive::Overlay().missingBecause.empty()) {
+    throw HostError{DosError::PathFileAccessError};
+  }
+  if (faccessat(folderFd.Get(), entry ? entry->c_str() : ".", W_OK, 0) != 0) {
+    machine::RaiseErrno(errno);
+  }
+  target.name = entry ? *entry : std::string(leaf);
+  return target;
+}
+
+void Write(const WriteTarget& target, std::span<const std::uint8_t> bytes,
+           std::optional<std::int64_t> writtenAt) {
+  const FileDescriptor folder = linux_drive::OpenTargetFolder(target);
+  const int error = output::WriteWholeFileAt(folder.Get(), target.name, bytes, writtenAt);
+  if (error != 0) machine::RaiseErrno(error);
+  if (target.overlaid) linux_drive::Unhide(target.folder, target.name);
+}
+
+void ReplaceFiles(std::span<const Replacement> files) {
+  struct Staged {
+    FileDescriptor folder;
+    std::string scratchName;
+    const Replacement* file;
+  };
+  std::vector<Staged> staged;
+  auto discardAll = [&staged] {
+    for (const Staged& each : staged) {
+      output::DiscardStagedFile(each.folder.Get(), each.scratchName);
+    }
+  };
+  try {
+    for (const Replacement& file : files) {
+      if (!file.bytes) continue;
+      Staged each{linux_drive::OpenTargetFolder(file.target), {}, &file};
+      const std::span<const std::uint8_t> bytes = *file.bytes;
+      const int error = output::StageWholeFile(
+          each.folder.Get(), file.target.name,
+          [bytes](int fd) { return output::WriteAll(fd, bytes); }, file.writtenAt,
+          each.scratchName);
+      if (error != 0) machine::RaiseErrno(error);
+      staged.push_back(std::move(each));
+    }
+  } catch (...) {
+    discardAll();
+    throw;
+  }
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    const Staged& each = staged[i];
+    const int error =
+        output::PlaceStagedFile(each.folder.Get(), each.scratchName, each.file->target.name);
+    if (error != 0) {
+      for (std::size_t j = i + 1; j < staged.size(); ++j) {
+        output::DiscardStagedFile(staged[j].folder.Get(), staged[j].scratchName);
+      }
+      machine::RaiseErrno(error);
+    }
+    if (each.file->target.overlaid) linux_drive::Unhide(each.file->target.folder, each.file->target.name);
+  }
+  for (const Replacement& file : files) {
+    if (file.bytes) continue;
+    linux_drive::RemoveTarget(file.target);
+    if (file.target.overlaid) linux_drive::Hide(file.target.folder, file.target.name);
+  }
+}
+
+void Remove(Names folder, const std::optional<std::string>& entry, std::string_view leaf) {
+  if (linux_drive::IsOverlaid(folder)) {
+    if (!IsScratchFile(leaf)) throw HostError{DosError::PathFileAccessError};
+    WriteTarget target{{folder.begin(), folder.end()}, OverlayName(leaf), true};
+    linux_drive::RemoveTarget(target);
+    linux_drive::Hide(folder, leaf);
+    return;
+  }
+  if (!entry) return;
+  if (!linux_drive::Overlay().missingBecause.empty()) {
+    throw HostError{DosError::PathFileAccessError};
+  }
+  linux_drive::RemoveTarget(WriteTarget{{folder.begin(), folder.end()}, *entry, false});
+}
+
+}  // namespace velmor::drive
