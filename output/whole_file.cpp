@@ -66,8 +66,8 @@ std::string ScratchFileName(long pid, unsigned number) {
 
 bool ParseScratchFileName(std::string_view name, long* pid) {
   if (!name.starts_with(kScratchPrefix) || !name.ends_with(kScratchEnd)) return false;
-  name = name.substr(kScratchPrefix.size(),
-                     name.size() - kScratchPrefix.size() - kScratchEnd.size());
+  name =
+      name.substr(kScratchPrefix.size(), name.size() - kScratchPrefix.size() - kScratchEnd.size());
   const std::size_t dash = name.find('-');
   if (dash == std::string_view::npos) return false;
   if (!AllDigits(name.substr(0, dash)) || !AllDigits(name.substr(dash + 1))) return false;

@@ -37,6 +37,10 @@ using Names = std::span<const std::string>;
 // at each use until it is.
 void Mount(const std::filesystem::path& driveC);
 
+// The folder Mount was last given: for a program run in the same process
+// (the web page's), whose machine the game's is put back over afterwards.
+std::filesystem::path MountedFolder();
+
 // The host path of a folder of the drive, for what can only be told a path
 // (a program's working folder, a message).
 std::string FolderPath(Names folder);

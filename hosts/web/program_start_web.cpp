@@ -19,6 +19,7 @@
 #include "game/host/host.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/machine_link.h"
 #include "hosts/machine/machine_state.h"
 #include "hosts/machine/program_names.h"
@@ -72,8 +73,8 @@ class ParentMachineKept {
     } catch (const HostError&) {
       // The program's own files: its failure to write them is its own.
     }
-    if (Machine().driveRootFd >= 0) close(Machine().driveRootFd);
     Machine() = std::move(parent_);
+    drive::Mount(parentDrive_);
     if (!workingFolder_.empty() && chdir(workingFolder_.c_str()) != 0) {
       // The folder was there when the program started; nothing removes it.
     }
@@ -81,6 +82,7 @@ class ParentMachineKept {
 
  private:
   MachineRecord parent_;
+  std::filesystem::path parentDrive_ = drive::MountedFolder();
   std::string workingFolder_;
 };
 

@@ -48,10 +48,9 @@ void ConfineAndExec(const Confinement& limits, const char* folder, const char* o
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
-  // The program gets the three standard descriptors and nothing more.
-  for (const int fd : {in, out, err}) {
-    if (fd > STDERR_FILENO) close(fd);
-  }
+  // The program gets the three standard descriptors and nothing more, not
+  // even what the test runner left open without close-on-exec.
+  close_range(STDERR_FILENO + 1, ~0U, 0);
   if (chdir(folder) != 0) FailInChild("cannot enter the run folder\n");
   if (limits.withoutPermissionOverride && geteuid() == 0) {
     // Out of the bounding set, the two capabilities are gone after exec.

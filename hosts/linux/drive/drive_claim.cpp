@@ -72,8 +72,8 @@ void ClaimDrive(const std::filesystem::path& driveC) {
   const OverlaySetup& overlay = linux_drive::Overlay();
   if (!overlay.missingBecause.empty()) {
     throw DriveRefused("the world on " + driveC.string() +
-                     " may not be written to and has no overlay folder for the game's files: " +
-                     overlay.missingBecause);
+                       " may not be written to and has no overlay folder for the game's files: " +
+                       overlay.missingBecause);
   }
   Mount(driveC);
   const linux_drive::FileDescriptor folder = linux_drive::RunFolder();
@@ -86,7 +86,7 @@ void ClaimDrive(const std::filesystem::path& driveC) {
     if (errno == EWOULDBLOCK) {
       close(fd);
       throw DriveRefused("the world on " + driveC.string() +
-                       " is in use by another velmor run; start this one when that has ended");
+                         " is in use by another velmor run; start this one when that has ended");
     }
     // A file system without locks: the run goes on unlocked.
   }

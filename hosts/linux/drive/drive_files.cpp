@@ -35,10 +35,10 @@ FileDescriptor OpenTargetFolder(const drive::WriteTarget& target) {
 }
 
 void RemoveTarget(const drive::WriteTarget& target) {
-  const FileDescriptor folder = target.overlaid
-                                    ? FileDescriptor(OpenOverlayFolder(target.folder, false))
-                                    : FileDescriptor(drive::Open(
-                                          target.folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor folder =
+      target.overlaid
+          ? FileDescriptor(OpenOverlayFolder(target.folder, false))
+          : FileDescriptor(drive::Open(target.folder, O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return;
     RaiseFolderError(errno);
@@ -159,7 +159,8 @@ void ReplaceFiles(std::span<const Replacement> files) {
       }
       machine::RaiseErrno(error);
     }
-    if (each.file->target.overlaid) linux_drive::Unhide(each.file->target.folder, each.file->target.name);
+    if (each.file->target.overlaid)
+      linux_drive::Unhide(each.file->target.folder, each.file->target.name);
   }
   for (const Replacement& file : files) {
     if (file.bytes) continue;

@@ -115,13 +115,14 @@ std::optional<std::string> FindEntry(Names folder, std::string_view dosName, Ent
     const std::string_view name = entry->d_name;
     if (!SameDosName(name, dosName) || (best && name >= *best)) continue;
     if (kind == EntryKind::Folder && entry->d_type != DT_DIR) {
-      const Reach reach = linux_drive::ReachOf(dirfd(listing.get()), folder, entry->d_name, &status);
+      const Reach reach =
+          linux_drive::ReachOf(dirfd(listing.get()), folder, entry->d_name, &status);
       if (reach != Reach::Folder && reach != Reach::LeavesDrive) continue;
     }
     best = std::string(name);
   }
-  if (best && linux_drive::ReachOf(dirfd(listing.get()), folder, *best, &status) ==
-                  Reach::LeavesDrive) {
+  if (best &&
+      linux_drive::ReachOf(dirfd(listing.get()), folder, *best, &status) == Reach::LeavesDrive) {
     RaiseLinkLeavesDrive();
   }
   return best;

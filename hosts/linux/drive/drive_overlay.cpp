@@ -150,8 +150,7 @@ bool OverlayMayHold(std::string_view leaf) {
 }
 
 bool HiddenByOverlay(Names folder, std::string_view leaf) {
-  return !overlay.hidden.empty() &&
-         overlay.hidden.contains(linux_drive::HiddenKey(folder, leaf));
+  return !overlay.hidden.empty() && overlay.hidden.contains(linux_drive::HiddenKey(folder, leaf));
 }
 
 int OpenFromOverlay(Names folder, std::string_view leaf) {
@@ -161,8 +160,8 @@ int OpenFromOverlay(Names folder, std::string_view leaf) {
     if (errno == EMFILE || errno == ENFILE) machine::RaiseErrno(errno);
     return -1;
   }
-  const int fd = openat(copy.Get(), OverlayName(leaf).c_str(),
-                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  const int fd =
+      openat(copy.Get(), OverlayName(leaf).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     // ELOOP: a link planted in the overlay, which is not followed.
     if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return -1;

@@ -22,7 +22,8 @@ RootRecord root;
 
 void LookForRoot() {
   std::error_code ignored;
-  std::string absolute = std::filesystem::absolute(root.driveC, ignored).lexically_normal().string();
+  std::string absolute =
+      std::filesystem::absolute(root.driveC, ignored).lexically_normal().string();
   char* resolved = realpath(absolute.c_str(), nullptr);
   std::string path = resolved != nullptr ? std::string(resolved) : absolute;
   free(resolved);
@@ -88,6 +89,8 @@ void Mount(const std::filesystem::path& driveC) {
   root.driveC = driveC;
   linux_drive::LookForRoot();
 }
+
+std::filesystem::path MountedFolder() { return linux_drive::root.driveC; }
 
 std::string FolderPath(Names folder) {
   std::string path = linux_drive::RootPath();
