@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -441,6 +442,43 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, InstalledPlayer,
+                         ::testing::Values(PlayerCase{"owner", false}, PlayerCase{"nobody", true}),
+                         CaseName());
+
+class HomelessPlayer : public ::testing::TestWithParam<PlayerCase> {};
+
+// With neither HOME nor XDG_DATA_HOME there is no overlay folder to be had:
+// the run says why in one line and writes nothing, even as root, who could.
+TEST_P(HomelessPlayer, IsToldWhyAndTheInstalledWorldStaysAsItIs) {
+  if (GetParam().asNobody && geteuid() != 0) {
+    GTEST_SKIP() << "only root can run the game as another user";
+  }
+  const fs::path folder =
+      fs::path(VELMOR_INSTALL_ROOT) / ".." / (std::string("homeless-") + GetParam().name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "keys.txt") << kWalk;
+  fs::permissions(folder, fs::perms::all);
+
+  const FolderSnapshot before = SnapshotOf(kPrefix);
+  std::vector<std::string> command = {"/usr/bin/env", "-u", "HOME", "-u", "XDG_DATA_HOME"};
+  if (GetParam().asNobody) {
+    command.insert(command.begin(), {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
+                                     std::string("--regid=") + kNobody, "--clear-groups", "--"});
+  }
+  command.insert(command.end(), {(kPrefix / "games/velmor").string(), "--headless", "--keys",
+                                 (folder / "keys.txt").string()});
+  const std::string program = command.front();
+  command.erase(command.begin());
+  const ToolResult run = RunToolProgram(program, command);
+
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("HOME"), std::string::npos) << run.err;
+  EXPECT_EQ(SnapshotOf(kPrefix), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, HomelessPlayer,
                          ::testing::Values(PlayerCase{"owner", false}, PlayerCase{"nobody", true}),
                          CaseName());
 
