@@ -4,6 +4,8 @@
 
 #include "output/output_file.h"
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "output/whole_file.h"
 #include "tests/support/case_name.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_folder.h"
@@ -115,14 +118,46 @@ INSTANTIATE_TEST_SUITE_P(
                                    fs::file_type::character}),
     CaseName());
 
-TEST_F(OutputFile, ANamePlantedWhereTheOldTemporaryStoodIsNotFollowed) {
+// Links at every scratch name the next writes of this process would take.
+TEST_F(OutputFile, ALinkPlantedUnderAScratchNameIsNotFollowed) {
   const fs::path target = folder_ / "out.png";
   const fs::path outside = folder_ / "outside.txt";
   Put(outside, "outside");
-  fs::create_symlink(outside, folder_ / "out.png.part");
+  for (unsigned number = 1; number <= 100; ++number) {
+    fs::create_symlink(outside, folder_ / output::ScratchFileName(getpid(), number));
+  }
   EXPECT_EQ(FailureOf(target, "picture"), "");
   EXPECT_EQ(Text(target), "picture");
   EXPECT_EQ(Text(outside), "outside");
+}
+
+// A pid no process has: that of a child that has ended and been waited for.
+pid_t PidOfAnEndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// What a write killed midway left (a save of a snapshot above all) is
+// removed by the next write into the folder; nothing else is.
+TEST_F(OutputFile, AWriteRemovesTheScratchFilesOfKilledWritesBesideIt) {
+  const pid_t gone = PidOfAnEndedProcess();
+  const std::string stale = output::ScratchFileName(gone, 3);
+  const std::string live = output::ScratchFileName(getpid(), 999999);
+  const std::string link = output::ScratchFileName(gone, 4);
+  Put(folder_ / stale, "half a snapshot");
+  Put(folder_ / live, "being written");
+  Put(folder_ / "outside.txt", "outside");
+  fs::create_symlink(folder_ / "outside.txt", folder_ / link);
+  Put(folder_ / ".velmor-notes.tmp", "the player's");
+
+  EXPECT_EQ(FailureOf(folder_ / "saved.snapshot", "snapshot"), "");
+  EXPECT_FALSE(fs::exists(folder_ / stale));
+  for (const std::string& kept : {live, link, std::string(".velmor-notes.tmp")}) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(folder_ / kept))) << kept;
+  }
 }
 
 TEST_F(OutputFile, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
@@ -139,6 +174,23 @@ TEST_F(OutputFile, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
   EXPECT_EQ(fs::status(folder_ / "fresh.json").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);
+}
+
+// Root writing over a file of another user leaves it that user's, as a
+// write in place would.
+TEST_F(OutputFile, RootReplacingAnotherUsersFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can write another user's file";
+  const fs::path theirs = folder_ / "theirs.json";
+  Put(theirs, "old");
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(theirs.c_str(), 0640), 0);
+  EXPECT_EQ(FailureOf(theirs, "new"), "");
+  struct stat status {};
+  ASSERT_EQ(stat(theirs.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(Text(theirs), "new");
 }
 
 // A file size limit fails a write as a full disk does.
