@@ -85,6 +85,18 @@ struct ListedFile {
 // listed.
 std::vector<ListedFile> ListFiles(Names folder);
 
+// An entry of a folder's tree: a regular file, or a link (never followed),
+// by its path below the folder, with '/' between names.
+struct TreeEntry {
+  std::string relative;
+  bool link = false;
+};
+
+// Every regular file and link below a folder, reached through folders
+// opened beneath the held root with no link followed, in no particular
+// order. Raises PathNotFound when a folder of it cannot be read.
+std::vector<TreeEntry> ListTree(Names folder);
+
 // --- reading ---
 
 // Files bigger than this are refused with "Out of memory"; the game's files
@@ -95,6 +107,11 @@ inline constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
 // PathFileAccessError for a folder or anything that is not a regular file,
 // OutOfMemory past kMaxFileBytes.
 std::vector<std::uint8_t> ReadAndClose(int fd);
+
+// The bytes of a tree entry: a file's whole (as ReadAndClose reads it), a
+// link's target text. Raises as ReadAndClose does, PathNotFound when it has
+// gone.
+std::vector<std::uint8_t> ReadTreeEntry(Names folder, const TreeEntry& entry);
 
 // When the file open on `fd` was last written, in nanoseconds since 1970;
 // closes the fd.

@@ -26,7 +26,7 @@ bool AnyFileOpen() {
   return std::any_of(files.begin(), files.end(), [](const auto& file) { return file.has_value(); });
 }
 
-std::filesystem::path CurrentFolderLinuxPath() { return LinuxFolderPath(Machine().currentFolder); }
+const std::vector<std::string>& CurrentFolder() { return Machine().currentFolder; }
 
 void PutBackFiles(std::span<const FileToPutBack> files) {
   std::vector<drive::Replacement> replacements;

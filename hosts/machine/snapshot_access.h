@@ -3,7 +3,6 @@
 // of the machine's own record, without reaching into machine_state.h.
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,9 +25,9 @@ void ScreenRestored();
 // True while the game has a file open: a snapshot could not give it back.
 bool AnyFileOpen();
 
-// The Linux folder of drive C:'s current directory (the game directory while
-// the game runs).
-std::filesystem::path CurrentFolderLinuxPath();
+// Drive C:'s current directory (the game directory while the game runs), as
+// the Linux names of its folders below the root.
+const std::vector<std::string>& CurrentFolder();
 
 // The whole file a DOS name leads to, as OpenFile reads it (the overlay's
 // copy first, see drive.h), or nothing when there is no such file.

@@ -123,7 +123,7 @@ void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
 WorldDigest CurrentWorld() {
   // Worked out anew each time (about a millisecond for the bundled world):
   // a save is rare, and no cached digest can outlive a changed world.
-  return DigestOfWorld(machine::CurrentFolderLinuxPath());
+  return DigestOfWorld(machine::CurrentFolder());
 }
 
 void SaveSnapshot(const fs::path& file, double clock) {

@@ -1,10 +1,8 @@
 #include "hosts/snapshot/world_identity.h"
 
-#include <fcntl.h>
 #include <nettle/sha2.h>
 
 #include <algorithm>
-#include <system_error>
 #include <vector>
 
 #include "game/host/dos_error.h"
@@ -16,54 +14,35 @@
 namespace velmor::snapshot {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Entry {
-  std::string relative;  // with '/' between folders
-  fs::path path;
-  bool link;
-};
-
-bool LeftOut(const fs::path& relative) {
-  const std::string name = relative.filename().string();
+bool LeftOut(std::string_view relative) {
+  const std::size_t slash = relative.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? relative : relative.substr(slash + 1);
   if (name.starts_with(output::kScratchPrefix)) return true;
-  return relative.parent_path().empty() && drive::IsScratchFile(name);
+  return slash == std::string_view::npos && drive::IsScratchFile(name);
 }
 
-std::vector<Entry> WorldEntries(const fs::path& gameDir) {
-  std::vector<Entry> entries;
-  std::error_code error;
-  fs::recursive_directory_iterator walk(gameDir, error);
-  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    const fs::directory_entry& entry = *walk;
-    const fs::path relative = entry.path().lexically_relative(gameDir);
-    if (LeftOut(relative)) continue;
-    std::error_code kindError;
-    if (entry.is_symlink(kindError)) {
-      entries.push_back({relative.generic_string(), entry.path(), true});
-    } else if (entry.is_regular_file(kindError)) {
-      entries.push_back({relative.generic_string(), entry.path(), false});
-    }
-    // Folders are walked into; pipes and devices are nothing a world holds.
+std::vector<drive::TreeEntry> WorldEntries(drive::Names gameDir) {
+  std::vector<drive::TreeEntry> entries;
+  try {
+    entries = drive::ListTree(gameDir);
+  } catch (const HostError&) {
+    throw SnapshotError("cannot read the world's folder " + drive::FolderPath(gameDir));
   }
-  if (error) throw SnapshotError("cannot read the world's folder " + gameDir.string());
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.relative < b.relative; });
+  std::erase_if(entries, [](const drive::TreeEntry& entry) { return LeftOut(entry.relative); });
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const drive::TreeEntry& a, const drive::TreeEntry& b) { return a.relative < b.relative; });
   return entries;
 }
 
-std::vector<std::uint8_t> Contents(const Entry& entry) {
-  if (entry.link) {
-    std::error_code error;
-    const std::string target = fs::read_symlink(entry.path, error).string();
-    return {target.begin(), target.end()};
-  }
-  const int fd = open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+std::vector<std::uint8_t> Contents(drive::Names gameDir, const drive::TreeEntry& entry) {
   try {
-    if (fd >= 0) return drive::ReadAndClose(fd);
+    return drive::ReadTreeEntry(gameDir, entry);
   } catch (const HostError&) {
+    throw SnapshotError("cannot read the world's file " + drive::FolderPath(gameDir) + "/" +
+                        entry.relative);
   }
-  throw SnapshotError("cannot read the world's file " + entry.path.string());
 }
 
 void AddNumber(sha256_ctx& hash, std::uint64_t value) {
@@ -75,11 +54,11 @@ void AddNumber(sha256_ctx& hash, std::uint64_t value) {
 
 }  // namespace
 
-WorldDigest DigestOfWorld(const fs::path& gameDir) {
+WorldDigest DigestOfWorld(drive::Names gameDir) {
   sha256_ctx hash;
   sha256_init(&hash);
-  for (const Entry& entry : WorldEntries(gameDir)) {
-    const std::vector<std::uint8_t> bytes = Contents(entry);
+  for (const drive::TreeEntry& entry : WorldEntries(gameDir)) {
+    const std::vector<std::uint8_t> bytes = Contents(gameDir, entry);
     // Lengths first, so that no two different worlds hash the same stream.
     AddNumber(hash, entry.relative.size());
     sha256_update(&hash, entry.relative.size(),

@@ -2,6 +2,8 @@
 // planted in the player's overlay, and snapshots put back under both and
 // killed midway: what the game reads and writes stays on the drive it holds.
 
+#include "hosts/machine/drive.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "game/host/host.h"
-#include "hosts/machine/drive.h"
 #include "hosts/snapshot/machine_snapshot.h"
 #include "tests/support/case_name.h"
 #include "tests/unit/machine_fixture.h"
@@ -99,8 +100,7 @@ struct LookupCase {
   std::optional<DosError> error;
 };
 
-class SwappedDriveLookups : public MachineTest, public ::testing::WithParamInterface<LookupCase> {
-};
+class SwappedDriveLookups : public MachineTest, public ::testing::WithParamInterface<LookupCase> {};
 
 // Names spelled in another case are looked up in their folders by listing
 // them: the listing is the held drive's, not the other folder's.
@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookupCase{"FileInAnotherCase", "velmor\\HELD.TXT", "held", std::nullopt},
                       LookupCase{"FolderInAnotherCase", "VELMOR\\MAPS\\held.MAP", "held map",
                                  std::nullopt},
-                      LookupCase{"OtherFolderOnlyInAnotherCase", "velmor\\OTHER.TXT",
-                                 std::nullopt, DosError::FileNotFound},
+                      LookupCase{"OtherFolderOnlyInAnotherCase", "velmor\\OTHER.TXT", std::nullopt,
+                                 DosError::FileNotFound},
                       LookupCase{"OtherFolderOnlyAsSpelled", "velmor\\maps\\other.map",
                                  std::nullopt, DosError::FileNotFound}),
     CaseName());
@@ -232,17 +232,17 @@ class SnapshotOnDriveTest : public MachineTest {
   const fs::path snapshotFile_ = outside_ / "saved.snapshot";
 };
 
-// The other folder is a copy of the world, so that the snapshot takes it for
-// the same world; what the snapshot puts back still goes to the held drive.
+// The world is named by the held drive's files, and what the snapshot puts
+// back goes there too.
 TEST_F(SnapshotOnDriveTest, PutsItsFilesBackOnTheDriveHeldOpenWhenItsFolderIsSwapped) {
-  WriteText(outside_ / "other/velmor/world.dat", "the world");
+  WriteText(outside_ / "other/velmor/world.dat", "another world");
   {
     const SwappedDrive swapped(drive_, outside_ / "moved", outside_ / "other");
     snapshot::LoadSnapshot(snapshotFile_);
     EXPECT_EQ(ReadText(outside_ / "moved/velmor/tile.lst"), "tiles at the save");
     EXPECT_EQ(ReadText(outside_ / "moved/velmor/hero.rec"), "hero at the save");
   }
-  EXPECT_EQ(std::vector<std::string>{"world.dat"},
+  EXPECT_EQ(std::vector<std::string>{"world.dat"},  // and nothing else
             [&] {
               std::vector<std::string> names;
               for (const auto& entry : fs::directory_iterator(outside_ / "other/velmor")) {

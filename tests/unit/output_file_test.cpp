@@ -4,12 +4,11 @@
 
 #include "output/output_file.h"
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
