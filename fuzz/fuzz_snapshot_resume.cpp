@@ -15,39 +15,19 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_world.h"
+#include "fuzz/snapshot_frontend.h"
 #include "game/host/keys.h"
 #include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
 #include "hosts/machine/run_end.h"
 #include "hosts/snapshot/byte_stream.h"
 #include "hosts/snapshot/game_state_bytes.h"
-#include "hosts/snapshot/machine_snapshot.h"
 
 namespace {
 
 using namespace velmor;
 
-// Saves at the n-th exploration wait, or loads at the first, and nowhere
-// else.
-class ResumeFrontend : public fuzz::FuzzFrontend {
- public:
-  std::string WaitExplorationKey() override {
-    if (loadFrom) {
-      clock = snapshot::LoadSnapshot(*loadFrom);
-      loadFrom.reset();
-    }
-    if (saveTo && ++waits == saveAtWait) {
-      snapshot::SaveSnapshot(*saveTo, clock);
-      keysLeftAtSave = keys.size();
-    }
-    return WaitKey();
-  }
-  std::optional<std::filesystem::path> saveTo;
-  int saveAtWait = 0;
-  int waits = 0;
-  std::optional<std::size_t> keysLeftAtSave;
-  std::optional<std::filesystem::path> loadFrom;
-};
+using ResumeFrontend = fuzz::SnapshotFrontend;
 
 // What a run leaves: how it ended, the game state, the screen and the clock.
 std::vector<std::uint8_t> Play(ResumeFrontend& frontend) {

@@ -77,8 +77,8 @@ std::vector<std::uint8_t> ReadTreeEntry(Names folder, const TreeEntry& entry) {
   const std::string name(rest);
   if (entry.link) {
     std::vector<std::uint8_t> target(4096);
-    const ssize_t got = readlinkat(at.Get(), name.c_str(), reinterpret_cast<char*>(target.data()),
-                                   target.size());
+    const ssize_t got =
+        readlinkat(at.Get(), name.c_str(), reinterpret_cast<char*>(target.data()), target.size());
     if (got < 0) linux_drive::RaiseFolderError(errno);
     target.resize(static_cast<std::size_t>(got));
     return target;
