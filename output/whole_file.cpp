@@ -136,7 +136,7 @@ int WriteWholeFileAt(int folderFd, const std::string& targetName,
   return PlaceStagedFile(folderFd, scratchName, targetName);
 }
 
-void SweepStaleScratch(int folderFd) {
+void SweepStaleScratch(int folderFd, int depth, std::string_view alsoStale) {
   const int listingFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listingFd < 0) return;
   DIR* listing = fdopendir(listingFd);
@@ -145,13 +145,23 @@ void SweepStaleScratch(int folderFd) {
     return;
   }
   while (const dirent* entry = readdir(listing)) {
-    long pid = 0;
-    if (!ParseScratchFileName(entry->d_name, &pid) || !ProcessIsGone(pid)) continue;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
     struct stat status {};
-    if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode)) {
-      unlinkat(dirfd(listing), entry->d_name, 0);
+    if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      if (depth == 0) continue;
+      const int sub =
+          openat(dirfd(listing), entry->d_name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) continue;
+      SweepStaleScratch(sub, depth - 1, alsoStale);
+      close(sub);
+      continue;
     }
+    long pid = 0;
+    const bool stale = (ParseScratchFileName(name, &pid) && ProcessIsGone(pid)) ||
+                       (!alsoStale.empty() && name == alsoStale);
+    if (stale && S_ISREG(status.st_mode)) unlinkat(dirfd(listing), entry->d_name, 0);
   }
   closedir(listing);
 }

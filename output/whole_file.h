@@ -59,7 +59,9 @@ int WriteWholeFileAt(int folderFd, const std::string& targetName,
                      std::optional<std::int64_t> writtenAt = std::nullopt);
 
 // Removes from the folder open on `folderFd` every scratch file whose
-// process is gone; nothing else, and never through a link.
-void SweepStaleScratch(int folderFd);
+// process is gone, and a plain file named `alsoStale` when one is given;
+// with `depth` above 0, from the folders beneath it too, that many levels
+// down. Nothing else, and never through a link.
+void SweepStaleScratch(int folderFd, int depth = 0, std::string_view alsoStale = {});
 
 }  // namespace velmor::output

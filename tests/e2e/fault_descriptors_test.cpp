@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "tests/support/case_name.h"
 #include "tests/support/confined_run.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
@@ -13,41 +17,52 @@
 namespace velmor::test {
 namespace {
 
-TEST(FewDescriptors, ABattleThatCannotBeStartedIsTooManyFiles) {
+struct FewCase {
+  const char* name;
+  long openFiles;
+  bool fightDue;  // else the tile listing of an earlier run is there
+  const char* keys;
+};
+
+class FewDescriptors : public ::testing::TestWithParam<FewCase> {};
+
+TEST_P(FewDescriptors, AreTooManyFiles) {
+  const FewCase& few = GetParam();
   FixtureWorld world;
-  world.GrassField().AlwaysMeets("Ghost", "GB", 20, 1).Write();
-  StandInBattle battle(world, {" 12"});
-  Confinement few;
-  // Enough for the game and its files (the standard three, the drive, its
-  // lock, the shared screen, a file or two), not for a program's start.
-  few.openFiles = 9;
+  if (few.fightDue) {
+    world.GrassField().AlwaysMeets("Ghost", "GB", 20, 1).Write();
+  } else {
+    world.GrassField().File("tile.lst", "grass.grh\r\n").Write();
+  }
+  std::optional<StandInBattle> battle;
+  if (few.fightDue) battle.emplace(world, std::vector<std::string>{" 12"});
+  Confinement limits;
+  limits.openFiles = few.openFiles;
   // No dump or screen shot under the limit: the sanitizer build's own
   // checks need a pipe of their own on the way, and would find none.
-  few.leaveDump = false;
-  const RunResult run = RunHeadlessConfined(world, "wait=3.1 right esc", few);
+  limits.leaveDump = false;
+  const RunResult run = RunHeadlessConfined(world, few.keys, limits);
   ASSERT_NE(run.exitStatus, kConfinementFailed) << run.Describe();
 
   EXPECT_EQ(run.exitStatus, 1) << run.Describe();
   EXPECT_EQ(run.LastErrorLine(), "Too many files") << run.Describe();
-  EXPECT_EQ(battle.Count(), 0);
+  if (battle) {
+    EXPECT_EQ(battle->Count(), 0);
+  }
 }
 
-// One descriptor beyond the standard three, which the drive's lock takes:
-// the drive cannot be held, and its files cannot be opened. The tile
-// listing of an earlier run is there, so that the first file the game
-// opens is one it writes.
-TEST(FewDescriptors, ADriveWhoseFilesCannotBeOpenedIsTooManyFiles) {
-  FixtureWorld world;
-  world.GrassField().File("tile.lst", "grass.grh\r\n").Write();
-  Confinement few;
-  few.openFiles = 4;
-  few.leaveDump = false;
-  const RunResult run = RunHeadlessConfined(world, "esc", few);
-  ASSERT_NE(run.exitStatus, kConfinementFailed) << run.Describe();
-
-  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
-  EXPECT_EQ(run.LastErrorLine(), "Too many files") << run.Describe();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FewDescriptors,
+    ::testing::Values(
+        // Enough for the game and its files (the standard three, the drive,
+        // its lock, the shared screen, a file or two), not for a program's
+        // start.
+        FewCase{"ForABattleToStart", 9, true, "wait=3.1 right esc"},
+        // One beyond the standard three, which the drive's lock takes: the
+        // drive cannot be held, and the first file the game opens is one it
+        // writes (the tile listing is there).
+        FewCase{"ForTheDrivesFiles", 4, false, "esc"}),
+    CaseName());
 
 }  // namespace
 }  // namespace velmor::test

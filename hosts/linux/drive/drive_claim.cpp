@@ -6,11 +6,9 @@
 // ends, a SIGKILL included. Holding it, a run also clears what runs before
 // it left when they were killed part way through a write.
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -23,38 +21,10 @@
 namespace velmor::linux_drive {
 namespace {
 
-// The battle program's own scratch name for passback.tmp.
+// The battle program's own scratch name for passback.tmp: left by a battle
+// program that was killed, since with the drive held no battle runs. Only a
+// plain file is taken for one; a link the world put there is the world's.
 constexpr std::string_view kBattleScratch = "passback.tmp.new";
-
-// Removes stale scratch files from the folder open on `fd`; with `depth` 1,
-// from the folders directly beneath it too, never through a link.
-void ClearStaleScratch(int fd, int depth) {
-  output::SweepStaleScratch(fd);
-  const int listingFd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listingFd < 0) return;
-  DIR* listing = fdopendir(listingFd);
-  if (listing == nullptr) {
-    close(listingFd);
-    return;
-  }
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status {};
-    if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(status.st_mode) && depth > 0) {
-      const FileDescriptor sub(
-          openat(dirfd(listing), entry->d_name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (sub.Get() >= 0) ClearStaleScratch(sub.Get(), depth - 1);
-    } else if (name == kBattleScratch && S_ISREG(status.st_mode)) {
-      // Left by a battle program that was killed: with the drive held, no
-      // battle runs. Only a plain file is taken for one; a link the world
-      // put there is the world's.
-      unlinkat(dirfd(listing), entry->d_name, 0);
-    }
-  }
-  closedir(listing);
-}
 
 // The folder a run on the drive writes into: the overlay's copy of the
 // drive's root when the root is overlaid (made here), else the root.
@@ -90,7 +60,7 @@ void ClaimDrive(const std::filesystem::path& driveC) {
     }
     // A file system without locks: the run goes on unlocked.
   }
-  linux_drive::ClearStaleScratch(fd, 1);
+  output::SweepStaleScratch(fd, 1, linux_drive::kBattleScratch);
 }
 
 }  // namespace velmor::drive
