@@ -28,14 +28,14 @@ namespace fs = std::filesystem;
 constexpr std::string_view kSecret = "the secret beside the overlay";
 
 const fs::path& Outside() {
-  static const fs::path outside = fuzz::Drive().parent_path() /
-                                  (fuzz::Drive().filename().string() + "-outside");
+  static const fs::path outside =
+      fuzz::Drive().parent_path() / (fuzz::Drive().filename().string() + "-outside");
   return outside;
 }
 
 const fs::path& OverlayFolder() {
-  static const fs::path overlay = fuzz::Drive().parent_path() /
-                                  (fuzz::Drive().filename().string() + "-overlay");
+  static const fs::path overlay =
+      fuzz::Drive().parent_path() / (fuzz::Drive().filename().string() + "-overlay");
   return overlay;
 }
 
@@ -90,10 +90,9 @@ void Plant(FuzzedDataProvider& input) {
 }
 
 void TouchAsTheGameDoes(FuzzedDataProvider& input) {
-  const std::string name =
-      Pick(input, {"tile.lst", "TMPSHOT2.GRH", "passback.tmp", "c:\\velmor\\passtuff.tmp",
-                   "hero.rec", "maps\\frst1.map", "..\\velmor\\tile.lst", "tiles\\tile.lst",
-                   "portal.dat"});
+  const std::string name = Pick(
+      input, {"tile.lst", "TMPSHOT2.GRH", "passback.tmp", "c:\\velmor\\passtuff.tmp", "hero.rec",
+              "maps\\frst1.map", "..\\velmor\\tile.lst", "tiles\\tile.lst", "portal.dat"});
   try {
     switch (input.ConsumeIntegralInRange(0, 4)) {
       case 0:

@@ -126,8 +126,8 @@ std::vector<std::uint8_t> ForgeFields(FuzzedDataProvider& input, const Base& bas
   forged.screen.dacComponent = input.ConsumeIntegralInRange(0, 3);
   forged.screen.textRow = input.ConsumeIntegralInRange(0, 26);
   forged.screen.textColumn = input.ConsumeIntegralInRange(0, 41);
-  static constexpr std::string_view kNames[] = {"tile.lst", "hero.rec", "TILE.LST",
-                                                "passback.tmp", "..\\x", "maps\\frst1.map"};
+  static constexpr std::string_view kNames[] = {"tile.lst",     "hero.rec", "TILE.LST",
+                                                "passback.tmp", "..\\x",    "maps\\frst1.map"};
   forged.files.resize(input.ConsumeIntegralInRange<std::size_t>(0, 3));
   for (snapshot::CarriedFile& file : forged.files) {
     file.name = std::string(kNames[input.ConsumeIntegralInRange<std::size_t>(0, 5)]);

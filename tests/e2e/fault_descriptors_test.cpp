@@ -51,18 +51,17 @@ TEST_P(FewDescriptors, AreTooManyFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, FewDescriptors,
-    ::testing::Values(
-        // Enough for the game and its files (the standard three, the drive,
-        // its lock, the shared screen, a file or two), not for a program's
-        // start.
-        FewCase{"ForABattleToStart", 9, true, "wait=3.1 right esc"},
-        // One beyond the standard three, which the drive's lock takes: the
-        // drive cannot be held, and the first file the game opens is one it
-        // writes (the tile listing is there).
-        FewCase{"ForTheDrivesFiles", 4, false, "esc"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors,
+                         ::testing::Values(
+                             // Enough for the game and its files (the standard three, the drive,
+                             // its lock, the shared screen, a file or two), not for a program's
+                             // start.
+                             FewCase{"ForABattleToStart", 9, true, "wait=3.1 right esc"},
+                             // One beyond the standard three, which the drive's lock takes: the
+                             // drive cannot be held, and the first file the game opens is one it
+                             // writes (the tile listing is there).
+                             FewCase{"ForTheDrivesFiles", 4, false, "esc"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace velmor::test
