@@ -185,7 +185,9 @@ void Write(const WriteTarget& target, std::span<const std::uint8_t> bytes,
 // Several files at once, for a snapshot put back: every new one is written
 // first under a scratch name, and only when all are there are they renamed
 // into place and those without bytes removed. Raises the DOS error of the
-// first failure, having renamed nothing.
+// first failure; a failed write renames nothing (a rename that fails after
+// others went through, which the file system all but never does, leaves
+// those).
 struct Replacement {
   WriteTarget target;
   std::optional<std::vector<std::uint8_t>> bytes;  // nothing: removed
