@@ -12,6 +12,7 @@
 #include "tests/support/confined_run.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/stand_in_battle.h"
 
 namespace velmor::test {
@@ -22,12 +23,18 @@ struct FewCase {
   long openFiles;
   bool fightDue;  // else the tile listing of an earlier run is there
   const char* keys;
+  // The sanitizers' runtime needs descriptors of its own, and reports
+  // faults of its own making without them (README.md, Bad input).
+  bool underSanitizers;
 };
 
 class FewDescriptors : public ::testing::TestWithParam<FewCase> {};
 
 TEST_P(FewDescriptors, AreTooManyFiles) {
   const FewCase& few = GetParam();
+  if (BuiltWithAddressSanitizer() && !few.underSanitizers) {
+    GTEST_SKIP() << "too few descriptors for the sanitizers' runtime";
+  }
   FixtureWorld world;
   if (few.fightDue) {
     world.GrassField().AlwaysMeets("Ghost", "GB", 20, 1).Write();
@@ -56,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors,
                              // Enough for the game and its files (the standard three, the drive,
                              // its lock, the shared screen, a file or two), not for a program's
                              // start.
-                             FewCase{"ForABattleToStart", 9, true, "wait=3.1 right esc"},
+                             FewCase{"ForABattleToStart", 9, true, "wait=3.1 right esc", true},
                              // One beyond the standard three, which the drive's lock takes: the
                              // drive cannot be held, and the first file the game opens is one it
                              // writes (the tile listing is there).
-                             FewCase{"ForTheDrivesFiles", 4, false, "esc"}),
+                             FewCase{"ForTheDrivesFiles", 4, false, "esc", false}),
                          CaseName());
 
 }  // namespace

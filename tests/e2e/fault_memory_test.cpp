@@ -11,20 +11,12 @@
 #include "tests/support/confined_run.h"
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace velmor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool BuiltWithAddressSanitizer() {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
 
 void SmallWorld(FixtureWorld& world) { world.GrassField().Write(); }
 
