@@ -28,6 +28,8 @@ struct FewCase {
   bool underSanitizers;
 };
 
+void PrintTo(const FewCase& c, std::ostream* out) { *out << c.name; }
+
 class FewDescriptors : public ::testing::TestWithParam<FewCase> {};
 
 TEST_P(FewDescriptors, AreTooManyFiles) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -100,6 +101,8 @@ struct LookupCase {
   std::optional<DosError> error;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+
 class SwappedDriveLookups : public MachineTest, public ::testing::WithParamInterface<LookupCase> {};
 
 // Names spelled in another case are looked up in their folders by listing
@@ -171,6 +174,8 @@ struct PlantCase {
   const char* readsBack;
 };
 
+void PrintTo(const PlantCase& c, std::ostream* out) { *out << c.name; }
+
 class OverlayPlants : public OverlayTest, public ::testing::WithParamInterface<PlantCase> {};
 
 // A link in the overlay is never followed, and the overlay never stands in
@@ -232,22 +237,30 @@ class SnapshotOnDriveTest : public MachineTest {
   const fs::path snapshotFile_ = outside_ / "saved.snapshot";
 };
 
-// The world is named by the held drive's files, and what the snapshot puts
-// back goes there too.
-TEST_F(SnapshotOnDriveTest, PutsItsFilesBackOnTheDriveHeldOpenWhenItsFolderIsSwapped) {
+// The world is named by the held drive's files, what a save carries is read
+// from there, and what a load puts back goes there too.
+TEST_F(SnapshotOnDriveTest, SavesAndPutsBackTheDriveHeldOpenWhenItsFolderIsSwapped) {
   WriteText(outside_ / "other/velmor/world.dat", "another world");
+  WriteText(outside_ / "other/velmor/tile.lst", "the other world's tiles");
+  const fs::path savedWhileSwapped = outside_ / "swapped.snapshot";
   {
     const SwappedDrive swapped(drive_, outside_ / "moved", outside_ / "other");
+    snapshot::SaveSnapshot(savedWhileSwapped, 0.0);
     snapshot::LoadSnapshot(snapshotFile_);
     EXPECT_EQ(ReadText(outside_ / "moved/velmor/tile.lst"), "tiles at the save");
     EXPECT_EQ(ReadText(outside_ / "moved/velmor/hero.rec"), "hero at the save");
   }
-  EXPECT_EQ(std::vector<std::string>{"world.dat"},  // and nothing else
+  LinuxFile("velmor/tile.lst", "changed since");
+  snapshot::LoadSnapshot(savedWhileSwapped);
+  EXPECT_EQ(LinuxText("velmor/tile.lst"), "tiles after the save");
+  EXPECT_EQ(ReadText(outside_ / "other/velmor/tile.lst"), "the other world's tiles");
+  EXPECT_EQ((std::vector<std::string>{"tile.lst", "world.dat"}),  // and nothing else
             [&] {
               std::vector<std::string> names;
               for (const auto& entry : fs::directory_iterator(outside_ / "other/velmor")) {
                 names.push_back(entry.path().filename().string());
               }
+              std::sort(names.begin(), names.end());
               return names;
             }());
 }
