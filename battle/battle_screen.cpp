@@ -97,8 +97,10 @@ void DrawPanelLines(int x, const std::string& first, const std::string& second) 
   DrawGlyphs(x + kLineIndent, LineY(2), cell(second), true);
 }
 
+// A fighter with no health left is shown beaten, not as one at "HP 0/14".
 std::string HealthText(const Side& side) {
-  return "HP " + std::to_string(std::max(side.health, 0)) + "/" + std::to_string(side.fullHealth);
+  if (side.health <= 0) return "Beaten";
+  return "HP " + std::to_string(side.health) + "/" + std::to_string(side.fullHealth);
 }
 
 // --- The plain look --------------------------------------------------------
@@ -208,7 +210,8 @@ void DrawArena(const BattleLook& look, const FightState& fight) {
     if (look.hero) {
       DrawPicture(*look.hero, kHeroX, kGround - 2 * look.hero->height, 2, kSeeThrough);
     }
-    if (look.monster) {
+    // A beaten monster has fallen: its place shows the backdrop.
+    if (look.monster && fight.monster.health > 0) {
       const int scale = look.monster->width <= 48 && look.monster->height <= 40 ? 2 : 1;
       DrawPicture(*look.monster, kMonsterCentre - look.monster->width * scale / 2,
                   kGround - look.monster->height * scale, scale, kSeeThrough);

@@ -40,7 +40,9 @@ struct BattleLook {
 // What the world gives for this fight.
 BattleLook LoadLook(const HandOff& handOff);
 
-// The whole screen: backdrop, fighters, panels, menu and messages.
+// The screen under the menu and the messages: backdrop, fighters (a beaten
+// monster left out) and panels, where a fighter with no health left is
+// shown "Beaten".
 void DrawArena(const BattleLook& look, const FightState& fight);
 void DrawPanels(const BattleLook& look, const FightState& fight);
 // The menu with the cursor on action `cursor` (0 Attack, 1 Defend, 2 Run).

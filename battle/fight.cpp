@@ -103,7 +103,9 @@ int PlayFight(HandOff handOff) {
   fight.hero.health = after.health;
   fight.hero.fullHealth = HeroFullHealth(handOff.hero.fullHealth, record.level);
   fight.heroLevel = record.level;
-  DrawPanels(look, fight);
+  // The fight is over: the screen again without the menu, and without a
+  // monster that has fallen.
+  DrawArena(look, fight);
   DrawMessages(look, log, true);
   WaitKey();
   record.clock = ClockSeconds();

@@ -73,8 +73,8 @@ std::vector<std::string> RoundLines(std::string_view monster, const RoundReport&
     if (report.blocked) {
       Add(lines, "You block the great blow of " + it + ".");
     } else if (report.gatheredBlow) {
-      Add(lines,
-          Capitalised(it) + " strikes hard! You lose " + std::to_string(report.monsterDealt) + ".");
+      Add(lines, Capitalised(it) + " strikes hard! You lose " +
+                     std::to_string(report.monsterDealt) + " health.");
     } else if (report.monsterDealt == 0) {
       Add(lines, Capitalised(it) + " cannot get past your guard.");
     } else {

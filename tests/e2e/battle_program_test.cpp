@@ -179,10 +179,11 @@ struct BundledFight {
     const std::filesystem::path dump = world.Root() / "dump.json";
     run = RunProgram({"--headless", "--keys", "-", "--drive-c", world.Drive().string(),
                       "--dump-state", dump.string()},
-                     "wait=3.1 right shot=fight.png enter enter x", world.Root());
+                     "wait=3.1 right shot=fight.png enter enter shot=won.png x", world.Root());
     run.dump = nlohmann::json::parse(std::ifstream(dump));
   }
   png::IndexedImage Fight() const { return png::ReadIndexedPng(world.Root() / "fight.png"); }
+  png::IndexedImage Won() const { return png::ReadIndexedPng(world.Root() / "won.png"); }
 };
 
 // Whether row `row` of `image` stands on the screen at (x, y).
@@ -219,6 +220,38 @@ TEST(BattleProgram, OnTheBundledWorldAFightIsDrawnInTheWorldsLookAndHandsBack) {
   for (int row = 0; row < a.height; ++row) EXPECT_TRUE(ShowsRow(screen, a, 7 + 16, 3, row));
   // The palette is the world's own throughout.
   EXPECT_FALSE(ShowsTextLine(screen, 25, "Up/Down: choose   Enter: act"));
+}
+
+TEST(BattleProgram, ABeatenMonsterIsShownBeatenNotAtNoHealth) {
+  BundledFight fight(true);
+  ASSERT_EQ(fight.run.exitStatus, 0) << fight.run.Describe();
+  const std::filesystem::path game = fight.world.GameDir();
+  const png::IndexedImage before = fight.Fight();
+  const png::IndexedImage after = fight.Won();
+  // The wolf's picture (twice its size, on the line y = 118 around x = 240)
+  // stood on the backdrop while it fought; beaten, the backdrop shows there.
+  const png::IndexedImage backdrop = ReadGrhImage(game / "battle" / "frst.grh");
+  const auto standsOnBackdrop = [&](const png::IndexedImage& screen) {
+    for (int y = 118 - 64; y < 118; ++y) {
+      for (int x = 240 - 32; x < 240 + 32; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y * 320 + x);
+        if (screen.pixels[at] != backdrop.pixels[at]) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_FALSE(standsOnBackdrop(before));
+  EXPECT_TRUE(standsOnBackdrop(after));
+  // The panel's second line, in the world's lettering, says so.
+  const std::string said = "Beaten";
+  for (std::size_t i = 0; i < said.size(); ++i) {
+    const std::string glyph = said[i] >= 'a' ? std::string(1, said[i]) + "_" : said.substr(i, 1);
+    const png::IndexedImage letter = ReadGrhImage(game / "font00" / (glyph + ".grh"));
+    for (int row = 0; row < letter.height; ++row) {
+      EXPECT_TRUE(ShowsRow(after, letter, 224 + 7 + 8 * static_cast<int>(i), 11, row))
+          << said[i] << " row " << row;
+    }
+  }
 }
 
 TEST(BattleProgram, ABundledWorldWithoutItsBattlePicturesStillFightsPlainly) {

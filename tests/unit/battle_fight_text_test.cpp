@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "You hit the grey wolf for 6. The grey wolf hits you for 3. The grey wolf "
                 "gathers itself for a great blow."},
         SayCase{"GreatBlow", With(Report(Action::Attack, 6, 12), &RoundReport::gatheredBlow),
-                "You hit the grey wolf for 6. The grey wolf strikes hard! You lose 12."},
+                "You hit the grey wolf for 6. The grey wolf strikes hard! You lose 12 health."},
         SayCase{"Blocked",
                 With(With(Report(Action::Defend, 0, 0), &RoundReport::gatheredBlow),
                      &RoundReport::blocked),
