@@ -14,8 +14,8 @@ int Strike(Side& target, int damage) {
 
 int Landed(int blow, Dice& dice) { return blow + dice.Below(blow / 2 + 1); }
 
-// A gathered blow: three times as hard.
-int Gathered(int blow) { return blow * 3; }
+// A gathered blow: twice as hard.
+int Gathered(int blow) { return blow * 2; }
 
 }  // namespace
 

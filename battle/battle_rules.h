@@ -16,8 +16,8 @@
 //   Run:    succeeds with RunChance percent; when it fails the monster
 //           strikes as if the hero had attacked.
 //   After each of its ordinary blows a monster may gather itself (one time
-//   in four), which the screen says; its next blow lands three times as
-//   hard, unless the hero defends.
+//   in four), which the screen says; its next blow lands twice as hard,
+//   unless the hero defends, which blocks it whole.
 //
 // The fight is won when the monster's health reaches 0, lost when the
 // hero's does. A fighter whose health is 0 or less when the fight starts

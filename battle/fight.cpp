@@ -9,6 +9,7 @@
 #include "battle/battle_rules.h"
 #include "battle/battle_screen.h"
 #include "battle/fight_text.h"
+#include "battle/grace.h"
 #include "battle/hero_record.h"
 #include "game/host/host.h"
 #include "game/host/keys.h"
@@ -76,9 +77,11 @@ void Append(std::vector<std::string>& log, const std::vector<std::string>& lines
 }  // namespace
 
 int PlayFight(HandOff handOff) {
-  DiscardTypedKeys();
   const double opened = ClockSeconds();
   HeroRecord record = RecordForFight(ReadRecord(), GameMark(), handOff.hero, opened);
+  // No fight, no record written: his rest goes on from the last fight.
+  if (LeftAlone(record, handOff, opened)) return handOff.hero.health;
+  DiscardTypedKeys();
   FightState fight = OpenFight(handOff, record, opened);
   Dice dice(Seed(handOff, record, opened));
 

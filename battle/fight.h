@@ -13,7 +13,8 @@ namespace velmor::battle {
 // last), Enter plays the chosen action; other keys do nothing. When the
 // fight is over one more key returns. The hero's record (hero_record.h) is
 // read at the start and written whole at the end. Gives the hero's health
-// to hand back.
+// to hand back. A hero still worn out from his last fight is left alone
+// (grace.h): then nothing is drawn and his health is handed back as it is.
 int PlayFight(HandOff fight);
 
 }  // namespace velmor::battle

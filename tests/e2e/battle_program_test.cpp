@@ -107,6 +107,27 @@ TEST(BattleProgram, FightsWithTheScriptsKeysAndHandsBackTheHerosHealth) {
   EXPECT_TRUE(ShowsMapAroundHero(run.Screen(), setup.world, "frst1", 6, 11));
 }
 
+// A goblin whose first blow fells the hero, wherever he stands.
+constexpr const char* kFellingGoblin = "//frst1\n1\n100\nGoblin\nGB\n50\n200\n";
+
+TEST(BattleProgram, AfterALostFightTheNextMonsterLeavesTheHeroAloneForAWhile) {
+  FightWorld setup(kFellingGoblin);
+  // Lost at once; three seconds later an encounter is no fight, and forty
+  // seconds on the next one is fought again.
+  RunResult run = RunHeadless(setup.world,
+                              "wait=3.1 right enter x wait=3.1 right shot=spared.png "
+                              "wait=40 right shot=fought.png");
+  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
+  // The run ends in the last fight, the health of the lost one still held.
+  EXPECT_EQ(run.State()["heroStats"][0], 10);
+  EXPECT_EQ(run.State()["heroCol"], 12);
+  EXPECT_TRUE(ShowsMapAroundHero(run.Shot("spared.png"), setup.world, "frst1", 6, 11));
+  EXPECT_FALSE(ShowsTextLine(run.Shot("spared.png"), 25, "Up/Down: choose   Enter: act"));
+  // The record is the lost fight's: he rests on from its end.
+  EXPECT_EQ(RecordField(setup.Record(), "health"), 10);
+  EXPECT_TRUE(ShowsTextLine(run.Shot("fought.png"), 25, "Up/Down: choose   Enter: act"));
+}
+
 TEST(BattleProgram, TheSameKeysAndClockGiveTheSameFight) {
   // Long enough for the dice to matter: the goblin of 50 takes eight blows or so.
   const std::string keys = "wait=3.1 right " + RepeatKey("enter", 12) + "shot=fight.png";
