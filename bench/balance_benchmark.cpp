@@ -234,13 +234,15 @@ std::string LevelSpread(const std::map<int, long>& levels, long walks) {
   return text;
 }
 
+// `walks` > 0: the figures of that many walks, with fights and encounters
+// left alone per walk.
 void PrintTotalsRow(const char* region, const char* first, Policy policy, const Totals& totals,
-                    double fightsPerWalk) {
+                    int walks) {
   const double fights = std::max(1.0, static_cast<double>(totals.fights));
   std::printf("| %s | %s | %s |", region, first, Named(policy));
-  if (fightsPerWalk >= 0) {
-    std::printf(" %.2f | %.2f |", fightsPerWalk,
-                fightsPerWalk * static_cast<double>(totals.leftAlone) / fights);
+  if (walks > 0) {
+    std::printf(" %.2f | %.2f |", static_cast<double>(totals.fights) / walks,
+                static_cast<double>(totals.leftAlone) / walks);
   }
   std::printf(" %.1f | %.1f | %.1f %% | %.1f %% |\n", totals.rounds / fights,
               totals.healthLost / fights, 100.0 * totals.losses / fights,
@@ -281,8 +283,7 @@ int main(int argc, char** argv) {
       const Policy policy = p == 0 ? Policy::Careless : Policy::Careful;
       const PathFigures& figures = byPolicy[p];
       const std::string levels = LevelSpread(figures.arrivalLevels[r], kWalks);
-      PrintTotalsRow(kRegions[r].name, levels.c_str(), policy, figures.totals[r],
-                     static_cast<double>(figures.totals[r].fights) / kWalks);
+      PrintTotalsRow(kRegions[r].name, levels.c_str(), policy, figures.totals[r], kWalks);
       if (policy == Policy::Careful) lowLevels[r] = LowLevel(figures.arrivalLevels[r]);
     }
   }
@@ -310,7 +311,7 @@ int main(int argc, char** argv) {
         }
       }
       const std::string level = std::to_string(lowLevels[r]);
-      PrintTotalsRow(kRegions[r].name, level.c_str(), policy, totals, -1);
+      PrintTotalsRow(kRegions[r].name, level.c_str(), policy, totals, 0);
     }
   }
   return 0;
