@@ -40,18 +40,18 @@ TEST_P(Grace, LastsUntilTheWornOutHeroHasRested) {
   EXPECT_EQ(LeftAlone(record, HandOffWith(grace.health), now), grace.leftAlone);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Battle, Grace,
-    ::testing::Values(
-        // Full health 30 at level 1, 42 at level 3; a health for every 4 s.
-        GraceCase{"JustWoken", 1, 10, 3.0, true}, GraceCase{"StillResting", 1, 10, 31.9, true},
-        GraceCase{"RestedEnough", 1, 10, 32.0, false},
-        GraceCase{"NarrowEscape", 1, 4, 10.0, true},
-        GraceCase{"NotWornOut", 1, 11, 3.0, false},
-        GraceCase{"WornOutAtAHigherLevel", 3, 14, 3.0, true},
-        GraceCase{"AThirdOfALowerLevelIsNotEnough", 3, 15, 3.0, false},
-        GraceCase{"OverMidnight", 1, 10, 5.0, true, 86398.0}),
-    velmor::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Battle, Grace,
+                         ::testing::Values(
+                             // Full health 30 at level 1, 42 at level 3; a health for every 4 s.
+                             GraceCase{"JustWoken", 1, 10, 3.0, true},
+                             GraceCase{"StillResting", 1, 10, 31.9, true},
+                             GraceCase{"RestedEnough", 1, 10, 32.0, false},
+                             GraceCase{"NarrowEscape", 1, 4, 10.0, true},
+                             GraceCase{"NotWornOut", 1, 11, 3.0, false},
+                             GraceCase{"WornOutAtAHigherLevel", 3, 14, 3.0, true},
+                             GraceCase{"AThirdOfALowerLevelIsNotEnough", 3, 15, 3.0, false},
+                             GraceCase{"OverMidnight", 1, 10, 5.0, true, 86398.0}),
+                         velmor::test::CaseName());
 
 TEST(Grace, FollowsALostFight) {
   const HandOff handOff = HandOffWith(30);
