@@ -6,6 +6,7 @@
 
 #if VELMOR_HAVE_SDL
 #include "hosts/sdl/sdl_frontend.h"
+#include "hosts/sdl/sdl_video.h"
 #include "hosts/sdl/window_settings.h"
 #endif
 
@@ -15,20 +16,20 @@ namespace velmor {
 namespace {
 
 // The player's settings file, then the command line over it.
-machine::SdlOptions WindowOptions(const Options& options) {
-  machine::WindowSettings settings;
+sdl::SdlOptions WindowOptions(const Options& options) {
+  sdl::WindowSettings settings;
   if (const std::optional<std::filesystem::path> config = UserConfigHome()) {
     std::vector<std::string> messages;
-    settings = machine::LoadWindowSettings(machine::SettingsFile(*config), messages);
+    settings = sdl::LoadWindowSettings(sdl::SettingsFile(*config), messages);
     for (const std::string& message : messages) std::cerr << "velmor: " << message << std::endl;
   }
-  machine::SdlOptions window;
+  sdl::SdlOptions window;
   if (settings.scale) window.scale = *settings.scale;
   if (options.scale) window.scale = *options.scale;
   window.fullscreen = settings.fullscreen || options.fullscreen;
   window.scaling = settings.scaling;
   if (options.scaling) {
-    window.scaling = machine::ScalingFromName(*options.scaling).value_or(window.scaling);
+    window.scaling = sdl::ScalingFromName(*options.scaling).value_or(window.scaling);
   }
   window.keys = settings.keys;
   window.pad = settings.pad;
@@ -42,8 +43,15 @@ machine::SdlOptions WindowOptions(const Options& options) {
 
 std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, std::string& why) {
 #if VELMOR_HAVE_SDL
-  if (!machine::SdlDisplayAvailable(why)) return nullptr;
-  return std::make_unique<machine::SdlFrontend>(WindowOptions(options));
+  // Held from the display check to the window's end (sdl_video.h).
+  std::unique_ptr<sdl::SdlVideo> video;
+  try {
+    video = std::make_unique<sdl::SdlVideo>();
+  } catch (const sdl::NoDisplay& missing) {
+    why = missing.what();
+    return nullptr;
+  }
+  return std::make_unique<sdl::SdlFrontend>(std::move(video), WindowOptions(options));
 #else
   (void)options;
   why = "this velmor was built without the window front end";
@@ -53,7 +61,7 @@ std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, st
 
 int WindowStopSignal() {
 #if VELMOR_HAVE_SDL
-  return machine::StopSignalReceived();
+  return sdl::StopSignalReceived();
 #else
   return 0;
 #endif

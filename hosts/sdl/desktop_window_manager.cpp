@@ -4,7 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -70,4 +70,4 @@ bool WindowManagerRuns(SDL_Window* window) {
 #endif
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

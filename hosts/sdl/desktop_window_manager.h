@@ -7,7 +7,7 @@
 
 struct SDL_Window;
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 // False only where the window is on an X server that no window manager
 // (one that follows the desktop's common rules) runs on.
@@ -21,4 +21,4 @@ bool WindowManagerRuns(SDL_Window* window);
 // handler that was there before. To be called before SDL's video starts.
 void IgnoreErrorsOfVanishedWindows();
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

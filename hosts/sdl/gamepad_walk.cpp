@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 // A quarter of the stick's travel: beyond what a resting stick drifts, well
@@ -38,4 +38,4 @@ std::optional<std::uint64_t> WalkRepeat::NextAt() const {
   return nextMs_;
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 enum class Walk { None, Up, Down, Left, Right };
 
@@ -39,4 +39,4 @@ class WalkRepeat {
   std::uint64_t nextMs_ = 0;
 };
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

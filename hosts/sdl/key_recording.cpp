@@ -7,7 +7,7 @@
 
 #include "hosts/run_files/key_script.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 std::optional<std::string> KeyToken(std::string_view key) {
   for (const run_files::NamedKey& named : run_files::NamedKeys()) {
     if (key == named.key) return named.token;
@@ -86,4 +86,4 @@ void KeyRecorder::Flush() {
   if (!file_) throw std::runtime_error("cannot write the recording " + path_.string());
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 // The key script token for a key in WaitKey's form; nothing for a key that
 // no token can name.
@@ -63,4 +63,4 @@ class KeyRecorder {
   bool warnedUnwritable_ = false;
 };
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -7,7 +7,7 @@
 
 #include "hosts/run_files/screenshot.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 // Enough for shots taken faster than one a second by a held key.
@@ -67,4 +67,4 @@ std::filesystem::path SaveScreenshotNow() {
   throw std::runtime_error("too many screen shots in one second in " + folder->string());
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

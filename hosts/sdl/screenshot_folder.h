@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 // velmor's folder in the user's data directory, from the values of
 // XDG_DATA_HOME and HOME (null when unset). Nothing when neither gives an
@@ -28,4 +28,4 @@ std::string ScreenshotName(const std::tm& localTime, int attempt);
 // missing) and returns its path. Throws std::runtime_error saying why not.
 std::filesystem::path SaveScreenshotNow();
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

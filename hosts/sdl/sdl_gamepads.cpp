@@ -4,7 +4,7 @@
 
 #include "game/host/keys.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 std::string WalkKey(Walk direction) {
@@ -127,4 +127,4 @@ void SdlGamepads::Repeat(std::uint64_t nowMs, std::vector<PadKey>& keys) {
   if (const std::optional<Walk> walk = repeat_.Due(nowMs)) keys.push_back({WalkKey(*walk), true});
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

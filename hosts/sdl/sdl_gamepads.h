@@ -14,7 +14,7 @@
 
 #include "hosts/sdl/gamepad_walk.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 // A key for the game, and whether it is the repeat of a held direction.
 struct PadKey {
@@ -60,4 +60,4 @@ class SdlGamepads {
   WalkRepeat repeat_;
 };
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -2,7 +2,7 @@
 
 #include "hosts/run_files/key_script.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 // A key in WaitKey's form, by the key script token that names it: the codes
@@ -101,4 +101,4 @@ std::string TextKeys(std::string_view utf8) {
   return keys;
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 // The keys the window keeps for itself: they give the game nothing.
 enum class WindowKey {
@@ -44,4 +44,4 @@ KeyDown MapKeyDown(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers);
 // and anything else would print as a box.
 std::string TextKeys(std::string_view utf8);
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

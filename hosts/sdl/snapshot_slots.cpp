@@ -7,7 +7,7 @@
 #include "hosts/snapshot/machine_snapshot.h"
 #include "hosts/snapshot/snapshot_error.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 std::filesystem::path WorldSnapshotFolder() {
   const std::optional<std::filesystem::path> data =
@@ -32,4 +32,4 @@ std::optional<std::filesystem::path> NewestSnapshot(const std::filesystem::path&
   return newest;
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 inline constexpr std::string_view kQuickSnapshot = "quick.snapshot";
 inline constexpr std::string_view kAutoSnapshot = "auto.snapshot";
@@ -22,4 +22,4 @@ std::filesystem::path WorldSnapshotFolder();
 // The newer of the two snapshots in `folder`, nothing when it holds neither.
 std::optional<std::filesystem::path> NewestSnapshot(const std::filesystem::path& folder);
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

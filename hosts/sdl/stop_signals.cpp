@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 constexpr std::array<int, 2> kStopSignals{SIGINT, SIGTERM};
@@ -48,4 +48,4 @@ StopSignalWatch::~StopSignalWatch() {
 
 int StopSignalReceived() { return stopSignal; }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

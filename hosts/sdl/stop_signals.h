@@ -4,7 +4,7 @@
 // closed window; this notes which signal it was, so that the program can
 // end with the status a stopped run is expected to give (128 + the signal).
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 // Installed in front of SDL's handlers (which must already be in place) for
 // as long as the object lives. One at a time.
@@ -19,4 +19,4 @@ class StopSignalWatch {
 // The first SIGINT or SIGTERM received while a watch was in place; 0 if none.
 int StopSignalReceived();
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -8,7 +8,7 @@
 
 #include "game/host/keys.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 constexpr int kLargestScale = 16;
@@ -194,4 +194,4 @@ WindowSettings LoadWindowSettings(const std::filesystem::path& file,
   return settings;
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmor::machine {
+namespace velmor::sdl {
 
 enum class Scaling {
   // Every screen row the same height: a whole scale, then a smooth stretch
@@ -73,4 +73,4 @@ std::filesystem::path SettingsFile(const std::filesystem::path& configHome);
 WindowSettings LoadWindowSettings(const std::filesystem::path& file,
                                   std::vector<std::string>& messages);
 
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

@@ -33,7 +33,7 @@ namespace {
 // the window is closed.
 class PadAtTheWindow : public machine::Frontend {
  public:
-  PadAtTheWindow(machine::SdlFrontend& window, std::deque<std::function<void()>> steps)
+  PadAtTheWindow(sdl::SdlFrontend& window, std::deque<std::function<void()>> steps)
       : window_(window), steps_(std::move(steps)) {}
   std::string WaitKey() override {
     if (steps_.empty()) throw machine::StopRequested{};
@@ -49,7 +49,7 @@ class PadAtTheWindow : public machine::Frontend {
   std::vector<std::string> keys;  // what the game got
 
  private:
-  machine::SdlFrontend& window_;
+  sdl::SdlFrontend& window_;
   std::deque<std::function<void()>> steps_;
 };
 
@@ -93,14 +93,14 @@ TEST_F(WindowGamepad, WalksTheHeroAndGivesTheBoundKeysPluggedInAndOut) {
   const std::string savedDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
   setenv("DISPLAY", Display().Name().c_str(), 1);
 
-  machine::SdlOptions options;
+  sdl::SdlOptions options;
   options.scale = 1;
   // As the settings file binds them: Y gives Enter, A nothing; Start keeps
   // its menu key.
-  std::vector<machine::SettingsProblem> problems;
-  options.pad = machine::ParseWindowSettings("pad.y = enter\npad.a = none\n", problems).pad;
+  std::vector<sdl::SettingsProblem> problems;
+  options.pad = sdl::ParseWindowSettings("pad.y = enter\npad.a = none\n", problems).pad;
   ASSERT_TRUE(problems.empty());
-  machine::SdlFrontend window(options);
+  sdl::SdlFrontend window(std::make_unique<sdl::SdlVideo>(), options);
 
   std::unique_ptr<VirtualPad> first;
   std::unique_ptr<VirtualPad> second;

@@ -6,7 +6,7 @@
 
 #include "hosts/sdl/gamepad_walk.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 struct StickCase {
@@ -57,4 +57,4 @@ TEST(WalkRepeat, RepeatsAHeldDirectionAfterADelayThenSteadily) {
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::sdl

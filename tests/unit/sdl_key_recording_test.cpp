@@ -18,7 +18,7 @@
 #include "hosts/sdl/key_recording.h"
 #include "tests/support/temp_folder.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 struct TokenCase {
@@ -183,6 +183,6 @@ TEST_F(KeyRecording, SaysWhichFileCannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::sdl
 
 #endif  // VELMOR_HAVE_SDL

@@ -10,7 +10,7 @@
 
 #include "game/host/keys.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 // Names the cases in the test output after their `name` field.
@@ -164,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextKeysTest,
                          CaseName<TextCase>);
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::sdl
 
 #endif  // VELMOR_HAVE_SDL

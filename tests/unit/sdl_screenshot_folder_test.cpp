@@ -8,7 +8,7 @@
 
 #include "hosts/sdl/screenshot_folder.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 struct FolderCase {
@@ -56,6 +56,6 @@ TEST(ScreenshotName, IsTheLocalDateAndTimeThenACountWithinOneSecond) {
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::sdl
 
 #endif  // VELMOR_HAVE_SDL

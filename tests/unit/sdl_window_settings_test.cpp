@@ -15,7 +15,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 
-namespace velmor::machine {
+namespace velmor::sdl {
 namespace {
 
 struct SettingsCase {
@@ -139,6 +139,6 @@ TEST(LoadWindowSettings, NamesTheFileAndTheLineOfEachProblem) {
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::sdl
 
 #endif  // VELMOR_HAVE_SDL
