@@ -59,7 +59,7 @@ set(layers
   # front by the compiler's -include, not by an include of the file.
   "tests/forbidden_calls:"
   "tests/web: hosts/web"
-  "fuzz: game game/host hosts/machine hosts/run_files hosts/snapshot png tools/lib
+  "fuzz: game game/host hosts/machine hosts/run_files hosts/sdl hosts/snapshot png tools/lib
          tools/tiled"
   "bench: battle game game/host hosts/headless hosts/machine hosts/run_files
           hosts/sdl/window_driver tests/support")

@@ -9,11 +9,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(numbers text_reading images key_script png game_files whole_game tiled snapshot snapshot_resume snapshot_states overlay)
+[[ ${#targets[@]} -eq 0 ]] && targets=(numbers text_reading images key_script png game_files whole_game tiled snapshot snapshot_resume snapshot_states overlay settings)
 
 "$top/scripts/install-deps.sh" --test
 CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMOR_FUZZ=ON -DVELMOR_BUILD_TESTS=OFF -DVELMOR_BUILD_BENCHMARKS=OFF -DVELMOR_BUILD_SDL=OFF >/dev/null
+  -DVELMOR_FUZZ=ON -DVELMOR_BUILD_TESTS=OFF -DVELMOR_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$top/build-fuzz" --target "${targets[@]/#/velmor_fuzz_}" -- -j"$(nproc)"
 
 status=0

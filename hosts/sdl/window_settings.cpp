@@ -130,11 +130,23 @@ std::map<SDL_GameControllerButton, std::string> WindowSettings::DefaultPadBindin
 WindowSettings ParseWindowSettings(std::string_view text, std::vector<SettingsProblem>& problems) {
   WindowSettings settings;
   int lineNumber = 0;
+  int unreported = 0;
+  auto problem = [&](std::string what) {
+    if (static_cast<int>(problems.size()) < kReportedProblems) {
+      problems.push_back({lineNumber, std::move(what)});
+    } else {
+      ++unreported;
+    }
+  };
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++lineNumber;
+    if (line.size() > kMaxSettingsLine) {
+      problem("longer than " + std::to_string(kMaxSettingsLine) + " characters");
+      continue;
+    }
     // A comment runs to the end of its line, after a setting too.
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
       line = line.substr(0, hash);
@@ -143,13 +155,13 @@ WindowSettings ParseWindowSettings(std::string_view text, std::vector<SettingsPr
     if (line.empty() || line.front() == ';') continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      problems.push_back({lineNumber, "not a setting of the form name = value"});
+      problem("not a setting of the form name = value");
       continue;
     }
     const std::string_view name = Trim(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
     if (name.empty() || value.empty()) {
-      problems.push_back({lineNumber, "a setting needs a name and a value"});
+      problem("a setting needs a name and a value");
       continue;
     }
     // Names are matched without regard to case, but for a key's name, which
@@ -160,8 +172,12 @@ WindowSettings ParseWindowSettings(std::string_view text, std::vector<SettingsPr
       normalName[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(normalName[i])));
     }
     if (std::optional<std::string> why = Apply(normalName, value, settings)) {
-      problems.push_back({lineNumber, std::move(*why)});
+      problem(std::move(*why));
     }
+  }
+  if (unreported > 0) {
+    problems.push_back({0, "and " + std::to_string(unreported) +
+                               " more lines that cannot be understood, which change nothing"});
   }
   return settings;
 }
@@ -179,9 +195,17 @@ WindowSettings LoadWindowSettings(const std::filesystem::path& file,
     return {};
   }
   std::ifstream stream(file, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (!stream && !stream.eof()) {
+  // One byte past the bound tells a file that is too large.
+  std::string text(kMaxSettingsBytes + 1, '\0');
+  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (stream.bad() || (!stream && !stream.eof())) {
     messages.push_back(file.string() + ": cannot be read; the default settings are used");
+    return {};
+  }
+  text.resize(static_cast<std::size_t>(stream.gcount()));
+  if (text.size() > kMaxSettingsBytes) {
+    messages.push_back(file.string() + ": larger than " + std::to_string(kMaxSettingsBytes / 1024) +
+                       " KiB, which no settings file needs; the default settings are used");
     return {};
   }
   // A file written on DOS or Windows has CR LF line ends.
@@ -189,7 +213,8 @@ WindowSettings LoadWindowSettings(const std::filesystem::path& file,
   std::vector<SettingsProblem> problems;
   WindowSettings settings = ParseWindowSettings(text, problems);
   for (const SettingsProblem& problem : problems) {
-    messages.push_back(file.string() + ":" + std::to_string(problem.line) + ": " + problem.what);
+    const std::string where = problem.line > 0 ? ":" + std::to_string(problem.line) : "";
+    messages.push_back(file.string() + where + ": " + problem.what);
   }
   return settings;
 }

@@ -16,12 +16,18 @@
 // defaults (pad.a enter, pad.start and pad.x menu, pad.back escape).
 //
 // A line that cannot be understood is reported with the file and its line
-// number and changes nothing; every other line still counts.
+// number and changes nothing; every other line still counts. What a broken
+// file costs is bounded: the first kReportedProblems such lines are
+// reported, then one line says how many more there were; a line longer
+// than kMaxSettingsLine characters is such a line, unread; a file larger
+// than kMaxSettingsBytes is not read at all (one line says so, and the
+// defaults stand).
 
 #include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_scancode.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -56,12 +62,18 @@ struct WindowSettings {
   static std::map<SDL_GameControllerButton, std::string> DefaultPadBindings();
 };
 
+inline constexpr int kReportedProblems = 20;
+inline constexpr std::size_t kMaxSettingsLine = 1024;
+inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
 struct SettingsProblem {
-  int line = 0;
+  int line = 0;  // 0: about the lines past the reported ones
   std::string what;
 };
 
-// Reads settings text; `problems` gets one entry per line not understood.
+// Reads settings text; `problems` gets one entry per line not understood,
+// for the first kReportedProblems of them, and then one (line 0) that
+// counts the rest.
 WindowSettings ParseWindowSettings(std::string_view text, std::vector<SettingsProblem>& problems);
 
 // Where the settings file is: <config home>/velmor/settings.ini.

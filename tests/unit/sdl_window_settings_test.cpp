@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,61 @@ INSTANTIATE_TEST_SUITE_P(Files, ParseWindowSettingsTest,
                                                       }),
                                                       {}}),
                          test::CaseName());
+
+// What a broken file costs is bounded: the messages, and the text held.
+struct CostCase {
+  const char* name;
+  std::string text;
+  std::optional<int> scale;  // what the file's good lines come to
+  std::size_t messages;
+  std::string lastMessage;  // what the last message says, after "FILE"
+};
+
+void PrintTo(const CostCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Repeated(std::string_view line, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+class SettingsCost : public testing::TestWithParam<CostCase> {};
+
+TEST_P(SettingsCost, ReportsAndHoldsABoundedAmount) {
+  const CostCase& c = GetParam();
+  const test::TempFolder folder("settings");
+  const std::filesystem::path file = folder / "settings.ini";
+  std::ofstream(file, std::ios::binary) << c.text;
+  std::vector<std::string> messages;
+  EXPECT_EQ(LoadWindowSettings(file, messages).scale, c.scale);
+  ASSERT_EQ(messages.size(), c.messages) << testing::PrintToString(messages);
+  if (!messages.empty()) {
+    EXPECT_EQ(messages.back(), file.string() + c.lastMessage);
+  }
+  for (const std::string& message : messages) EXPECT_LT(message.size(), 200u) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenFiles, SettingsCost,
+    testing::Values(
+        // The first 20 bad lines, then their count; the good line after
+        // them still counts.
+        CostCase{"ManyBadLines", Repeated("bad\n", 25) + "scale = 2\n", 2, 21,
+                 ": and 5 more lines that cannot be understood, which change nothing"},
+        // Not quoted back; the lines around it count.
+        CostCase{"LongLine",
+                 "scale = 2\nscaling = " + std::string(5000, 'x') + "\nfullscreen = 1\n", 2, 1,
+                 ":2: longer than 1024 characters"},
+        CostCase{"LongestLine", "scale = 3 #" + std::string(kMaxSettingsLine - 11, ' ') + "\n", 3,
+                 0, ""},
+        // Two megabytes of bad lines: one message, and the defaults, also
+        // for a good first line.
+        CostCase{"HugeFile", "scale = 2\n" + Repeated("x\n", 1024 * 1024), std::nullopt, 1,
+                 ": larger than 64 KiB, which no settings file needs; the default settings are "
+                 "used"},
+        CostCase{"LargestFile", "scale = 2\n" + Repeated("#\n", (kMaxSettingsBytes - 10) / 2), 2, 0,
+                 ""}),
+    test::CaseName());
 
 TEST(LoadWindowSettings, NamesTheFileAndTheLineOfEachProblem) {
   const test::TempFolder temporary("settings");
