@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/sdl/window_driver/x_window_driver.h"
+#include "tests/window_driver/x_window_driver.h"
 
 extern char** environ;
 

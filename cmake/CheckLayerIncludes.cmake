@@ -4,7 +4,7 @@
 # links, so no target reaches a symbol through a library it does not name.
 # A row is "FOLDER: ALLOWED...", where each allowed entry is another row's
 # folder or a single header. A file belongs to the row of the longest folder
-# that holds it (hosts/sdl/window_driver is a row apart from hosts/sdl), and
+# that holds it (game/host is a row apart from game), and
 # may include the headers of its own row and of the rows it names; every C++
 # file of the tree must belong to a row, so a new folder needs one.
 #
@@ -32,8 +32,6 @@ set(layers
   "hosts/run_files: game/host hosts/machine png"
   "hosts/headless: game/host hosts/machine hosts/run_files hosts/snapshot"
   "hosts/sdl: game/host hosts/machine hosts/run_files hosts/snapshot png"
-  # The window tests' driver, which writes and reads pictures as they do.
-  "hosts/sdl/window_driver: tests/support/ppm_file.h"
   # The page builds its own machine from the machine's sources, and the
   # program, the window's picture layout and the battle program from theirs.
   "hosts/web: app game/host hosts/machine hosts/run_files hosts/sdl/picture_layout.h png"
@@ -58,11 +56,14 @@ set(layers
   # Calls compiled to see them refused; the header under test is put in
   # front by the compiler's -include, not by an include of the file.
   "tests/forbidden_calls:"
+  # Drives a window from outside through the X server, and writes and reads
+  # pictures as the window tests do.
+  "tests/window_driver: tests/support/ppm_file.h"
   "tests/web: hosts/web"
   "fuzz: game game/host hosts/machine hosts/run_files hosts/sdl hosts/snapshot png tools/lib
          tools/tiled"
   "bench: battle game game/host hosts/headless hosts/machine hosts/run_files
-          hosts/sdl/window_driver tests/support")
+          tests/support tests/window_driver")
 
 # The top folders of the tree that hold C++ files: the first part of a path
 # that names one of the project's own headers.

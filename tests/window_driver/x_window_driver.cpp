@@ -1,4 +1,4 @@
-#include "hosts/sdl/window_driver/x_window_driver.h"
+#include "tests/window_driver/x_window_driver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

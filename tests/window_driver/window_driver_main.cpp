@@ -27,7 +27,7 @@
 #include <string_view>
 #include <thread>
 
-#include "hosts/sdl/window_driver/x_window_driver.h"
+#include "tests/window_driver/x_window_driver.h"
 
 namespace {
 
