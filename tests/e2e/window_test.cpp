@@ -10,8 +10,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scripted_battle.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/ui_fixture.h"
 
 namespace velmor::test {
@@ -288,23 +291,62 @@ TEST_F(Window, F12SavesTheScreenIntoTheUsersDataFolder) {
   EXPECT_NE(run.Err().find(shots[0].string()), std::string::npos) << run.Err();
 }
 
-// Needs no display at all: that is the point.
-TEST(WindowWithoutDisplay, SaysSoInOneLineThatNamesHeadless) {
-  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-  std::vector<std::pair<std::string, std::string>> saved;
-  for (const char* name : names) {
-    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
-    unsetenv(name);
+// Needs no display at all: that is the point. Where SDL cannot reach the
+// display it is given, it would take a driver that shows nothing.
+struct NoDisplayCase {
+  const char* name;
+  const char* display;  // DISPLAY, or null for none
+  std::string_view says;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WindowWithoutDisplay, SaysSoInOneLineThatNamesHeadless) {
+  const NoDisplayCase& c = GetParam();
+  const TempFolder runtime("runtime");
+  std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
+  // The display libraries' own complaint about a missing runtime folder
+  // would be a line of theirs.
+  const std::pair<const char*, const char*> changes[] = {
+      {"DISPLAY", c.display},
+      {"WAYLAND_DISPLAY", nullptr},
+      {"SDL_VIDEODRIVER", nullptr},
+      {"XDG_RUNTIME_DIR", runtime.Path().c_str()}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const auto& [name, value] : changes) {
+    const char* before = std::getenv(name);
+    saved.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   BundledWorldCopy world;
   const RunResult run = RunProgram({"--drive-c", world.Drive().string()}, {}, world.Root());
-  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  for (const auto& [name, value] : saved) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
 
-  EXPECT_NE(run.exitStatus, 0);
-  EXPECT_GT(run.exitStatus, 0) << run.Describe();
+  EXPECT_EQ(run.exitStatus, 1) << run.Describe();
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WindowWithoutDisplay,
+    testing::Values(NoDisplayCase{"None", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                    // A display number no X server takes.
+                    NoDisplayCase{"NoServerThere", ":65000",
+                                  "SDL could not reach DISPLAY=:65000 and found only its"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace velmor::test
