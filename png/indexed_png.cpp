@@ -8,17 +8,13 @@
 #include <memory>
 #include <system_error>
 
+#include "input/plain_file.h"
 #include "output/output_file.h"
 
 namespace velmor::png {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file != nullptr) std::fclose(file);
-  }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = std::unique_ptr<std::FILE, input::PlainFile::CloseStream>;
 
 // libpng reports errors through longjmp; this handler turns its message into
 // text we can throw once control is back in C++ frames.
@@ -137,8 +133,11 @@ bool ReadPngPixels(png_structp png, png_bytep* rows) {
 class OpenPng {
  public:
   explicit OpenPng(const std::filesystem::path& path) : path_(path) {
-    file_.reset(std::fopen(path.c_str(), "rb"));
-    if (!file_) throw PngError(Describe(path, std::strerror(errno)));
+    try {
+      file_ = input::PlainFile(path).ToStream();
+    } catch (const input::PlainFileError& error) {
+      throw PngError(error.what());
+    }
     png_byte signature[kSignatureBytes] = {};
     if (std::fread(signature, 1, sizeof signature, file_.get()) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {

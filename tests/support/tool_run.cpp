@@ -1,10 +1,14 @@
 #include "tests/support/tool_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +17,10 @@
 
 namespace velmor::test {
 namespace {
+
+// Far beyond any tool's run on a test's world; reached only by a tool that
+// hangs. The limit is not a measure of speed.
+constexpr int kSafetyLimitMs = 60'000;
 
 std::string Slurp(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -43,6 +51,17 @@ ToolResult RunToolProgram(const std::string& program, const std::vector<std::str
   ToolResult result;
   pid_t child = 0;
   if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    // Debian 12's <sys/pidfd.h> lacks the C linkage a C++ caller needs.
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    pollfd watch{ended, POLLIN, 0};
+    int polled = 0;
+    while (ended >= 0 && (polled = poll(&watch, 1, kSafetyLimitMs)) < 0 && errno == EINTR) {
+    }
+    if (ended >= 0 && polled == 0) {
+      result.timedOut = true;
+      kill(child, SIGKILL);
+    }
+    if (ended >= 0) close(ended);
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);

@@ -1,6 +1,8 @@
 #pragma once
 // Runs one of the world tools (tools/<name> of the build) as a child process
-// and gathers its exit status, standard output and standard error.
+// and gathers its exit status, standard output and standard error. A tool
+// that has not ended after a generous safety limit is killed and marked
+// timedOut, so a hung tool fails its test instead of hanging the suite.
 //
 //   ToolResult run = RunWorldTool("velmor-check", {world.Drive().string(), "--json"});
 
@@ -11,6 +13,7 @@ namespace velmor::test {
 
 struct ToolResult {
   int exitStatus = -1;  // -1 when the child did not exit normally
+  bool timedOut = false;
   std::string out;
   std::string err;
 };

@@ -271,6 +271,48 @@ std::string GrhPixels(const fs::path& picture, const fs::path& palette, ToolResu
   return run->exitStatus == 0 ? ReadBytes(grh).substr(11) : "";
 }
 
+// Editors put any colour at a PNG's index 255 (GIMP's generated palettes put
+// white there): a pixel at that index is taken by its colour, and only the
+// world's own colour 255 is the sprites' transparency.
+struct AtIndex255 {
+  const char* name;
+  std::array<std::uint8_t, 3> colour;  // the PNG's palette entry 255
+  int becomes;                         // the .grh pixel; -1: refused
+};
+
+void PrintTo(const AtIndex255& c, std::ostream* out) { *out << c.name; }
+
+class Png2GrhIndex255 : public ::testing::TestWithParam<AtIndex255> {};
+
+TEST_P(Png2GrhIndex255, IsTakenByItsColour) {
+  const AtIndex255& c = GetParam();
+  const TempFolder scratch("world-build");
+  png::IndexedImage drawn = Image(4, 4, 255);
+  drawn.pixels[0] = 9;
+  const fs::path palette = WritePaletteFile(scratch.Path() / "colors.pal", drawn.palette);
+  drawn.palette[255] = c.colour;
+  png::WriteIndexedPng(scratch.Path() / "drawn.png", drawn);
+
+  ToolResult run;
+  const std::string pixels = GrhPixels(scratch.Path() / "drawn.png", palette, &run);
+  if (c.becomes < 0) {
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("15 pixels in 1 colour"), std::string::npos) << run.err;
+    return;
+  }
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::string expected(16, static_cast<char>(c.becomes));
+  expected[0] = 9;
+  EXPECT_EQ(pixels, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageTools, Png2GrhIndex255,
+                         ::testing::Values(AtIndex255{"AColourInUse", SixBitPalette()[7], 7},
+                                           AtIndex255{"TheWorldsColour255", SixBitPalette()[255],
+                                                      255},
+                                           AtIndex255{"AColourThePaletteLacks", {1, 2, 3}, -1}),
+                         CaseName());
+
 struct EditorSave {
   const char* name;
   std::vector<std::string> options;  // between the input and the output; "@palette" is a
@@ -828,13 +870,120 @@ INSTANTIATE_TEST_SUITE_P(
                      "....................\n....................\n....................\n"
                      "....................\n....................\n",
                      "11 lines"},
-        BrokenSource{"TileShowingTransparentColour", "art/alpha.png", "", "colour 255"},
+        BrokenSource{"TileShowingTransparentColour", "art/alpha.png", "",
+                     "256 pixels transparent or in colour 255, which only sprites may use"},
         BrokenSource{"GlyphMissing", "art/font00/q_.png", "", "missing"},
         // Drawn at (0, 130), 71 rows would reach pixel row 200.
         BrokenSource{"DialogueBoxTallerThanTheScreenBelowRow130", "art/ui/diagbox.png", "",
                      "would not fit"},
         BrokenSource{"DialogueLineOfFortyColumns", "speech.dat",
                      "//Hello\nThis line holds forty characters, truly.\n///\n", "speech.dat:2"}),
+    CaseName());
+
+// --- Inputs that are not plain files -------------------------------------------
+
+// A tool given a named pipe for one of its inputs. `fifo` is made a pipe after
+// `Prepare` has laid out what else the run needs; the tool must say so of it
+// and end, where once it waited for ever for a writer.
+struct PipeInput {
+  const char* name;
+  const char* fifo;  // relative to the scratch folder
+  std::function<std::vector<std::string>(const fs::path& scratch)> prepare;  // the tool's arguments
+};
+
+void PrintTo(const PipeInput& c, std::ostream* out) { *out << c.name; }
+
+class ToolGivenAPipe : public ::testing::TestWithParam<PipeInput> {};
+
+TEST_P(ToolGivenAPipe, RefusesItNamingTheFile) {
+  const PipeInput& c = GetParam();
+  const TempFolder scratch("pipe-input");
+  std::vector<std::string> args = c.prepare(scratch.Path());
+  const fs::path fifo = scratch.Path() / c.fifo;
+  fs::remove(fifo);
+  fs::create_directories(fifo.parent_path());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string tool = args.front();
+  args.erase(args.begin());
+  const ToolResult run = RunWorldTool(tool, args);
+  ASSERT_FALSE(run.timedOut) << "the tool waited on the pipe";
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_NE(run.err.find(fifo.string() + ": a named pipe, not a plain file"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  // Nothing written: no output file, no game directory (the builder may have
+  // made the drive's folder).
+  EXPECT_TRUE(!fs::exists(scratch.Path() / "out") || fs::is_empty(scratch.Path() / "out"));
+}
+
+std::vector<std::string> WithSources(const fs::path& scratch, std::vector<std::string> args) {
+  WorldSources sources(scratch / "src");
+  return args;
+}
+
+std::vector<std::string> WithBuiltWorld(const fs::path& scratch, std::vector<std::string> args) {
+  WorldSources sources(scratch / "src");
+  EXPECT_EQ(BuildWorld(sources.Folder(), scratch / "c", scratch).exitStatus, 0);
+  return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTool, ToolGivenAPipe,
+    ::testing::Values(
+        PipeInput{"Png2GrhPicture", "in.png",
+                  [](const fs::path& s) {
+                    return std::vector<std::string>{"velmor-png2grh", (s / "in.png").string(),
+                                                    (s / "out").string()};
+                  }},
+        PipeInput{"Png2GrhPalette", "colors.pal",
+                  [](const fs::path& s) {
+                    png::WriteIndexedPng(s / "in.png", Image(4, 4, 1));
+                    return std::vector<std::string>{"velmor-png2grh", (s / "in.png").string(),
+                                                    (s / "out").string(), "--palette",
+                                                    (s / "colors.pal").string()};
+                  }},
+        PipeInput{"Grh2Png", "in.grh",
+                  [](const fs::path& s) {
+                    return std::vector<std::string>{"velmor-grh2png", (s / "in.grh").string(),
+                                                    (s / "out").string()};
+                  }},
+        PipeInput{"PaletteFromPng", "strip.png",
+                  [](const fs::path& s) {
+                    return std::vector<std::string>{"velmor-palette", "from-png",
+                                                    (s / "strip.png").string(),
+                                                    (s / "out").string()};
+                  }},
+        PipeInput{"PaletteStrip", "colors.pal",
+                  [](const fs::path& s) {
+                    return std::vector<std::string>{"velmor-palette", "strip",
+                                                    (s / "colors.pal").string(),
+                                                    (s / "out").string()};
+                  }},
+        PipeInput{"TiledImport", "in.tmj",
+                  [](const fs::path& s) {
+                    return std::vector<std::string>{"velmor-tiled", "import",
+                                                    (s / "in.tmj").string(), (s / "out").string()};
+                  }},
+        PipeInput{"BuildWorldTileList", "src/tiles.txt",
+                  [](const fs::path& s) {
+                    return WithSources(
+                        s, {"velmor-build-world", (s / "src").string(), (s / "out").string()});
+                  }},
+        PipeInput{"BuildWorldTileArt", "src/art/alpha.png",
+                  [](const fs::path& s) {
+                    return WithSources(
+                        s, {"velmor-build-world", (s / "src").string(), (s / "out").string()});
+                  }},
+        PipeInput{"BuildWorldSpeech", "src/speech.dat",
+                  [](const fs::path& s) {
+                    return WithSources(
+                        s, {"velmor-build-world", (s / "src").string(), (s / "out").string()});
+                  }},
+        PipeInput{"CheckSources", "src/tiles.txt",
+                  [](const fs::path& s) {
+                    return WithBuiltWorld(
+                        s, {"velmor-check", (s / "c").string(), "--sources", (s / "src").string()});
+                  }}),
     CaseName());
 
 // --- The bundled world --------------------------------------------------------

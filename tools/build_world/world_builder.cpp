@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "input/plain_file.h"
 #include "png/indexed_png.h"
 #include "tools/build_world/world_sources.h"
 #include "tools/lib/bundled_battle.h"
@@ -53,13 +54,7 @@ constexpr std::array<ScreenPiece, 4> kScreenPieces = {
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 
-std::string ReadSource(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path.string() + ": missing or unreadable");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadSource(const fs::path& path) { return input::ReadPlainFile(path); }
 
 // By place, not by the PNG's own palette, so the file may be re-saved by any
 // editor: pixel n of the 16x16 picture is colour n.
@@ -77,13 +72,37 @@ png::IndexedImage ReadPicture(const fs::path& path, const PaletteForMatching& pa
   return image;
 }
 
-png::IndexedImage ReadArt(const fs::path& path, const PaletteForMatching& palette) {
-  png::IndexedImage image = ReadPicture(path, palette);
+void CheckArtSize(const png::IndexedImage& image, const fs::path& path) {
   if (image.width != kTileSide || image.height != kTileSide) {
     throw ToolError(path.string() + ": " + std::to_string(image.width) + "x" +
                     std::to_string(image.height) + ", tiles and sprites are 16x16");
   }
+}
+
+png::IndexedImage ReadArt(const fs::path& path, const PaletteForMatching& palette) {
+  png::IndexedImage image = ReadPicture(path, palette);
+  CheckArtSize(image, path);
   return image;
+}
+
+// A tile is drawn whole, so a pixel of colour 255 (a transparent one, or one
+// in the palette's colour 255) would show that colour of colors.pal.
+png::IndexedImage ReadTileArt(const fs::path& path, const PaletteForMatching& palette) {
+  const png::ColourPicture picture = ReadColours(path);
+  png::IndexedImage image = MatchToPalette(picture, palette, path.string());
+  CheckArtSize(image, path);
+  const auto first = std::find(image.pixels.begin(), image.pixels.end(), kTransparent);
+  if (first == image.pixels.end()) return image;
+  const auto count = std::count(image.pixels.begin(), image.pixels.end(), kTransparent);
+  const auto at = static_cast<std::size_t>(first - image.pixels.begin());
+  const png::Rgba& shown = picture.pixels[at];
+  throw ToolError(path.string() + ": " + std::to_string(count) +
+                  (count == 1 ? " pixel" : " pixels") +
+                  " transparent or in colour 255, which only sprites may use (their see-through "
+                  "colour; a tile is drawn whole). The first is at x " +
+                  std::to_string(at % kTileSide) + ", y " + std::to_string(at / kTileSide) + ", " +
+                  (shown.a == 0 ? std::string("fully transparent")
+                                : Hex(shown) + ", colour 255 of " + palette.name));
 }
 
 void SetModificationTime(const fs::path& path, long long secondsSinceEpoch) {
@@ -97,12 +116,7 @@ void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
                 const std::vector<TileSource>& tiles, const PaletteForMatching& palette) {
   std::string marks;
   for (const TileSource& tile : tiles) {
-    const png::IndexedImage image = ReadArt(sourceDir / "art" / tile.art, palette);
-    if (std::find(image.pixels.begin(), image.pixels.end(), kTransparent) != image.pixels.end()) {
-      throw ToolError((sourceDir / "art" / tile.art).string() +
-                      ": colour 255 is kept for sprites' transparent pixels; tile " +
-                      std::to_string(tile.number) + " would show it");
-    }
+    const png::IndexedImage image = ReadTileArt(sourceDir / "art" / tile.art, palette);
     WriteFileWhole(gameDir / "tiles" / tile.file, EncodeGrh(image));
     marks += std::to_string(tile.blocks) + "\r\n";
   }

@@ -13,6 +13,7 @@
 #include "game/shell/letter_case.h"
 #include "game/world/tile_catalogue.h"
 #include "hosts/machine/dos_names.h"
+#include "input/plain_file.h"
 #include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
@@ -118,11 +119,8 @@ void CheckSprites(CheckContext& context) {
 void CheckTileOrder(CheckContext& context) {
   if (!context.sources || !context.catalogueLoaded) return;
   const std::filesystem::path listFile = *context.sources / "tiles.txt";
-  std::ifstream in(listFile, std::ios::binary);
-  if (!in) throw ToolError(listFile.string() + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<TileSource> tiles = ParseTileList(text.str(), listFile.string());
+  const std::vector<TileSource> tiles =
+      ParseTileList(input::ReadPlainFile(listFile), listFile.string());
   const int tileCount = static_cast<int>(state.tileCount);
   const std::string where = listFile.string();
   for (const TileSource& tile : tiles) {

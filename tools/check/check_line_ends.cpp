@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "input/plain_file.h"
 #include "tools/check/check_context.h"
 
 namespace velmor::tools {
@@ -44,8 +45,14 @@ int FirstBareLineFeed(const std::string& bytes) {
 
 void CheckFile(CheckContext& context, const std::filesystem::path& linuxFile,
                const std::string& shown, const TextFile& kind) {
-  std::ifstream in(linuxFile, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // What is no plain file the game cannot read either; the checks of the
+  // game's own reading name it.
+  std::string bytes;
+  try {
+    bytes = input::ReadPlainFile(linuxFile);
+  } catch (const input::PlainFileError&) {
+    return;
+  }
   const int line = FirstBareLineFeed(bytes);
   if (line == 0) return;
   const std::string message =

@@ -11,6 +11,7 @@
 
 #include "game/shell/game_state.h"
 #include "game/shell/letter_case.h"
+#include "input/plain_file.h"
 #include "tools/check/check_context.h"
 
 namespace velmor::tools {
@@ -35,8 +36,12 @@ void CheckTileColours(CheckContext& context) {
     const std::string& name = state.tileNames[n];
     const auto file = LinuxFileIn(*folder, LowerCase(name));
     if (!file) continue;
-    std::ifstream in(*file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+      bytes = input::ReadPlainFile(*file);
+    } catch (const input::PlainFileError&) {
+      continue;  // not in the game's catalogue either
+    }
     if (bytes.size() <= kGrhPixelsStart) continue;
     std::size_t count = 0;
     for (std::size_t at = kGrhPixelsStart; at < bytes.size(); ++at) {

@@ -11,7 +11,6 @@
 // those can be shown; a larger one is refused.
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "game/graphics/palette_file.h"
 #include "game/host/host.h"
 #include "hosts/machine/machine.h"
+#include "input/plain_file.h"
 #include "png/indexed_png.h"
 #include "tools/lib/command_line.h"
 #include "tools/lib/game_session.h"
@@ -33,12 +33,9 @@ using velmor::tools::ToolError;
 // drawn; an image the game's DrawImage would refuse is refused here first,
 // saying why in words rather than in the game's error text.
 velmor::grh::BlockSize DrawnSize(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path + ": cannot be opened");
   // The game reads no further than the 16-bit payload length reaches.
-  std::vector<std::uint8_t> bytes(velmor::grh::kHeaderBytes + 0xFFFF);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  const std::string start = velmor::input::ReadPlainFile(path, velmor::grh::kHeaderBytes + 0xFFFF);
+  const std::vector<std::uint8_t> bytes(start.begin(), start.end());
   const velmor::grh::Image image = velmor::grh::ReadImage(bytes);
   if (image.fault != velmor::grh::Fault::NoHeader &&
       image.payloadLength > static_cast<std::size_t>(velmor::kImageBufferBytes)) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "input/plain_file.h"
+
 namespace velmor::tools {
 
 namespace {
@@ -43,21 +45,11 @@ std::vector<std::filesystem::path> BundledBattleFiles() {
 }
 
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::ifstream first(a, std::ios::binary);
-  std::ifstream second(b, std::ios::binary);
-  if (!first || !second) return false;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(a, error);
-  if (error || size != std::filesystem::file_size(b, error) || error) return false;
-  char left[65536];
-  char right[65536];
-  while (first && second) {
-    first.read(left, sizeof left);
-    second.read(right, sizeof right);
-    if (first.gcount() != second.gcount()) return false;
-    if (!std::equal(left, left + first.gcount(), right)) return false;
+  try {
+    return input::ReadPlainFile(a) == input::ReadPlainFile(b);
+  } catch (const input::PlainFileError&) {
+    return false;
   }
-  return first.eof() && second.eof();
 }
 
 }  // namespace velmor::tools

@@ -17,6 +17,7 @@
 #include "hosts/machine/machine.h"
 #include "hosts/machine/null_frontend.h"
 #include "hosts/machine/run_end.h"
+#include "input/plain_file.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
@@ -82,14 +83,10 @@ std::error_code LastError() { return std::error_code(errno, std::generic_categor
 // room or the right is missing.
 void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to,
               const std::filesystem::path& scratch) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) throw ToolError(from.string() + ": " + LastError().message());
+  const input::PlainFile source(from);
+  const int in = source.Descriptor();
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const std::error_code error = LastError();
-    close(in);
-    throw ScratchFolderFull(scratch, error);
-  }
+  if (out < 0) throw ScratchFolderFull(scratch, LastError());
   char buffer[65536];
   std::error_code readError;
   std::error_code writeError;
@@ -105,7 +102,6 @@ void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to
     }
     if (writeError) break;
   }
-  close(in);
   if (close(out) != 0 && !writeError) writeError = LastError();
   if (readError) throw ToolError(from.string() + ": " + readError.message());
   if (writeError) throw ScratchFolderFull(scratch, writeError);

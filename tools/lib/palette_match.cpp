@@ -10,11 +10,15 @@ namespace {
 
 constexpr std::uint8_t kTransparent = 255;
 
+}  // namespace
+
 std::string Hex(const png::Rgba& colour) {
   char text[16];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.r, colour.g, colour.b);
   return text;
 }
+
+namespace {
 
 std::uint32_t Key(const png::Rgba& colour) {
   return static_cast<std::uint32_t>(colour.r) << 24 | static_cast<std::uint32_t>(colour.g) << 16 |
@@ -58,7 +62,7 @@ png::IndexedImage MatchToPalette(const png::ColourPicture& picture,
   for (std::size_t pixel = 0; pixel < picture.pixels.size(); ++pixel) {
     const png::Rgba& colour = picture.pixels[pixel];
     const int ownIndex = picture.indices.empty() ? -1 : picture.indices[pixel];
-    if (colour.a == 0 || ownIndex == kTransparent) {
+    if (colour.a == 0) {
       image.pixels.push_back(kTransparent);
       continue;
     }
@@ -69,8 +73,13 @@ png::IndexedImage MatchToPalette(const png::ColourPicture& picture,
     }
     const Rgb6 wanted = {EightBitTo6(colour.r), EightBitTo6(colour.g), EightBitTo6(colour.b)};
     int index = -1;
+    // A PNG's index 255 is no promise of transparency: editors put any
+    // colour there (GIMP's generated palettes put white), so it is taken by
+    // its colour like every other index.
     if (ownIndex >= 0 && palette.colours[static_cast<std::size_t>(ownIndex)] == wanted) {
       index = ownIndex;
+    } else if (palette.colours[kTransparent] == wanted) {
+      index = kTransparent;  // the sprites' see-through colour, wherever the palette repeats it
     }
     for (int i = 0; index < 0 && i < 256; ++i) {
       if (palette.colours[static_cast<std::size_t>(i)] == wanted) index = i;
@@ -102,24 +111,21 @@ png::IndexedImage MatchToPalette(const png::ColourPicture& picture,
   return image;
 }
 
-png::IndexedImage ReadPictureInPalette(const std::filesystem::path& path,
-                                       const PaletteForMatching& palette) {
-  png::ColourPicture picture;
+png::ColourPicture ReadColours(const std::filesystem::path& path) {
   try {
-    picture = png::ReadPngColours(path);
+    return png::ReadPngColours(path);
   } catch (const png::PngError& error) {
     throw ToolError(error.what());  // already names the file
   }
-  return MatchToPalette(picture, palette, path.string());
+}
+
+png::IndexedImage ReadPictureInPalette(const std::filesystem::path& path,
+                                       const PaletteForMatching& palette) {
+  return MatchToPalette(ReadColours(path), palette, path.string());
 }
 
 std::vector<Rgb8> ReadPalettePicture(const std::filesystem::path& path) {
-  png::ColourPicture picture;
-  try {
-    picture = png::ReadPngColours(path);
-  } catch (const png::PngError& error) {
-    throw ToolError(error.what());
-  }
+  const png::ColourPicture picture = ReadColours(path);
   int swatch = 0;
   if (picture.width == 16 && picture.height == 16) swatch = 1;
   if (picture.width == 256 && picture.height == 256) swatch = 16;

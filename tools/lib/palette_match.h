@@ -27,17 +27,26 @@ struct PaletteForMatching {
   std::string name;
 };
 
-// Palette indices for each pixel of `picture`:
-// - a transparent pixel (alpha 0), and index 255 of an indexed PNG, are 255,
-//   the sprites' transparent colour;
+// Palette indices for each pixel of `picture`, each taken by its colour:
+// - a fully transparent pixel (alpha 0) is 255, the sprites' transparent
+//   colour;
 // - a pixel whose own index holds its colour in the palette keeps that index,
 //   so an unchanged file keeps even colours the palette holds twice;
+// - a pixel of the palette's colour 255 is 255;
 // - any other pixel is the lowest index holding its colour.
+// An indexed PNG's index 255 means nothing of itself: a pixel there is
+// taken by its colour like any other.
 // A partly transparent pixel, or one whose colour the palette lacks, throws
 // ToolError naming `source`, the first such pixel's place and colour, and
 // how many pixels and colours there are like it.
 png::IndexedImage MatchToPalette(const png::ColourPicture& picture,
                                  const PaletteForMatching& palette, const std::string& source);
+
+// "#RRGGBB" of a pixel, as the refusals name colours.
+std::string Hex(const png::Rgba& colour);
+
+// Any PNG as its colours; every failure is a ToolError naming the file.
+png::ColourPicture ReadColours(const std::filesystem::path& path);
 
 // Reads any PNG and matches it; every failure is a ToolError naming the file.
 png::IndexedImage ReadPictureInPalette(const std::filesystem::path& path,

@@ -26,6 +26,7 @@
 #include "game/shell/text_reading.h"
 #include "game/world/tile_catalogue.h"
 #include "hosts/machine/machine.h"
+#include "input/plain_file.h"
 #include "png/indexed_png.h"
 #include "tools/lib/command_line.h"
 #include "tools/lib/game_files.h"
@@ -162,9 +163,13 @@ std::vector<int> ReadMapCells(GameSession& session, const std::string& map) {
   return gids;
 }
 
+// A file that cannot be read as a plain file reads as nothing here.
 std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    return input::ReadPlainFile(file);
+  } catch (const input::PlainFileError&) {
+    return {};
+  }
 }
 
 // The tileset beside the map is shared by every map of its folder. Another
@@ -220,10 +225,7 @@ void CheckAgainstTileset(const ImportedMap& map, const std::string& in) {
   std::string tileset = "the map's tileset";
   if (count == 0 && !map.tilesetSource.empty()) {
     const fs::path file = fs::path(in).parent_path() / map.tilesetSource;
-    std::ifstream stream(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(stream)),
-                           std::istreambuf_iterator<char>());
-    count = stream ? TilesetTileCount(text).value_or(0) : 0;
+    count = TilesetTileCount(FileText(file)).value_or(0);
     tileset = file.string();
     if (count == 0) {
       Warn(in, tileset + " cannot be read, so cells are checked only against the game's " +
@@ -243,11 +245,7 @@ void CheckAgainstTileset(const ImportedMap& map, const std::string& in) {
 }
 
 void Import(const std::string& in, const std::string& out) {
-  std::ifstream file(in, std::ios::binary);
-  if (!file) throw ToolError(in + ": cannot be opened");
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw ToolError(in + ": cannot be read");
-  const ImportedMap map = ReadTiledMap(text, in);
+  const ImportedMap map = ReadTiledMap(input::ReadPlainFile(in), in);
   CheckAgainstTileset(map, in);
   for (const std::string& warning : map.warnings) Warn(in, warning);
   WriteFileWhole(out, MapFileText(map.tileNumbers));
