@@ -458,6 +458,7 @@ class WorldSources {
     Text("portal.dat", "//frst1\n\\\\\n");
     Text("rndbattl.dat", "no encounters\n");
     Text("walk.dat", "frst1,0,0\n");
+    Text("speech.dat", "//NotProgrammed\nNot yet.\n///\n//ConfirmQuit\nQuit?\n///\n");
   }
 
   void Art(const std::string& name, std::uint8_t colour) {
@@ -514,7 +515,9 @@ TEST(BuildWorld, WritesTheGameDirectory) {
   EXPECT_EQ(DosLines(game / "portal.dat"), (std::vector<std::string>{"//frst1", "\\\\"}));
   EXPECT_EQ(DosLines(game / "walk.dat"), (std::vector<std::string>{"frst1,0,0"}));
   EXPECT_TRUE(fs::exists(game / "rndbattl.dat"));
-  EXPECT_FALSE(fs::exists(game / "speech.dat"));  // only when the world has one
+  EXPECT_EQ(DosLines(game / "speech.dat").size(), 6u);
+  const std::vector<std::string> written = DosLines(game / "tileord.txt");
+  EXPECT_EQ(std::vector<std::string>(written.end() - 3, written.end()), order);
   EXPECT_EQ(ReadBytes(game / "tiles" / "chars" / "ashup.grh").size(), 267u);
   for (const char* glyph : kGlyphs) {
     EXPECT_EQ(ReadBytes(game / "font00" / (std::string(glyph) + ".grh")).size(), 7u + 4u + 64u)
@@ -879,6 +882,52 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"DialogueLineOfFortyColumns", "speech.dat",
                      "//Hello\nThis line holds forty characters, truly.\n///\n", "speech.dat:2"}),
     CaseName());
+
+// A copy that kept no dates (git, cp, many archivers) numbers the tiles in
+// whatever order the copy left: the checker says so from the tile order the
+// builder wrote down, and --fix-dates puts the dates back.
+TEST(BuildWorld, ACopyWithoutDatesIsReportedAndItsDatesPutBack) {
+  const TempFolder scratch("world-build");
+  WorldSources sources(scratch.Path() / "src");
+  ASSERT_EQ(BuildWorld(sources.Folder(), scratch.Path() / "c", scratch.Path()).exitStatus, 0);
+  const fs::path copy = scratch.Path() / "copy";
+  fs::copy(scratch.Path() / "c", copy, fs::copy_options::recursive);
+  // Dated as an archiver that stores no dates might leave them: in reverse.
+  const auto now = fs::file_time_type::clock::now();
+  int age = 0;
+  for (const char* tile : {"mid.grh", "alpha.grh", "zeta.grh"}) {
+    fs::last_write_time(copy / "velmor" / "tiles" / tile, now + std::chrono::seconds(age++));
+  }
+  auto errors = [&] {
+    const ToolResult check = RunWorldTool("velmor-check", {copy.string(), "--json"});
+    const nlohmann::json report = nlohmann::json::parse(check.out, nullptr, false);
+    nlohmann::json found = nlohmann::json::array();
+    for (const auto& finding : report["findings"]) {
+      if (finding["severity"] == "error") found.push_back(finding);
+    }
+    return found;
+  };
+  const nlohmann::json scrambled = errors();
+  ASSERT_EQ(scrambled.size(), 1u) << scrambled.dump(2);
+  EXPECT_EQ(scrambled[0]["file"], "tileord.txt");
+  EXPECT_EQ(scrambled[0]["line"], 4);  // after three comment lines, tile 1
+  const std::string message = scrambled[0]["message"];
+  EXPECT_NE(message.find("tile 1 is zeta.grh, but the tiles' dates in tiles\\ make mid.grh tile 1"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("velmor-build-world --fix-dates"), std::string::npos) << message;
+
+  const ToolResult fix = RunWorldTool("velmor-build-world", {"--fix-dates", copy.string()});
+  ASSERT_EQ(fix.exitStatus, 0) << fix.err;
+  EXPECT_EQ(errors(), nlohmann::json::array());
+  EXPECT_EQ(ReadBytes(copy / "velmor" / "tiles" / "zeta.grh"),
+            ReadBytes(scratch.Path() / "c" / "velmor" / "tiles" / "zeta.grh"));
+  for (const char* tile : {"zeta.grh", "alpha.grh", "mid.grh"}) {
+    EXPECT_EQ(fs::last_write_time(copy / "velmor" / "tiles" / tile),
+              fs::last_write_time(scratch.Path() / "c" / "velmor" / "tiles" / tile))
+        << tile;
+  }
+}
 
 // --- Inputs that are not plain files -------------------------------------------
 

@@ -22,6 +22,7 @@
 #include "tools/lib/output_file.h"
 #include "tools/lib/palette_match.h"
 #include "tools/lib/palette_text.h"
+#include "tools/lib/tile_order.h"
 #include "tools/lib/tool_error.h"
 #include "tools/tiled/tiled_map.h"
 
@@ -105,27 +106,20 @@ png::IndexedImage ReadTileArt(const fs::path& path, const PaletteForMatching& pa
                                 : Hex(shown) + ", colour 255 of " + palette.name));
 }
 
-void SetModificationTime(const fs::path& path, long long secondsSinceEpoch) {
-  const std::chrono::sys_seconds time{std::chrono::seconds{secondsSinceEpoch}};
-  std::error_code error;
-  fs::last_write_time(path, std::chrono::file_clock::from_sys(time), error);
-  if (error) throw ToolError(path.string() + ": cannot set its date: " + error.message());
-}
-
 void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
                 const std::vector<TileSource>& tiles, const PaletteForMatching& palette) {
   std::string marks;
+  std::vector<std::string> order;
   for (const TileSource& tile : tiles) {
+    order.push_back(tile.file);
     const png::IndexedImage image = ReadTileArt(sourceDir / "art" / tile.art, palette);
     WriteFileWhole(gameDir / "tiles" / tile.file, EncodeGrh(image));
     marks += std::to_string(tile.blocks) + "\r\n";
   }
   WriteFileWhole(gameDir / "boundary.lst", marks);
+  WriteFileWhole(gameDir / kTileOrderFile, TileOrderText(order));
   // Dated only once every tile is written, in catalogue order.
-  for (const TileSource& tile : tiles) {
-    SetModificationTime(gameDir / "tiles" / tile.file,
-                        kFirstTileTime + kTileTimeStep * (tile.number - 1));
-  }
+  DateTilesInOrder(gameDir / "tiles", order);
 }
 
 void MakeFolder(const fs::path& folder) {

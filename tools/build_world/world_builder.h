@@ -14,19 +14,14 @@
 //
 // become DRIVE_DIR/velmor with tiles\*.grh, tiles\chars\*.grh, font00\*.grh,
 // menutop.grh, menumid.grh, menubtm.grh, diagbox.grh, boundary.lst,
-// maps\NAME.map, colors.pal, the .dat files (text with CR LF line ends) and
-// battle.exe: the sources' own, or else the bundled battle program.
+// maps\NAME.map, colors.pal, the .dat files (text with CR LF line ends),
+// battle.exe (the sources' own, or else the bundled battle program) and
+// tileord.txt, the tile order the tiles' dates give (tools/lib/tile_order.h).
 
 #include <filesystem>
 #include <optional>
 
 namespace velmor::tools {
-
-// The first tile's modification time; tile n is 2 s younger than tile n - 1,
-// the finest step a DOS directory records, so the game's date-ordered
-// listing numbers the tiles the same way on every machine.
-inline constexpr long long kFirstTileTime = 644241600;  // 1990-06-01 12:00:00 UTC
-inline constexpr long long kTileTimeStep = 2;
 
 enum class BuildMode {
   // The new game directory takes the old one's place whole.

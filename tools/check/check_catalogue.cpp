@@ -17,6 +17,7 @@
 #include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
+#include "tools/lib/tile_order.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
@@ -113,6 +114,52 @@ void CheckSprites(CheckContext& context) {
                                    " bytes; the game draws every sprite as 16x16 from the first "
                                    "267 bytes");
     }
+  }
+}
+
+void CheckTileDates(CheckContext& context) {
+  if (!context.catalogueLoaded) return;
+  const std::optional<std::vector<TileOrderEntry>> order = ReadTileOrder(context.gameDir);
+  if (!order) return;
+  const int tileCount = static_cast<int>(state.tileCount);
+  const std::string lost =
+      ": the world was copied without its files' dates (git, cp without -p, many archivers), "
+      "and the game numbers its tiles by their dates, so every map shows the wrong tiles. "
+      "velmor-build-world --fix-dates " +
+      context.gameDir.string() + " puts them back";
+  for (std::size_t n = 0; n < order->size(); ++n) {
+    const TileOrderEntry& entry = (*order)[n];
+    const int tile = static_cast<int>(n) + 1;
+    if (tile > tileCount) {
+      context.findings.Error(kTileOrderFile, entry.line,
+                             "tile " + std::to_string(tile) + " is " + entry.file +
+                                 ", but tiles\\ holds only " + std::to_string(tileCount) +
+                                 " tiles; build the world again");
+      return;
+    }
+    const std::string listed = state.tileNames[tile];
+    if (UpperCase(listed) == UpperCase(entry.file)) continue;
+    const bool held = std::any_of(order->begin(), order->end(), [&](const TileOrderEntry& e) {
+      return UpperCase(e.file) == UpperCase(listed);
+    });
+    if (!held) {
+      context.findings.Error(kTileOrderFile, entry.line,
+                             "tile " + std::to_string(tile) + " is " + entry.file +
+                                 ", but the game numbers " + listed + " as tile " +
+                                 std::to_string(tile) +
+                                 ", a file this list does not name; build the world again");
+      return;
+    }
+    context.findings.Error(kTileOrderFile, entry.line,
+                           "tile " + std::to_string(tile) + " is " + entry.file +
+                               ", but the tiles' dates in tiles\\ make " + listed + " tile " +
+                               std::to_string(tile) + lost);
+    return;
+  }
+  if (static_cast<int>(order->size()) < tileCount) {
+    context.findings.Error(kTileOrderFile, 0,
+                           "names " + std::to_string(order->size()) + " tiles, but tiles\\ holds " +
+                               std::to_string(tileCount) + "; build the world again");
   }
 }
 

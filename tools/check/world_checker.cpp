@@ -31,6 +31,7 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   CheckLineEnds(context);
   CheckStartFiles(context);
   CheckCatalogue(context);
+  CheckTileDates(context);
   CheckTileOrder(context);
   CheckSprites(context);
   CheckMapsAndPortals(context);
