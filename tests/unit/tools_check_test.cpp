@@ -94,6 +94,43 @@ TEST(WorldChecker, ReportsOnlyTheLabelsItsMapsCanShow) {
       << report.dump(2);
 }
 
+// A world of its own, which leads nowhere the story goes, hears so once, and
+// not at all once its world.txt says so; a setting world.txt does not know
+// is named.
+struct StoryLeftOut {
+  const char* name;
+  const char* worldFacts;  // nullptr: no world.txt
+  nlohmann::json findings;
+};
+
+void PrintTo(const StoryLeftOut& c, std::ostream* out) { *out << c.name; }
+
+class WorldLeavingOutTheStory : public ::testing::TestWithParam<StoryLeftOut> {};
+
+TEST_P(WorldLeavingOutTheStory, IsToldOnceOrNotAtAll) {
+  const StoryLeftOut& c = GetParam();
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.Portals("//frst1\n\\\\\n");
+  if (c.worldFacts != nullptr) world.File("world.txt", c.worldFacts);
+  world.Write();
+  EXPECT_EQ(Check(world)["findings"], c.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorldChecker, WorldLeavingOutTheStory,
+    ::testing::Values(
+        StoryLeftOut{"Unsaid", nullptr,
+                     nlohmann::json::parse(R"j([{"severity": "warning", "file": "portal.dat",
+      "line": null, "message": "no portal leads from frst1 to any of the story's maps (frst2, mud2, ug3, maze1, maze3, mud1, mud3, hdt1top), so none of its events happens; a world of its own says so with the line \"story none\" in world.txt of its sources"}])j")},
+        StoryLeftOut{"SaidInWorldTxt", "# a world of its own\nstory none\n",
+                     nlohmann::json::array()},
+        StoryLeftOut{"MistypedInWorldTxt", "story: none\n",
+                     nlohmann::json::parse(R"j([{"severity": "error", "file": "world.txt",
+      "line": 1, "message": "not a setting of world.txt; the one there is: story none (or told)"},
+      {"severity": "warning", "file": "portal.dat", "line": null, "message": "no portal leads from frst1 to any of the story's maps (frst2, mud2, ug3, maze1, maze3, mud1, mud3, hdt1top), so none of its events happens; a world of its own says so with the line \"story none\" in world.txt of its sources"}])j")}),
+    CaseName());
+
 TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
   FixtureWorld world;
   MakeStoryWorld(world);

@@ -459,6 +459,7 @@ class WorldSources {
     Text("rndbattl.dat", "no encounters\n");
     Text("walk.dat", "frst1,0,0\n");
     Text("speech.dat", "//NotProgrammed\nNot yet.\n///\n//ConfirmQuit\nQuit?\n///\n");
+    Text("world.txt", "story none\n");
   }
 
   void Art(const std::string& name, std::uint8_t colour) {
@@ -513,6 +514,7 @@ TEST(BuildWorld, WritesTheGameDirectory) {
   ASSERT_EQ(colours.size(), 256u);
   EXPECT_EQ(colours[1], "0,63,32,1");
   EXPECT_EQ(DosLines(game / "portal.dat"), (std::vector<std::string>{"//frst1", "\\\\"}));
+  sources.Text("portal.dat", "//frst1\n\\\\\n");
   EXPECT_EQ(DosLines(game / "walk.dat"), (std::vector<std::string>{"frst1,0,0"}));
   EXPECT_TRUE(fs::exists(game / "rndbattl.dat"));
   EXPECT_EQ(DosLines(game / "speech.dat").size(), 6u);
@@ -578,7 +580,7 @@ TEST_P(BuildWorldBattle, EveryBuiltWorldGetsOneThatSurvivesRebuilds) {
   for (int build = 0; build < 2; ++build) {
     const ToolResult run = RunTool("velmor-build-world", args, scratch.Path());
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.find("replaced by"), std::string::npos) << run.err;
     const fs::path placed = drive / "velmor" / "battle.exe";
     EXPECT_EQ(ReadBytes(placed), ReadBytes(programs.at(c.placed))) << "build " << build;
     EXPECT_NE(fs::status(placed).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -809,6 +811,13 @@ TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
   EXPECT_EQ(inode(game / "tiles" / "zeta.grh"), tile);  // not written again
   EXPECT_EQ(inode(game / "portal.dat"), portals);
 
+  // A fault only the checker's checks see is refused too.
+  sources.Text("portal.dat", "//frst1\n0\n5\nfrst9\nMOVETO01051\n\\\\\n");
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(log).find("names no map") != std::string::npos; }))
+      << ReadBytes(log);
+  EXPECT_EQ(DosLines(game / "portal.dat"), (std::vector<std::string>{"//frst1", "\\\\"}));
+  sources.Text("portal.dat", "//frst1\n\\\\\n");
+
   // A broken source keeps the last good world, and the watcher goes on.
   sources.Text("tiles.txt", "1 . zeta.grh 0 zeta.png\n3 # alpha.grh 1 alpha.png\n");
   EXPECT_TRUE(WaitFor([&] { return ReadBytes(log).find("tiles.txt:2") != std::string::npos; }))
@@ -880,7 +889,26 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"DialogueBoxTallerThanTheScreenBelowRow130", "art/ui/diagbox.png", "",
                      "would not fit"},
         BrokenSource{"DialogueLineOfFortyColumns", "speech.dat",
-                     "//Hello\nThis line holds forty characters, truly.\n///\n", "speech.dat:2"}),
+                     "//Hello\nThis line holds forty characters, truly.\n///\n", "speech.dat:2"},
+        // What the game would trip over later, found by the checker's checks.
+        BrokenSource{"PortalToAMapThatIsNot", "portal.dat",
+                     "//frst1\n0\n5\nfrst9\nMOVETO01051\n\\\\\n",
+                     "portal.dat:4: error: the portal at row 0, column 5 of frst1 leads to "
+                     "\"frst9\", which names no map"},
+        BrokenSource{"PortalSectionMissing", "portal.dat", "//frst2\n\\\\\n",
+                     "portal.dat: error: there is no section \"//frst1\""},
+        BrokenSource{"PortalSectionUnended", "portal.dat", "//frst1\n",
+                     "portal.dat:1: error: the section \"//frst1\" has no end line"},
+        BrokenSource{"SpeechLabelMissing", "speech.dat", "//NotProgrammed\nNot yet.\n///\n",
+                     "speech.dat: error: there is no section //ConfirmQuit"},
+        BrokenSource{"SpeechSectionUnended", "speech.dat",
+                     "//NotProgrammed\nNot yet.\n///\n//ConfirmQuit\nQuit?\n",
+                     "error: the section //ConfirmQuit has no end line"},
+        BrokenSource{"EncounterSectionShortOfMonsters", "rndbattl.dat",
+                     "//frst1\n2\n10\nWolf\nGW\n5\n3\n",
+                     "rndbattl.dat:1: error: the section of frst1 counts 2 monsters but only 1"},
+        BrokenSource{"WorldSettingMistyped", "world.txt", "story nope\n",
+                     "world.txt:1: not a setting of world.txt"}),
     CaseName());
 
 // A copy that kept no dates (git, cp, many archivers) numbers the tiles in

@@ -15,7 +15,7 @@
 
 #include "input/plain_file.h"
 #include "png/indexed_png.h"
-#include "tools/build_world/world_sources.h"
+#include "tools/check/world_checker.h"
 #include "tools/lib/bundled_battle.h"
 #include "tools/lib/dos_text.h"
 #include "tools/lib/grh_image.h"
@@ -24,6 +24,8 @@
 #include "tools/lib/palette_text.h"
 #include "tools/lib/tile_order.h"
 #include "tools/lib/tool_error.h"
+#include "tools/lib/world_facts.h"
+#include "tools/lib/world_sources.h"
 #include "tools/tiled/tiled_map.h"
 
 namespace velmor::tools {
@@ -300,6 +302,18 @@ fs::path PlaceBattleProgram(const fs::path& sourceDir, const fs::path& gameDir,
   return program;
 }
 
+// world.txt: what the world says of itself to the tools, checked here so
+// that a mistyped setting is named at once.
+void WriteWorldFacts(const fs::path& sourceDir, const fs::path& gameDir) {
+  const fs::path file = sourceDir / kWorldFactsFile;
+  if (!fs::exists(file)) return;
+  const std::string text = ReadSource(file);
+  if (const int line = ParseWorldFacts(text).unknownLine; line > 0) {
+    throw ToolError(file.string() + ":" + std::to_string(line) + ": " + kUnknownWorldFact);
+  }
+  WriteFileWhole(gameDir / kWorldFactsFile, ToCrLf(text));
+}
+
 void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
   for (const char* name : kRequiredTextFiles) {
     WriteFileWhole(gameDir / name, ToCrLf(ReadSource(sourceDir / name)));
@@ -363,6 +377,50 @@ int UpdateChangedFiles(const fs::path& staging, const fs::path& gameDir) {
   return changed;
 }
 
+// Where a finding of the checker on the staged world is to be mended: the
+// source a game file is made from line for line (the text files; a map's
+// grid, a row to 20 lines), else the file in the game directory to be.
+std::string PlaceToMend(const Finding& finding, const fs::path& sourceDir, const fs::path& gameDir,
+                        int* line) {
+  *line = finding.line;
+  if (finding.file.rfind(sourceDir.string(), 0) == 0) return finding.file;
+  const fs::path file(finding.file);
+  for (const char* name : {"portal.dat", "rndbattl.dat", "walk.dat", "speech.dat"}) {
+    if (file == name) return (sourceDir / name).string();
+  }
+  if (file.parent_path() == "maps" && file.extension() == ".map") {
+    const fs::path grid = sourceDir / "maps" / (file.stem().string() + ".txt");
+    const fs::path tiled = sourceDir / "maps" / (file.stem().string() + ".tmj");
+    if (fs::exists(grid)) {
+      if (*line > 0) *line = (*line - 1) / kMapColumns + 1;
+      return grid.string();
+    }
+    if (fs::exists(tiled)) {
+      *line = 0;
+      return tiled.string();
+    }
+  }
+  return (gameDir / file).string();
+}
+
+// The checker's checks on the staged world, as velmor-check makes them:
+// every finding is printed, and an error stops the build.
+void CheckStagedWorld(const fs::path& staging, const fs::path& sourceDir, const fs::path& gameDir) {
+  const Findings findings = CheckWorld(staging, sourceDir);
+  for (const Finding& finding : findings.All()) {
+    int line = 0;
+    const std::string place = PlaceToMend(finding, sourceDir, gameDir, &line);
+    std::cerr << place << (line > 0 ? ":" + std::to_string(line) : "")
+              << (finding.severity == Severity::Error ? ": error: " : ": warning: ")
+              << finding.message << "\n";
+  }
+  const int errors = findings.ErrorCount();
+  if (errors > 0) {
+    throw ToolError(std::to_string(errors) + (errors == 1 ? " error" : " errors") +
+                    " above would stop the game or the story; nothing was built");
+  }
+}
+
 }  // namespace
 
 int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
@@ -389,8 +447,10 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
     WriteBattlePictures(sourceDir, staging, palette);
     WriteMaps(sourceDir, staging, tiles);
     WriteTextFiles(sourceDir, staging);
+    WriteWorldFacts(sourceDir, staging);
     WriteFileWhole(staging / "colors.pal", ColorsPalText(colours));
     battle = PlaceBattleProgram(sourceDir, staging, battleProgram);
+    CheckStagedWorld(staging, sourceDir, gameDir);
   } catch (...) {
     fs::remove_all(staging, error);
     throw;

@@ -51,16 +51,6 @@ void CheckMonstersAgainstTheBundledProgram(CheckContext& context) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> LinuxFileIn(const std::filesystem::path& folder,
-                                                 const std::string& name) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (LowerCase(entry.path().filename().string()) == name && entry.is_regular_file(error))
-      return entry.path();
-  }
-  return std::nullopt;
-}
-
 void CheckBattleProgram(CheckContext& context) {
   const std::optional<std::filesystem::path> program = LinuxFileIn(context.gameDir, kBattle);
   if (!program) {

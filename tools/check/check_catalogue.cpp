@@ -14,11 +14,11 @@
 #include "game/world/tile_catalogue.h"
 #include "hosts/machine/dos_names.h"
 #include "input/plain_file.h"
-#include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
 #include "tools/lib/tile_order.h"
 #include "tools/lib/tool_error.h"
+#include "tools/lib/world_sources.h"
 
 namespace velmor::tools {
 namespace {

@@ -12,6 +12,7 @@
 #include "game/battle/monster_record.h"
 #include "game/shell/game_state.h"
 #include "tools/check/findings.h"
+#include "tools/lib/folder_entry.h"
 #include "tools/lib/game_session.h"
 
 namespace velmor::tools {
@@ -43,11 +44,6 @@ struct CheckContext {
 // draws.
 std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y,
                                        const std::string& name);
-
-// The Linux file `name` (lower case) in `folder`, in any letter case, as the
-// game's drive finds it.
-std::optional<std::filesystem::path> LinuxFileIn(const std::filesystem::path& folder,
-                                                 const std::string& name);
 
 // A battle.exe that is a launcher (a script of `exec PROGRAM "$@"`, as the
 // installed world's is) either leads to the bundled battle program by its

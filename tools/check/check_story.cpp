@@ -18,6 +18,7 @@
 #include "game/world/tile_catalogue.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
+#include "tools/lib/world_facts.h"
 
 namespace velmor::tools {
 namespace {
@@ -78,13 +79,37 @@ void CheckStartCell(CheckContext& context) {
 
 }  // namespace
 
+// A world of its own, which uses none of the story's maps, hears it once, and
+// not at all once its world.txt says "story none".
+bool StoryIsLeftOut(CheckContext& context) {
+  const WorldFacts facts = ReadWorldFacts(context.gameDir);
+  if (facts.unknownLine > 0) {
+    context.findings.Error(kWorldFactsFile, facts.unknownLine, kUnknownWorldFact);
+  }
+  if (!facts.tellsTheStory) return true;
+  std::string unreached;
+  for (const std::string& map : StoryMaps()) {
+    if (map == kStartMap) continue;
+    if (context.reachableUpper.count(UpperCase(map))) return false;
+    unreached += (unreached.empty() ? "" : ", ") + map;
+  }
+  context.findings.Warning("portal.dat", 0,
+                           "no portal leads from frst1 to any of the story's maps (" + unreached +
+                               "), so none of its events happens; a world of its own says so "
+                               "with the line \"story none\" in world.txt of its sources");
+  return true;
+}
+
 void CheckStoryMaps(CheckContext& context) {
+  const bool leftOut = StoryIsLeftOut(context);
   for (const std::string& map : StoryMaps()) {
     const std::string upper = UpperCase(map);
     if (!context.reachableUpper.count(upper)) {
-      context.findings.Warning("portal.dat", 0,
-                               std::string("no portal leads from frst1 to ") + map +
-                                   ", so the story's events there never happen");
+      if (!leftOut) {
+        context.findings.Warning("portal.dat", 0,
+                                 std::string("no portal leads from frst1 to ") + map +
+                                     ", so the story's events there never happen");
+      }
       continue;
     }
     bool exact = false;

@@ -11,9 +11,9 @@
 #include "game/shell/number_text.h"
 #include "game/story/story_places.h"
 #include "game/world/encounter_table.h"
-#include "tools/build_world/world_sources.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
+#include "tools/lib/world_sources.h"
 
 namespace velmor::tools {
 namespace {

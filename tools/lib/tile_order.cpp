@@ -1,12 +1,13 @@
 #include "tools/lib/tile_order.h"
 
-#include <cctype>
 #include <chrono>
 #include <set>
 #include <system_error>
 
+#include "game/shell/letter_case.h"
 #include "input/plain_file.h"
 #include "tools/lib/dos_text.h"
+#include "tools/lib/folder_entry.h"
 #include "tools/lib/tool_error.h"
 
 namespace velmor::tools {
@@ -14,20 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The entry of `folder` named `name` in any letter case, as the game's
-// drive finds it; `folder / name` when there is none.
-fs::path EntryIn(const fs::path& folder, const std::string& name) {
-  std::error_code error;
-  if (fs::exists(folder / name, error)) return folder / name;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (Lower(entry.path().filename().string()) == Lower(name)) return entry.path();
-  }
-  return folder / name;
+// The entry of `folder` named `name` in any letter case; `folder / name`
+// when there is none, for the message.
+fs::path FileIn(const fs::path& folder, const std::string& name) {
+  return LinuxFileIn(folder, name).value_or(folder / name);
 }
 
 }  // namespace
@@ -42,7 +33,7 @@ std::string TileOrderText(const std::vector<std::string>& files) {
 }
 
 std::optional<std::vector<TileOrderEntry>> ReadTileOrder(const fs::path& gameDir) {
-  const fs::path file = EntryIn(gameDir, kTileOrderFile);
+  const fs::path file = FileIn(gameDir, kTileOrderFile);
   std::error_code error;
   if (!fs::exists(file, error)) return std::nullopt;
   std::vector<TileOrderEntry> files;
@@ -52,7 +43,7 @@ std::optional<std::vector<TileOrderEntry>> ReadTileOrder(const fs::path& gameDir
     std::string name = lines[at];
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty() || name[0] == '#') continue;
-    if (!seen.insert(Lower(name)).second) {
+    if (!seen.insert(LowerCase(name)).second) {
       throw ToolError(file.string() + ":" + std::to_string(at + 1) + ": " + name +
                       " is named twice; the tile order is lost, build the world again");
     }
@@ -63,7 +54,7 @@ std::optional<std::vector<TileOrderEntry>> ReadTileOrder(const fs::path& gameDir
 
 void DateTilesInOrder(const fs::path& tilesFolder, const std::vector<std::string>& files) {
   for (std::size_t n = 0; n < files.size(); ++n) {
-    const fs::path file = EntryIn(tilesFolder, files[n]);
+    const fs::path file = FileIn(tilesFolder, files[n]);
     const std::chrono::sys_seconds time{
         std::chrono::seconds{kFirstTileTime + kTileTimeStep * static_cast<long long>(n)}};
     std::error_code error;
@@ -73,9 +64,7 @@ void DateTilesInOrder(const fs::path& tilesFolder, const std::vector<std::string
 }
 
 fs::path FixTileDates(const fs::path& driveOrGameDir) {
-  std::error_code error;
-  fs::path gameDir = EntryIn(driveOrGameDir, "velmor");
-  if (!fs::is_directory(gameDir, error)) gameDir = driveOrGameDir;
+  const fs::path gameDir = LinuxFolderIn(driveOrGameDir, "velmor").value_or(driveOrGameDir);
   const std::optional<std::vector<TileOrderEntry>> order = ReadTileOrder(gameDir);
   if (!order) {
     throw ToolError((gameDir / kTileOrderFile).string() +
@@ -84,7 +73,7 @@ fs::path FixTileDates(const fs::path& driveOrGameDir) {
   }
   std::vector<std::string> files;
   for (const TileOrderEntry& entry : *order) files.push_back(entry.file);
-  DateTilesInOrder(EntryIn(gameDir, "tiles"), files);
+  DateTilesInOrder(LinuxFolderIn(gameDir, "tiles").value_or(gameDir / "tiles"), files);
   return gameDir;
 }
 

@@ -1,4 +1,4 @@
-#include "tools/build_world/world_sources.h"
+#include "tools/lib/world_sources.h"
 
 #include <set>
 #include <sstream>
