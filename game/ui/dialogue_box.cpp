@@ -10,7 +10,6 @@
 namespace velmor {
 namespace {
 
-constexpr int kLinesPerPage = 6;
 constexpr int kFirstTextRow = 18;
 constexpr int kTextColumn = 2;
 constexpr Number kBoxTop = 130;
@@ -30,7 +29,7 @@ void ShowDialogue(const std::string& label) {
   bool ended = false;
   while (!ended) {
     DrawImage(0, kBoxTop, "diagbox");
-    for (int i = 0; i < kLinesPerPage; ++i) {
+    for (int i = 0; i < kDialogueLinesPerPage; ++i) {
       const std::string line = ReadLine(script);
       if (line == "///") {
         ended = true;

@@ -309,6 +309,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "maps/mud1.map", 46,
                   "the cell at row 2, column 5 shows tile 99, which has no entry in the "
                   "catalogue (tiles\\ holds 68 tiles) (and 1 more cells)"},
+        FaultCase{"CellThatIsNoNumber",
+                  [](FixtureWorld& w) {
+                    std::vector<std::string> lines = Lines(240, "1");
+                    lines[21] = "x1";
+                    w.MapLines("mud1", lines);
+                  },
+                  "error", "maps/mud1.map", 22,
+                  "the cell at row 1, column 1 holds \"x1\", which the game reads as tile 0, "
+                  "which has no entry in the catalogue (tiles\\ holds 68 tiles)"},
         FaultCase{"TileImageCutShort",
                   [](FixtureWorld& w) {
                     w.RawFile("tiles/t2.grh", SolidTileFile(3).substr(0, 100));
@@ -524,6 +533,33 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FixtureWorld& w) { w.File("walk.dat", "frst1,2,3\nstory,0\n"); }, "warning",
                   "walk.dat", 2,
                   "the file ends in a triple of 2 fields; a triple is map, row, column"},
+        FaultCase{"WalkLineOfFourFields",
+                  [](FixtureWorld& w) { w.File("walk.dat", "frst1,2,3,4\nstory,0,0\n"); },
+                  "warning", "walk.dat", 1,
+                  "the line holds 4 fields; a triple is map, row, column, one to a line, and the "
+                  "game reads the fields one after another, so every triple after this line is "
+                  "read 1 field off"},
+        FaultCase{"DialogueOfAWholePage",
+                  [](FixtureWorld& w) {
+                    std::string text = StorySpeech();
+                    text.replace(text.find("Another line.\n///\n//Scram1"), 13,
+                                 "Two.\nThree.\nFour.\nFive.\nSix.");
+                    w.File("speech.dat", text);
+                  },
+                  "warning", "speech.dat", 25,
+                  "the section //GotAxe holds 6 lines, a whole number of pages of 6: the game "
+                  "shows one more page after them, empty, and waits for one more key"},
+        FaultCase{"EdgePortalBeyondABlockingCell",
+                  [](FixtureWorld& w) {
+                    BlockCell(w, "frst1", 0, 15);
+                    std::string text = StoryPortals();
+                    text.insert(text.find("\\\\\n"), "-1\n15\nfrst2\nNOSTAY\n");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", 34,
+                  "the portal at row -1, column 15 of frst1 lies over the edge beside row 0, "
+                  "column 15, whose tile 2 boundary.lst marks as blocking: the hero never stands "
+                  "there to step over, so the portal never acts"},
         FaultCase{"DialogueLineWiderThanTheBox",
                   [](FixtureWorld& w) {
                     std::string text = StorySpeech();

@@ -100,7 +100,10 @@ class MapWalk {
       context_.reachable.push_back(arrival.map);
       if (portalLines_) CheckPortals(arrival.map);
     }
-    for (const PortalInUse& use : designs_) CheckDesign(use);
+    for (const PortalInUse& use : designs_) {
+      CheckEdgeApproach(use);
+      CheckDesign(use);
+    }
   }
 
  private:
@@ -146,17 +149,22 @@ class MapWalk {
       } else {
         const int tile = static_cast<int>(number);
         const std::string& name = state.tileNames[tile];
+        // A cell line that starts with no number ("x1") is read as 0: say
+        // what it holds, not only the tile 0 it shows.
+        const std::string shows = tile != 0 || IsNumberText(lines[cell])
+                                      ? " shows tile " + std::to_string(tile)
+                                      : " holds \"" + lines[cell].substr(0, 40) +
+                                            "\", which the game reads as tile " +
+                                            std::to_string(tile);
         if (name.empty()) {
           key = "entry " + std::to_string(tile);
-          fault = CellText(cell) + " shows tile " + std::to_string(tile) +
-                  ", which has no entry in the catalogue (tiles\\ holds " +
+          fault = CellText(cell) + shows + ", which has no entry in the catalogue (tiles\\ holds " +
                   std::to_string(static_cast<int>(state.tileCount)) + " tiles)";
         } else if (auto failure =
                        DrawFailure(context_, kTileSide * (cell % kMapColumns),
                                    kTileSide * (cell / kMapColumns), TileImageName(tile))) {
           key = "image " + std::to_string(tile) + *failure;
-          fault = CellText(cell) + " shows tile " + std::to_string(tile) + ", whose image " +
-                  TileImageName(tile) + " " + *failure;
+          fault = CellText(cell) + shows + ", whose image " + TileImageName(tile) + " " + *failure;
           if (failure->find("at (") != std::string::npos) key = "place " + std::to_string(tile);
         }
       }
@@ -410,33 +418,65 @@ class MapWalk {
     return false;
   }
 
+  // The tile of the cell `place` (on the grid) of `map` when it stops the
+  // hero stepping onto it, walk.dat opening none; nothing when he may, or
+  // when the map cannot say (its own check says why).
+  std::optional<int> BlockingTile(const std::string& map, const HeroPlace& place) {
+    if (!context_.catalogueLoaded) return std::nullopt;
+    std::optional<std::vector<std::string>> lines;
+    context_.session.Attempt([&] { lines = ReadGameLines(MapFileName(map)); });
+    if (!lines || lines->size() < kMapLines) return std::nullopt;
+    for (int cell = 0; cell < kMapLines; ++cell) state.mapCells[cell + 1] = (*lines)[cell];
+    state.currentMap = map;
+    bool blocks = false;
+    int tile = 0;
+    const auto failure = context_.session.Attempt([&] {
+      tile = TileAtCell(place.row * kMapColumns + place.column);
+      if (state.tileBlocks[tile] != 1) return;
+      state.heroRow = place.row;
+      state.heroCol = place.column;
+      state.facing = place.facing;
+      state.overrideFound = 0;
+      blocks = !CheckPassOverride();
+    });
+    if (failure || !blocks) return std::nullopt;
+    return tile;
+  }
+
+  // A portal over an edge acts when the hero steps over it from the edge's
+  // cell beside it; when that cell blocks, he never stands there.
+  void CheckEdgeApproach(const PortalInUse& use) {
+    const Portal& portal = use.portal;
+    const bool inside = portal.row >= 0 && portal.row < kMapRows && portal.column >= 0 &&
+                        portal.column < kMapColumns;
+    if (inside) return;
+    // Facing over the edge as he steps: up, right, down or left.
+    const Number facing = portal.row == -1               ? 1
+                          : portal.column == kMapColumns ? 2
+                          : portal.row == kMapRows       ? 3
+                                                         : 4;
+    const HeroPlace edge{std::clamp<Number>(portal.row, 0, kMapRows - 1),
+                         std::clamp<Number>(portal.column, 0, kMapColumns - 1), facing};
+    const std::optional<int> tile = BlockingTile(use.map, edge);
+    if (!tile) return;
+    context_.findings.Warning(kPortalFile, use.line,
+                              PortalName(use.map, portal) + " lies over the edge beside row " +
+                                  PlaceText(edge) + ", whose tile " + std::to_string(*tile) +
+                                  " boundary.lst marks as blocking: the hero never stands there "
+                                  "to step over, so the portal never acts");
+  }
+
   // A landing on a blocking cell: the game takes the hero's step back there,
   // or, off the grid, leaves him on the blocking cell of the edge.
   bool CheckLandingCell(const PortalInUse& use, const std::string& portal, HeroPlace landing) {
-    if (!context_.catalogueLoaded) return false;
-    const std::string file = MapFileName(use.portal.target);
-    std::optional<std::vector<std::string>> lines;
-    context_.session.Attempt([&] { lines = ReadGameLines(file); });
-    if (!lines || lines->size() < kMapLines) return false;  // said by the map's own check
     const bool onTheGrid = landing.row >= 0 && landing.row <= kMapRows - 1 && landing.column >= 0 &&
                            landing.column <= kMapColumns - 1;
     landing.row = std::clamp<Number>(landing.row, 0, kMapRows - 1);
     landing.column = std::clamp<Number>(landing.column, 0, kMapColumns - 1);
-    for (int cell = 0; cell < kMapLines; ++cell) state.mapCells[cell + 1] = (*lines)[cell];
-    bool blocks = false;
-    int tile = 0;
-    const auto failure = context_.session.Attempt([&] {
-      tile = TileAtCell(landing.row * kMapColumns + landing.column);
-      if (state.tileBlocks[tile] != 1) return;
-      state.heroRow = landing.row;
-      state.heroCol = landing.column;
-      state.facing = landing.facing;
-      state.overrideFound = 0;
-      blocks = !CheckPassOverride();
-    });
-    if (failure || !blocks) return false;
+    const std::optional<int> tile = BlockingTile(use.portal.target, landing);
+    if (!tile) return false;
     const std::string where = " at row " + PlaceText(landing) + " of " + use.portal.target +
-                              ", on tile " + std::to_string(tile) +
+                              ", on tile " + std::to_string(*tile) +
                               ", which boundary.lst marks as blocking";
     context_.findings.Warning(
         kPortalFile, use.line,

@@ -2,6 +2,7 @@
 // tile catalogue.
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,24 @@ std::vector<std::pair<std::string, int>> WalkFields(CheckContext& context) {
 // triple after it.
 void CheckWalkTriples(CheckContext& context) {
   const std::vector<std::pair<std::string, int>> fields = WalkFields(context);
+  // A line of more fields than a triple is the cause of every misread triple
+  // after it, said in their place.
+  std::map<int, int> fieldsOfLine;
+  for (const auto& [field, line] : fields) ++fieldsOfLine[line];
+  int before = 0;
+  for (const auto& [line, count] : fieldsOfLine) {
+    if (before % 3 == 0 && count > 3 && count % 3 != 0) {
+      const int extra = count % 3;
+      context.findings.Warning(
+          "walk.dat", line,
+          "the line holds " + std::to_string(count) +
+              " fields; a triple is map, row, column, one to a line, and the game reads the "
+              "fields one after another, so every triple after this line is read " +
+              std::to_string(extra) + (extra == 1 ? " field" : " fields") + " off");
+      return;
+    }
+    before += count;
+  }
   for (std::size_t at = 0; at + 2 < fields.size(); at += 3) {
     for (std::size_t part = 1; part <= 2; ++part) {
       const auto& [field, line] = fields[at + part];

@@ -10,6 +10,7 @@
 #include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 #include "game/story/story_places.h"
+#include "game/ui/dialogue_box.h"
 #include "game/world/encounter_table.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
@@ -156,6 +157,13 @@ void CheckSpeech(CheckContext& context) {
                                std::string("the section //") + label.name +
                                    " runs on into this label line, which the game shows as text; "
                                    "an end line \"///\" is missing before it");
+    } else if (const std::size_t count = end - at - 1;
+               count > 0 && count % kDialogueLinesPerPage == 0) {
+      context.findings.Warning(
+          kSpeech, static_cast<int>(at) + 1,
+          std::string("the section //") + label.name + " holds " + std::to_string(count) +
+              " lines, a whole number of pages of " + std::to_string(kDialogueLinesPerPage) +
+              ": the game shows one more page after them, empty, and waits for one more key");
     }
   }
 }
