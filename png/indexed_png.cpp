@@ -48,6 +48,15 @@ void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
+// libpng's own reader says only "Read Error" of a file that ends early, the
+// commonest damage (a download or a copy cut short).
+void ReadFromFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, file) == length) return;
+  png_error(png, std::ferror(file) != 0 ? "the file cannot be read"
+                                        : "the file ends before its picture does: it is cut short");
+}
+
 bool WritePng(png_structp png, png_infop info, std::string* bytes, const IndexedImage& image,
               const png_color* colours, int colourCount, png_bytep* rows) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
@@ -87,7 +96,7 @@ enum class Accepting { IndexedOnly, AnyKind };
 bool ReadPngHeader(png_structp png, png_infop info, std::FILE* file, int signatureBytes,
                    Accepting accepting, PngHeader* header) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_init_io(png, file);
+  png_set_read_fn(png, file, ReadFromFile);
   png_set_sig_bytes(png, signatureBytes);
   png_set_user_limits(png, 16384, 16384);
   png_read_info(png, info);

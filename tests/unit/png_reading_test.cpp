@@ -88,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
             "ColoursShorterThanASignature", Reader::Colours,
             [](const std::string& indexed, const std::string&) { return indexed.substr(0, 5); },
             "not a PNG file"},
-        // Cut in its image data: libpng's word for it.
+        // Cut in its image data, as a download or a copy cut short leaves it.
         RefusalCase{"IndexedCut", Reader::Indexed,
                     [](const std::string& indexed, const std::string&) { return Cut(indexed); },
-                    "Read Error"},
+                    "the file ends before its picture does: it is cut short"},
         RefusalCase{"ColoursCut", Reader::Colours,
                     [](const std::string&, const std::string& rgb) { return Cut(rgb); },
-                    "Read Error"},
+                    "the file ends before its picture does: it is cut short"},
         RefusalCase{"IndexedOfAnRgbPicture", Reader::Indexed,
                     [](const std::string&, const std::string& rgb) { return rgb; },
                     "not an indexed (palette) PNG"}),

@@ -393,17 +393,19 @@ TEST_P(Png2GrhRefusesAColour, NamingWhereWhatAndHowMany) {
 
 INSTANTIATE_TEST_SUITE_P(
     ImageTools, Png2GrhRefusesAColour,
-    ::testing::Values(StrayColour{"TwoPixelsOfOneColour",
-                                  {"-fill", "#123456", "-draw", "point 5,2", "-draw", "point 9,9"},
-                                  {"2 pixels in 1 colour", "x 5, y 2", "#123456"}},
-                      StrayColour{"TwoColours",
-                                  {"-fill", "#123456", "-draw", "point 0,1", "-fill", "#ABCDEF",
-                                   "-draw", "point 3,3"},
-                                  {"2 pixels in 2 colours", "x 0, y 1", "#123456"}},
-                      StrayColour{
-                          "HalfTransparent",
-                          {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"},
-                          {"256 pixels partly transparent", "x 0, y 0"}}),
+    ::testing::Values(
+        StrayColour{"TwoPixelsOfOneColour",
+                    {"-fill", "#123456", "-draw", "point 5,2", "-draw", "point 9,9"},
+                    {"2 pixels in 1 colour", "x 5, y 2", "#123456",
+                     // colors.pal is no picture an editor can take colours from
+                     "velmor-palette strip", "-remap strip.png", "GIMP: Image > Mode > Indexed"}},
+        StrayColour{
+            "TwoColours",
+            {"-fill", "#123456", "-draw", "point 0,1", "-fill", "#ABCDEF", "-draw", "point 3,3"},
+            {"2 pixels in 2 colours", "x 0, y 1", "#123456"}},
+        StrayColour{"HalfTransparent",
+                    {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"},
+                    {"256 pixels partly transparent", "x 0, y 0"}}),
     CaseName());
 
 // --- velmor-build-world -------------------------------------------------------
@@ -868,6 +870,10 @@ TEST_P(BuildWorldRefuses, NamingTheFileAndKeepingTheLastGoodBuild) {
 INSTANTIATE_TEST_SUITE_P(
     BuildWorld, BuildWorldRefuses,
     ::testing::Values(
+        BrokenSource{"TileListEmpty", "tiles.txt", "# number symbol file blocks art\n",
+                     "tiles.txt: lists no tile"},
+        BrokenSource{"TiledMapInXmlForm", "maps/mud1.tmx", "<?xml version=\"1.0\"?>\n<map/>\n",
+                     "Tiled's XML form, which the builder does not read; save it as maps/mud1.tmj"},
         BrokenSource{"TileOutOfOrder", "tiles.txt",
                      "1 . zeta.grh 0 zeta.png\n3 # alpha.grh 1 alpha.png\n", "tiles.txt:2"},
         BrokenSource{"UnknownMapSymbol", "maps/frst1.txt",
@@ -957,7 +963,24 @@ TEST(BuildWorld, ACopyWithoutDatesIsReportedAndItsDatesPutBack) {
   }
 }
 
-// --- Inputs that are not plain files -------------------------------------------
+// A tile file lost from a built world renumbers every tile after it; the
+// tile order the builder wrote down names it, in place of the count of
+// blocking marks it upsets.
+TEST(BuildWorld, ATileFileLostIsNamedByTheChecker) {
+  const TempFolder scratch("world-build");
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  fs::remove(drive / "velmor" / "tiles" / "alpha.grh");
+  const ToolResult check = RunWorldTool("velmor-check", {drive.string()});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_EQ(check.out.substr(0, check.out.find('\n')),
+            (drive / "velmor" / "tiles" / "alpha.grh").string() +
+                ": error: tile 2 (tileord.txt, line 5) is missing, so every tile after it takes "
+                "the number before its own and every map shows the wrong tiles")
+      << check.out;
+  EXPECT_EQ(check.out.find("boundary.lst"), std::string::npos) << check.out;
+}
 
 // A tool given a named pipe for one of its inputs. `fifo` is made a pipe after
 // `Prepare` has laid out what else the run needs; the tool must say so of it

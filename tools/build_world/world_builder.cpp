@@ -257,6 +257,15 @@ void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
   const fs::path folder = sourceDir / "maps";
   std::vector<fs::path> sources = FilesEndingIn(folder, ".txt");
   for (const fs::path& tiled : FilesEndingIn(folder, ".tmj")) sources.push_back(tiled);
+  // Tiled saves maps in its XML form unless told otherwise; such a map would
+  // simply be missing from the world.
+  for (const fs::path& xml : FilesEndingIn(folder, ".tmx")) {
+    const std::string tmj = "maps/" + xml.stem().string() + ".tmj";
+    throw ToolError(xml.string() +
+                    ": Tiled's XML form, which the builder does not read; save it as " + tmj +
+                    " (Tiled: File > Export As, JSON map files) or run tiled --export-map " +
+                    xml.string() + " " + (folder / (xml.stem().string() + ".tmj")).string());
+  }
   std::set<std::string> names;
   for (const fs::path& source : sources) {
     const std::string name = source.stem().string();

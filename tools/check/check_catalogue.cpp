@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -43,6 +44,71 @@ void CheckTileFileNames(CheckContext& context) {
   }
 }
 
+// The game's numbering against tileord.txt, the order the builder dated the
+// tiles in. True when a tile it names is missing, which also explains a
+// count of blocking marks that disagrees.
+bool CheckTileDates(CheckContext& context) {
+  const std::optional<std::vector<TileOrderEntry>> order = ReadTileOrder(context.gameDir);
+  if (!order) return false;
+  std::set<std::string> listed;
+  for (int n = 1; n <= static_cast<int>(state.tileCount); ++n) {
+    listed.insert(UpperCase(state.tileNames[n]));
+  }
+  bool missing = false;
+  for (std::size_t n = 0; n < order->size(); ++n) {
+    const TileOrderEntry& entry = (*order)[n];
+    if (listed.count(UpperCase(entry.file))) continue;
+    context.findings.Error("tiles\\" + entry.file, 0,
+                           "tile " + std::to_string(n + 1) + " (" + kTileOrderFile + ", line " +
+                               std::to_string(entry.line) +
+                               ") is missing, so every tile after it takes the number before "
+                               "its own and every map shows the wrong tiles");
+    missing = true;
+  }
+  if (missing) return true;
+  const int tileCount = static_cast<int>(state.tileCount);
+  const std::string lost =
+      ": the world was copied without its files' dates (git, cp without -p, many archivers), "
+      "and the game numbers its tiles by their dates, so every map shows the wrong tiles. "
+      "velmor-build-world --fix-dates " +
+      context.gameDir.string() + " puts them back";
+  for (std::size_t n = 0; n < order->size(); ++n) {
+    const TileOrderEntry& entry = (*order)[n];
+    const int tile = static_cast<int>(n) + 1;
+    if (tile > tileCount) {
+      context.findings.Error(kTileOrderFile, entry.line,
+                             "tile " + std::to_string(tile) + " is " + entry.file +
+                                 ", but tiles\\ holds only " + std::to_string(tileCount) +
+                                 " tiles; build the world again");
+      return false;
+    }
+    const std::string named = state.tileNames[tile];
+    if (UpperCase(named) == UpperCase(entry.file)) continue;
+    const bool held = std::any_of(order->begin(), order->end(), [&](const TileOrderEntry& e) {
+      return UpperCase(e.file) == UpperCase(named);
+    });
+    if (!held) {
+      context.findings.Error(kTileOrderFile, entry.line,
+                             "tile " + std::to_string(tile) + " is " + entry.file +
+                                 ", but the game numbers " + named + " as tile " +
+                                 std::to_string(tile) +
+                                 ", a file this list does not name; build the world again");
+      return false;
+    }
+    context.findings.Error(kTileOrderFile, entry.line,
+                           "tile " + std::to_string(tile) + " is " + entry.file +
+                               ", but the tiles' dates in tiles\\ make " + named + " tile " +
+                               std::to_string(tile) + lost);
+    return false;
+  }
+  if (static_cast<int>(order->size()) < tileCount) {
+    context.findings.Error(kTileOrderFile, 0,
+                           "names " + std::to_string(order->size()) + " tiles, but tiles\\ holds " +
+                               std::to_string(tileCount) + "; build the world again");
+  }
+  return false;
+}
+
 }  // namespace
 
 void CheckCatalogue(CheckContext& context) {
@@ -75,7 +141,8 @@ void CheckCatalogue(CheckContext& context) {
   for (const std::string& line : marks.value_or(std::vector<std::string>{})) {
     context.session.Attempt([&] { markCount += static_cast<int>(NumbersOfLine(line).size()); });
   }
-  if (markCount != tileCount) {
+  const bool tileMissing = CheckTileDates(context);
+  if (!tileMissing && markCount != tileCount) {
     const int lastLine = marks ? static_cast<int>(marks->size()) : 0;
     context.findings.Warning(
         "boundary.lst", lastLine,
@@ -114,52 +181,6 @@ void CheckSprites(CheckContext& context) {
                                    " bytes; the game draws every sprite as 16x16 from the first "
                                    "267 bytes");
     }
-  }
-}
-
-void CheckTileDates(CheckContext& context) {
-  if (!context.catalogueLoaded) return;
-  const std::optional<std::vector<TileOrderEntry>> order = ReadTileOrder(context.gameDir);
-  if (!order) return;
-  const int tileCount = static_cast<int>(state.tileCount);
-  const std::string lost =
-      ": the world was copied without its files' dates (git, cp without -p, many archivers), "
-      "and the game numbers its tiles by their dates, so every map shows the wrong tiles. "
-      "velmor-build-world --fix-dates " +
-      context.gameDir.string() + " puts them back";
-  for (std::size_t n = 0; n < order->size(); ++n) {
-    const TileOrderEntry& entry = (*order)[n];
-    const int tile = static_cast<int>(n) + 1;
-    if (tile > tileCount) {
-      context.findings.Error(kTileOrderFile, entry.line,
-                             "tile " + std::to_string(tile) + " is " + entry.file +
-                                 ", but tiles\\ holds only " + std::to_string(tileCount) +
-                                 " tiles; build the world again");
-      return;
-    }
-    const std::string listed = state.tileNames[tile];
-    if (UpperCase(listed) == UpperCase(entry.file)) continue;
-    const bool held = std::any_of(order->begin(), order->end(), [&](const TileOrderEntry& e) {
-      return UpperCase(e.file) == UpperCase(listed);
-    });
-    if (!held) {
-      context.findings.Error(kTileOrderFile, entry.line,
-                             "tile " + std::to_string(tile) + " is " + entry.file +
-                                 ", but the game numbers " + listed + " as tile " +
-                                 std::to_string(tile) +
-                                 ", a file this list does not name; build the world again");
-      return;
-    }
-    context.findings.Error(kTileOrderFile, entry.line,
-                           "tile " + std::to_string(tile) + " is " + entry.file +
-                               ", but the tiles' dates in tiles\\ make " + listed + " tile " +
-                               std::to_string(tile) + lost);
-    return;
-  }
-  if (static_cast<int>(order->size()) < tileCount) {
-    context.findings.Error(kTileOrderFile, 0,
-                           "names " + std::to_string(order->size()) + " tiles, but tiles\\ holds " +
-                               std::to_string(tileCount) + "; build the world again");
   }
 }
 

@@ -59,8 +59,7 @@ bool IsNumberText(const std::string& text);
 // The checks, in the order the checker runs them.
 void CheckLineEnds(CheckContext& context);        // LF alone in the text files
 void CheckStartFiles(CheckContext& context);      // walk.dat, colors.pal
-void CheckCatalogue(CheckContext& context);       // tile.lst, boundary.lst, tile sizes
-void CheckTileDates(CheckContext& context);       // against tileord.txt the builder wrote
+void CheckCatalogue(CheckContext& context);       // tile.lst, tileord.txt, boundary.lst, sizes
 void CheckTileOrder(CheckContext& context);       // against tiles.txt of the sources
 void CheckSprites(CheckContext& context);         // the hero's four sprites
 void CheckMapsAndPortals(CheckContext& context);  // reachable maps, cells, portals

@@ -31,7 +31,6 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   CheckLineEnds(context);
   CheckStartFiles(context);
   CheckCatalogue(context);
-  CheckTileDates(context);
   CheckTileOrder(context);
   CheckSprites(context);
   CheckMapsAndPortals(context);

@@ -36,6 +36,19 @@ struct Strays {
   }
 };
 
+// How the common editors bring a picture into the world's colours, naming
+// the palette picture they take them from.
+std::string RemapHint(const std::string& picture, const std::string& paletteName) {
+  const bool isPicture = paletteName.size() > 4 && paletteName.ends_with(".png");
+  const std::string from = isPicture ? paletteName : "strip.png";
+  return std::string(isPicture ? ""
+                               : "make a picture of them with velmor-palette strip " + paletteName +
+                                     " strip.png, then ") +
+         "ImageMagick: convert " + picture + " -remap " + from + " " + picture +
+         "; GIMP: Image > Mode > Indexed, Use custom palette (one imported from " + from +
+         "), dithering None";
+}
+
 }  // namespace
 
 PaletteForMatching PaletteOf(const std::vector<Rgb8>& colours, const std::string& name) {
@@ -106,7 +119,7 @@ png::IndexedImage MatchToPalette(const png::ColourPicture& picture,
     throw ToolError(source + ": " + pixels(unheld.count) + " in " + std::to_string(kinds) +
                     (kinds == 1 ? " colour " : " colours ") + palette.name +
                     " does not hold; the first is at " + place(unheld.first) + ", " + Hex(first) +
-                    ". Draw with the world's colours (ImageMagick: -remap palette.png)");
+                    ". Draw with the world's colours: " + RemapHint(source, palette.name));
   }
   return image;
 }

@@ -92,6 +92,11 @@ std::vector<TileSource> ParseTileList(std::string_view text, const std::string& 
     tile.blocks = blocks == "1" ? 1 : 0;
     tiles.push_back(tile);
   }
+  if (tiles.empty()) {
+    throw ToolError(source +
+                    ": lists no tile; every map is drawn from it, one line a tile: number symbol "
+                    "file blocks art");
+  }
   return tiles;
 }
 

@@ -31,7 +31,8 @@ struct TileSource {
 // Blank lines and lines whose first non-blank character is '#' are skipped.
 // Throws ToolError naming `source` and the line for anything malformed: a
 // number out of sequence, a symbol or file used twice, a file name that is
-// not a lower-case DOS name ending in .grh, blocks other than 0 or 1.
+// not a lower-case DOS name ending in .grh, blocks other than 0 or 1, a list
+// of no tile at all.
 std::vector<TileSource> ParseTileList(std::string_view text, const std::string& source);
 
 // The 240 tile numbers of a map grid, row by row: 12 lines of 20 symbols.
