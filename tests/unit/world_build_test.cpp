@@ -684,6 +684,45 @@ fs::path ExportFrst1IntoTheSources(const WorldSources& sources, const fs::path& 
   return tmj;
 }
 
+// One world's maps share the tileset beside them: a tile appended to the
+// world is said by the build to be missing from it, and exporting any of the
+// maps again refreshes it, since every tile keeps its number.
+TEST(BuildWorld, TilesetBesideTheMapsIsRefreshedAfterATileIsAppended) {
+  const TempFolder scratch("world-build");
+  WorldSources sources(scratch.Path() / "src");
+  sources.Text("maps/cave1.txt", ReadBytes(sources.Folder() / "maps" / "frst1.txt"));
+  const fs::path drive = scratch.Path() / "c";
+  ExportFrst1IntoTheSources(sources, drive, scratch.Path());
+  const fs::path cave = sources.Folder() / "maps" / "cave1.tmj";
+  ASSERT_EQ(
+      RunTool("velmor-tiled", {"export", drive.string(), "cave1", cave.string()}, scratch.Path())
+          .exitStatus,
+      0);
+  fs::remove(sources.Folder() / "maps" / "cave1.txt");
+
+  sources.Art("new.png", 50);
+  sources.Text("tiles.txt", ReadBytes(sources.Folder() / "tiles.txt") + "4 n new.grh 0 new.png\n");
+  const fs::path tileset = sources.Folder() / "maps" / "velmor-tiles.tsj";
+  const ToolResult stale = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(stale.exitStatus, 0) << stale.err;
+  EXPECT_NE(stale.err.find(tileset.string() +
+                           ": warning: holds 3 tiles and tiles.txt lists 4, so Tiled offers other "
+                           "tiles than the world's; refresh it after this build with velmor-tiled "
+                           "export"),
+            std::string::npos)
+      << stale.err;
+
+  const ToolResult refreshed = RunTool(
+      "velmor-tiled",
+      {"export", drive.string(), "frst1", (sources.Folder() / "maps" / "frst1.tmj").string()},
+      scratch.Path());
+  ASSERT_EQ(refreshed.exitStatus, 0) << refreshed.err;
+  EXPECT_NE(ReadBytes(tileset).find("\"tilecount\": 4"), std::string::npos);
+  const ToolResult fresh = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(fresh.exitStatus, 0) << fresh.err;
+  EXPECT_EQ(fresh.err.find("velmor-tiles.tsj"), std::string::npos) << fresh.err;
+}
+
 // The map as Tiled's own code writes it: a cell changed, as a world maker
 // draws it, then opened and saved by the real Tiled. The builder takes the
 // map from the sources, and so does every build after it.

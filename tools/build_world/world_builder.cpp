@@ -248,15 +248,50 @@ std::vector<int> ReadTiledSource(const fs::path& file, const std::vector<TileSou
   return map.tileNumbers;
 }
 
+// The tileset Tiled shows beside the maps, exported before tiles.txt last
+// changed, offers the old tiles: said once for each tileset, with how to
+// refresh it.
+void WarnOfStaleTilesets(const std::vector<fs::path>& tiledMaps,
+                         const std::vector<TileSource>& tiles, const fs::path& driveDir) {
+  std::vector<std::string> files;
+  for (const TileSource& tile : tiles) files.push_back(tile.file);
+  std::set<fs::path> said;
+  for (const fs::path& map : tiledMaps) {
+    std::string source;
+    try {
+      source = ReadTiledMap(ReadSource(map), map.string()).tilesetSource;
+    } catch (const std::exception&) {
+      continue;  // refused when the map itself is read
+    }
+    if (source.empty()) continue;
+    const fs::path tileset = map.parent_path() / source;
+    if (!said.insert(tileset).second) continue;
+    std::optional<std::vector<std::string>> shown;
+    try {
+      shown = TilesetTileFiles(ReadSource(tileset));
+    } catch (const std::exception&) {
+    }
+    if (shown == files) continue;
+    std::cerr << "velmor-build-world: " << tileset.string() << ": warning: "
+              << (shown ? "holds " + std::to_string(shown->size()) + " tiles" : "cannot be read")
+              << " and tiles.txt lists " << files.size()
+              << (shown && shown->size() == files.size() ? " others" : "")
+              << ", so Tiled offers other tiles than the world's; refresh it after this build with "
+              << "velmor-tiled export " << driveDir.string() << " " << map.stem().string() << " "
+              << map.string() << "\n";
+  }
+}
+
 // maps/NAME.txt (a grid of tile symbols) or maps/NAME.tmj (a Tiled map),
 // one of the two for each map.
 void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
-               const std::vector<TileSource>& tiles) {
+               const std::vector<TileSource>& tiles, const fs::path& driveDir) {
   std::map<char, int> tileBySymbol;
   for (const TileSource& tile : tiles) tileBySymbol[tile.symbol] = tile.number;
   const fs::path folder = sourceDir / "maps";
   std::vector<fs::path> sources = FilesEndingIn(folder, ".txt");
-  for (const fs::path& tiled : FilesEndingIn(folder, ".tmj")) sources.push_back(tiled);
+  const std::vector<fs::path> tiledMaps = FilesEndingIn(folder, ".tmj");
+  sources.insert(sources.end(), tiledMaps.begin(), tiledMaps.end());
   // Tiled saves maps in its XML form unless told otherwise; such a map would
   // simply be missing from the world.
   for (const fs::path& xml : FilesEndingIn(folder, ".tmx")) {
@@ -284,6 +319,7 @@ void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
     for (const int tile : cells) lines += std::to_string(tile) + "\r\n";
     WriteFileWhole(gameDir / "maps" / (name + ".map"), lines);
   }
+  WarnOfStaleTilesets(tiledMaps, tiles, driveDir);
   if (names.count("frst1") == 0) {
     throw ToolError((folder / "frst1.txt").string() + ": missing; the game starts on frst1");
   }
@@ -454,7 +490,7 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
     WriteGlyphs(sourceDir, staging, palette);
     WriteScreenPieces(sourceDir, staging, palette);
     WriteBattlePictures(sourceDir, staging, palette);
-    WriteMaps(sourceDir, staging, tiles);
+    WriteMaps(sourceDir, staging, tiles, driveDir);
     WriteTextFiles(sourceDir, staging);
     WriteWorldFacts(sourceDir, staging);
     WriteFileWhole(staging / "colors.pal", ColorsPalText(colours));

@@ -180,6 +180,10 @@ void KeepOtherMapsTileset(const fs::path& folder, const fs::path& out, const std
   const fs::path existing = folder / kTilesetFile;
   std::error_code error;
   if (!fs::exists(existing, error) || FileText(existing) == text) return;
+  // The same world with tiles appended: every map there keeps its tiles.
+  const auto before = TilesetTileFiles(FileText(existing));
+  const auto after = TilesetTileFiles(text);
+  if (before && after && KeepsEveryTileNumber(*before, *after)) return;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (entry.path().extension() != ".tmj" || fs::equivalent(entry.path(), out, error)) continue;
     if (FileText(entry.path()).find(kTilesetFile) == std::string::npos) continue;

@@ -403,6 +403,34 @@ std::optional<int> TilesetTileCount(std::string_view text) {
   return static_cast<int>(value);
 }
 
+std::optional<std::vector<std::string>> TilesetTileFiles(std::string_view text) {
+  const std::optional<int> count = TilesetTileCount(text);
+  if (!count) return std::nullopt;
+  const Json tileset = Json::parse(text.begin(), text.end(), nullptr, false);
+  std::vector<std::string> files(static_cast<std::size_t>(*count));
+  const auto tiles = tileset.find("tiles");
+  if (tiles == tileset.end() || !tiles->is_array()) return files;
+  for (const Json& tile : *tiles) {
+    if (!tile.is_object() || !tile.contains("id") || !tile["id"].is_number_integer()) continue;
+    const long long id = tile["id"].get<long long>();
+    if (id < 0 || id >= *count || !tile.contains("properties")) continue;
+    const Json& properties = tile["properties"];
+    if (!properties.is_array()) continue;
+    for (const Json& property : properties) {
+      if (property.is_object() && property.value("name", Json()) == "file" &&
+          property.contains("value") && property["value"].is_string()) {
+        files[static_cast<std::size_t>(id)] = property["value"].get<std::string>();
+      }
+    }
+  }
+  return files;
+}
+
+bool KeepsEveryTileNumber(const std::vector<std::string>& before,
+                          const std::vector<std::string>& after) {
+  return before.size() <= after.size() && std::equal(before.begin(), before.end(), after.begin());
+}
+
 ImportedMap ReadTiledMap(std::string_view text, const std::string& source) {
   return MapReader(text, source).Read();
 }

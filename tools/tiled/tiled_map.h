@@ -37,6 +37,16 @@ int TilesetColumns(int tileCount);
 // The tile count of a tileset file (.tsj), or nothing when it holds none.
 std::optional<int> TilesetTileCount(std::string_view text);
 
+// The "file" property of each tile of a tileset file, in tile-number order
+// (empty for a tile without one), or nothing when it cannot be read.
+std::optional<std::vector<std::string>> TilesetTileFiles(std::string_view text);
+
+// Whether a tileset of the tiles `before` may be replaced by one of `after`
+// under maps that use it: every tile keeps its number (tiles were only
+// appended, or none changed).
+bool KeepsEveryTileNumber(const std::vector<std::string>& before,
+                          const std::vector<std::string>& after);
+
 // The tileset: `tiles` in tile-number order, their images laid out in
 // `columns` columns of the image file `imageFile`.
 std::string TiledTilesetJson(const std::vector<TiledTile>& tiles, const std::string& imageFile,
