@@ -19,5 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries, exactly: dpkg-shlibdeps reads them from the
 # programs' own dynamic sections.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# velmor-pack-world packs a world for the web page with zip.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS zip)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

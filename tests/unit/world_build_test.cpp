@@ -1021,8 +1021,108 @@ TEST(BuildWorld, ATileFileLostIsNamedByTheChecker) {
   EXPECT_EQ(check.out.find("boundary.lst"), std::string::npos) << check.out;
 }
 
+// --- velmor-pack-world ---------------------------------------------------------
+
+// The names a zip holds, as unzip lists them.
+std::set<std::string> ZipEntries(const fs::path& zip) {
+  const ToolResult listed = RunToolProgram("/usr/bin/unzip", {"-Z1", zip.string()});
+  EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+  std::set<std::string> names;
+  std::istringstream lines(listed.out);
+  for (std::string line; std::getline(lines, line);) names.insert(line);
+  return names;
+}
+
+// The same short walk on a drive, headless: its state dump and its screen.
+std::pair<nlohmann::json, std::vector<std::uint8_t>> Walk(const fs::path& drive,
+                                                          const fs::path& scratch) {
+  const fs::path keys = scratch / "walk.keys";
+  WriteText(keys, "right right down down left\n");
+  const std::string tag = drive.parent_path().filename().string() + drive.filename().string();
+  const fs::path dump = scratch / (tag + ".json");
+  const fs::path screen = scratch / (tag + ".png");
+  const RunResult run =
+      RunProgram({"--headless", "--keys", keys.string(), "--drive-c", drive.string(),
+                  "--dump-state", dump.string(), "--screenshot", screen.string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+  if (!fs::exists(dump) || !fs::exists(screen)) return {};
+  return {nlohmann::json::parse(ReadBytes(dump))["state"], png::ReadIndexedPng(screen).pixels};
+}
+
+// A built world, after a game was played on it, packed for players: the
+// zip the page reads and the folder for the desktop hold the world without
+// the files the run left, keep every date, and play the same.
+TEST(PackWorld, GivesThePageAZipAndTheDesktopAFolderThatPlayAlike) {
+  const TempFolder scratch("pack-world");
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  const fs::path game = drive / "velmor";
+  const auto played = Walk(drive, scratch.Path());
+  ASSERT_FALSE(played.second.empty());
+  for (const char* left : {"passtuff.tmp", "passback.tmp", "hero.rec", ".velmor-99999-1.tmp"}) {
+    WriteText(game / left, "left by a run\n");
+  }
+  ASSERT_TRUE(fs::exists(game / "tile.lst"));  // the game's own listing, from the walk
+
+  const fs::path out = scratch.Path() / "share";
+  const ToolResult pack = RunWorldTool("velmor-pack-world", {drive.string(), out.string()});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.err;
+
+  std::set<std::string> expected = {"velmor/"};
+  for (const auto& entry : fs::recursive_directory_iterator(game)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "tile.lst" || name == "passtuff.tmp" || name == "passback.tmp" ||
+        name == "hero.rec" || name.starts_with(".velmor-"))
+      continue;
+    expected.insert("velmor/" + fs::relative(entry.path(), game).generic_string() +
+                    (entry.is_directory() ? "/" : ""));
+  }
+  EXPECT_EQ(ZipEntries(out / "world.zip"), expected);
+  const ToolResult launcher =
+      RunToolProgram("/usr/bin/unzip", {"-p", (out / "world.zip").string(), "velmor/battle.exe"});
+  EXPECT_EQ(launcher.out, "The battle program: on the web page its code is part of the page.\r\n");
+
+  const fs::path folder = out / "drive_c" / "velmor";
+  EXPECT_FALSE(fs::exists(folder / "tile.lst"));
+  EXPECT_FALSE(fs::exists(folder / "hero.rec"));
+  EXPECT_EQ(ReadBytes(folder / "battle.exe"), ReadBytes(game / "battle.exe"));
+  EXPECT_TRUE(fs::exists(folder / "tileord.txt"));
+
+  // Unpacked as the page unpacks it, dates and all, the zip plays as the
+  // folder does, and both as the world played before it was packed.
+  const fs::path page = scratch.Path() / "page";
+  ASSERT_EQ(
+      RunToolProgram("/usr/bin/unzip", {"-q", (out / "world.zip").string(), "-d", page.string()})
+          .exitStatus,
+      0);
+  for (const char* tile : {"zeta.grh", "alpha.grh", "mid.grh"}) {
+    EXPECT_EQ(fs::last_write_time(page / "velmor" / "tiles" / tile),
+              fs::last_write_time(game / "tiles" / tile))
+        << tile;
+  }
+  EXPECT_EQ(Walk(out / "drive_c", scratch.Path()), played);
+  EXPECT_EQ(Walk(page, scratch.Path()), played);
+}
+
+TEST(PackWorld, RefusesAWorldWithErrorsAndPacksNothing) {
+  const TempFolder scratch("pack-world");
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  fs::remove(drive / "velmor" / "speech.dat");
+  const fs::path out = scratch.Path() / "share";
+  const ToolResult pack = RunWorldTool("velmor-pack-world", {drive.string(), out.string()});
+  EXPECT_EQ(pack.exitStatus, 1);
+  EXPECT_NE(pack.err.find("speech.dat: error: the file is missing"), std::string::npos) << pack.err;
+  EXPECT_NE(pack.err.find("nothing was packed"), std::string::npos) << pack.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// --- Inputs that are not plain files -------------------------------------------
+
 // A tool given a named pipe for one of its inputs. `fifo` is made a pipe after
-// `Prepare` has laid out what else the run needs; the tool must say so of it
+// `prepare` has laid out what else the run needs; the tool must say so of it
 // and end, where once it waited for ever for a writer.
 struct PipeInput {
   const char* name;
