@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(numbers text_reading images key_script png game_files whole_game tiled snapshot snapshot_resume snapshot_states overlay settings)
+[[ ${#targets[@]} -eq 0 ]] && targets=(numbers text_reading images key_script png game_files whole_game tiled world_sources snapshot snapshot_resume snapshot_states overlay settings)
 
 "$top/scripts/install-deps.sh" --test
 CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -25,6 +25,13 @@ bool IsDosNamePart(std::string_view part, std::size_t longest) {
   throw ToolError(source + ":" + std::to_string(line) + ": " + what);
 }
 
+// A field as a refusal quotes it: cut to 40 characters, so that a hostile
+// line gives a message of bounded size.
+std::string Cut(const std::string& field) {
+  constexpr std::size_t kLongest = 40;
+  return field.size() <= kLongest ? field : field.substr(0, kLongest) + "...";
+}
+
 bool IsSkipped(const std::string& line) {
   const std::size_t first = line.find_first_not_of(" \t");
   return first == std::string::npos || line[first] == '#';
@@ -70,7 +77,7 @@ std::vector<TileSource> ParseTileList(std::string_view text, const std::string& 
     const int expected = static_cast<int>(tiles.size()) + 1;
     if (number != std::to_string(expected)) {
       Refuse(source, lineNumber,
-             "tile number " + number +
+             "tile number " + Cut(number) +
                  " out of order: tiles are numbered 1, 2, 3 ... in file "
                  "order, so this one must be " +
                  std::to_string(expected));
@@ -83,7 +90,7 @@ std::vector<TileSource> ParseTileList(std::string_view text, const std::string& 
     }
     if (!IsDosName(tile.file) || !tile.file.ends_with(".grh")) {
       Refuse(source, lineNumber,
-             "'" + tile.file + "' is not a lower-case DOS file name ending in .grh");
+             "'" + Cut(tile.file) + "' is not a lower-case DOS file name ending in .grh");
     }
     if (!files.insert(tile.file).second) {
       Refuse(source, lineNumber, "file " + tile.file + " is already another tile");
