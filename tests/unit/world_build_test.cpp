@@ -661,6 +661,43 @@ TEST(BuildWorld, ArtResavedByAnEditorBuildsTheSameWorld) {
   }
 }
 
+// A palette entry changed in art/palette.png: the build names every picture
+// drawn with the old colour, and velmor-palette remap, given the palette of
+// the last build, recolours them all so that each pixel keeps its entry.
+TEST(BuildWorld, AChangedPaletteEntryIsNamedInEveryPictureAndRemapped) {
+  const TempFolder scratch("world-build");
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  const std::string zetaTile = ReadBytes(drive / "velmor" / "tiles" / "zeta.grh");
+  const fs::path paletteFile = sources.Folder() / "art" / "palette.png";
+  png::IndexedImage palette = png::ReadIndexedPng(paletteFile);
+  palette.palette[10] = {8, 8, 8};     // zeta's colour, 2, 2, 2 on the colour table's scale
+  palette.palette[20] = {12, 12, 12};  // alpha's
+  png::WriteIndexedPng(paletteFile, palette);
+
+  const ToolResult refused = BuildWorld(sources.Folder(), drive, scratch.Path());
+  EXPECT_EQ(refused.exitStatus, 1);
+  for (const char* part : {"2 pictures hold colours", "velmor-palette remap",
+                           "alpha.png: 256 pixels", "zeta.png: 256 pixels"}) {
+    EXPECT_NE(refused.err.find(part), std::string::npos) << part << "\n" << refused.err;
+  }
+
+  std::vector<std::string> args = {"remap", (drive / "velmor" / "colors.pal").string(),
+                                   paletteFile.string()};
+  for (const auto& entry : fs::recursive_directory_iterator(sources.Folder() / "art")) {
+    if (entry.path().extension() == ".png") args.push_back(entry.path().string());
+  }
+  const ToolResult remap = RunWorldTool("velmor-palette", args);
+  ASSERT_EQ(remap.exitStatus, 0) << remap.err;
+  const ToolResult rebuilt = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(rebuilt.exitStatus, 0) << rebuilt.err;
+  EXPECT_EQ(ReadBytes(drive / "velmor" / "tiles" / "zeta.grh"), zetaTile);
+  EXPECT_EQ(png::ReadPngColours(sources.Folder() / "art" / "zeta.png").pixels[0],
+            (png::Rgba{8, 8, 8, 255}));
+  EXPECT_EQ(DosLines(drive / "velmor" / "colors.pal")[10], "0,2,2,2");
+}
+
 // --- Maps drawn in Tiled, kept in the sources ----------------------------------
 
 // The real Tiled editor without a display; its settings go to `scratch`.

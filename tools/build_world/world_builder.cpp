@@ -108,6 +108,38 @@ png::IndexedImage ReadTileArt(const fs::path& path, const PaletteForMatching& pa
                                 : Hex(shown) + ", colour 255 of " + palette.name));
 }
 
+// Every picture of the art in colours the palette lacks, named at once: a
+// changed palette entry touches every picture drawn with the old colour.
+void CheckArtColours(const fs::path& sourceDir, const PaletteForMatching& palette) {
+  std::vector<std::string> refusals;
+  std::vector<fs::path> pictures;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(sourceDir / "art", error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file() && it->path().extension() == ".png" &&
+        it->path() != sourceDir / "art" / "palette.png") {
+      pictures.push_back(it->path());
+    }
+  }
+  std::sort(pictures.begin(), pictures.end());
+  for (const fs::path& picture : pictures) {
+    try {
+      ReadPictureInPalette(picture, palette);
+    } catch (const ToolError& refusal) {
+      // Other faults of a picture are said where it is built.
+      const std::string text = refusal.what();
+      if (text.find(" does not hold;") != std::string::npos) refusals.push_back(text);
+    }
+  }
+  if (refusals.size() < 2) return;
+  std::string text = std::to_string(refusals.size()) + " pictures hold colours " + palette.name +
+                     " does not; if palette entries changed, velmor-palette remap OLD " +
+                     palette.name +
+                     " PICTURE.png... recolours them (OLD: colors.pal of the last build):";
+  for (const std::string& refusal : refusals) text += "\n  " + refusal;
+  throw ToolError(text);
+}
+
 void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
                 const std::vector<TileSource>& tiles, const PaletteForMatching& palette) {
   std::string marks;
@@ -485,6 +517,7 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
   MakeFolder(staging / "font00");
   fs::path battle;
   try {
+    CheckArtColours(sourceDir, palette);
     WriteTiles(sourceDir, staging, tiles, palette);
     WriteSprites(sourceDir, staging, palette);
     WriteGlyphs(sourceDir, staging, palette);

@@ -2,6 +2,7 @@
 //
 //   velmor-palette strip colors.pal OUT.png
 //   velmor-palette from-png IN.png OUT.pal
+//   velmor-palette remap OLD NEW PICTURE.png...
 //
 // strip loads the palette file with the game's own LoadPalette and shows the
 // colour table it leaves: a 256x256 indexed PNG of 16x16 swatches, 16 pixels
@@ -10,14 +11,19 @@
 // colours by place (a strip, or 16x16 pixels with colour n at pixel n) as
 // colors.pal, each 8-bit component c as round(c * 63 / 255). The two scales are such that a strip
 // read back with from-png gives every component of the colour table exactly.
+// remap recolours pictures after palette entries changed (see Remap).
 
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/graphics/palette_file.h"
 #include "game/host/host.h"
 #include "hosts/machine/machine.h"
 #include "png/indexed_png.h"
 #include "tools/lib/command_line.h"
+#include "tools/lib/game_palette.h"
 #include "tools/lib/game_session.h"
 #include "tools/lib/output_file.h"
 #include "tools/lib/palette_match.h"
@@ -63,6 +69,47 @@ void PaletteFromPng(const std::string& in, const std::string& out) {
   WriteFileWhole(out, ColorsPalText(ReadPalettePicture(in)));
 }
 
+// Each picture's pixels taken by their colours in the old palette and given
+// the new palette's colours at the same indices: what a changed palette entry
+// does to the game's .grh images, done to the art. Every picture is matched
+// before any is written, so a refusal leaves them all as they were.
+void Remap(const std::string& oldPalette, const std::string& newPalette,
+           const std::vector<std::string>& pictures) {
+  const PaletteForMatching before = LoadToolPalette(oldPalette);
+  const PaletteForMatching after = LoadToolPalette(newPalette);
+  std::vector<std::pair<std::filesystem::path, png::IndexedImage>> remapped;
+  std::vector<std::string> refusals;
+  std::error_code error;
+  for (const std::string& picture : pictures) {
+    if (std::filesystem::equivalent(picture, newPalette, error)) continue;  // the palette itself
+    try {
+      png::IndexedImage image = ReadPictureInPalette(picture, before);
+      image.palette.clear();
+      for (const Rgb6& colour : after.colours) {
+        image.palette.push_back(
+            {png::SixBitTo8(colour[0]), png::SixBitTo8(colour[1]), png::SixBitTo8(colour[2])});
+      }
+      remapped.emplace_back(picture, std::move(image));
+    } catch (const ToolError& refusal) {
+      refusals.emplace_back(refusal.what());
+    }
+  }
+  if (!refusals.empty()) {
+    std::string text = std::to_string(refusals.size()) +
+                       (refusals.size() == 1 ? " picture" : " pictures") +
+                       " not in the old colours, and no picture was changed:";
+    for (const std::string& refusal : refusals) text += "\n  " + refusal;
+    throw ToolError(text);
+  }
+  for (const auto& [picture, image] : remapped) {
+    try {
+      png::WriteIndexedPng(picture, image);
+    } catch (const png::PngError& failure) {
+      throw ToolError(failure.what());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmor::tools
 
@@ -78,8 +125,17 @@ int main(int argc, char** argv) {
   CLI::App* fromPng = app.add_subcommand("from-png", "a palette picture's colours as colors.pal");
   fromPng->add_option("IN.png", in, "a strip (256x256) or 16x16 palette picture")->required();
   fromPng->add_option("OUT.pal", out, "the palette file to write")->required();
+  CLI::App* remap = app.add_subcommand(
+      "remap", "recolour pictures after palette entries changed, each pixel keeping its entry");
+  std::string newPalette;
+  std::vector<std::string> pictures;
+  remap->add_option("OLD", in, "the palette before (colors.pal of the last build, or a picture)")
+      ->required();
+  remap->add_option("NEW", newPalette, "the palette now (art/palette.png)")->required();
+  remap->add_option("PICTURE.png", pictures, "the pictures to recolour in place")->required();
   return velmor::tools::RunTool(app, argc, argv, [&] {
     if (strip->parsed()) velmor::tools::WriteStrip(in, out);
     if (fromPng->parsed()) velmor::tools::PaletteFromPng(in, out);
+    if (remap->parsed()) velmor::tools::Remap(in, newPalette, pictures);
   });
 }
