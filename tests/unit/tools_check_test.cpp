@@ -260,6 +260,14 @@ TEST_P(OneFault, GivesExactlyItsFinding) {
   EXPECT_EQ(report["exitStatus"], std::string(fault.severity) == "error" ? 1 : 0);
 }
 
+// `map` of tile 1 but for the cell lines given (cell index, line text).
+void MapOfTile1With(FixtureWorld& world, const std::string& map,
+                    const std::vector<std::pair<int, std::string>>& cells) {
+  std::vector<std::string> lines = Lines(240, "1");
+  for (const auto& [cell, text] : cells) lines[static_cast<std::size_t>(cell)] = text;
+  world.MapLines(map, lines);
+}
+
 // Gives the cell of `map` tile 2, which boundary.lst marks as blocking.
 void BlockCell(FixtureWorld& world, const std::string& map, int row, int column) {
   std::vector<std::string> cells = Lines(240, "1");
@@ -301,29 +309,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "map: maps\\frst9.map is missing"},
         FaultCase{"TileWithoutEntry",
                   [](FixtureWorld& w) {
-                    std::vector<std::string> lines = Lines(240, "1");
-                    lines[45] = "99 and a word";
-                    lines[46] = "99";
-                    w.MapLines("mud1", lines);
+                    MapOfTile1With(w, "mud1", {{45, "99 and a word"}, {46, "99"}});
                   },
                   "error", "maps/mud1.map", 46,
                   "the cell at row 2, column 5 shows tile 99, which has no entry in the "
                   "catalogue (tiles\\ holds 68 tiles) (and 1 more cells)"},
         FaultCase{"CellThatIsNoNumber",
-                  [](FixtureWorld& w) {
-                    std::vector<std::string> lines = Lines(240, "1");
-                    lines[21] = "x1";
-                    w.MapLines("mud1", lines);
-                  },
+                  [](FixtureWorld& w) { MapOfTile1With(w, "mud1", {{21, "x1"}}); },
                   "error", "maps/mud1.map", 22,
                   "the cell at row 1, column 1 holds \"x1\", which the game reads as tile 0, "
                   "which has no entry in the catalogue (tiles\\ holds 68 tiles)"},
         FaultCase{"TileImageCutShort",
                   [](FixtureWorld& w) {
                     w.RawFile("tiles/t2.grh", SolidTileFile(3).substr(0, 100));
-                    std::vector<std::string> lines = Lines(240, "1");
-                    lines[0] = "2";
-                    w.MapLines("ug3", lines);
+                    MapOfTile1With(w, "ug3", {{0, "2"}});
                   },
                   "error", "maps/ug3.map", 1,
                   "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh is cut "
