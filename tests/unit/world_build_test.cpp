@@ -805,6 +805,7 @@ struct BrokenTiledSource {
   const char* change;  // the exported map's text "2, 1, 3, 1" becomes this
   bool keepGrid;       // maps/frst1.txt stays beside the .tmj
   const char* message;
+  const char* layer = nullptr;  // a layer put beside the tile layer (JSON)
 };
 
 void PrintTo(const BrokenTiledSource& c, std::ostream* out) { *out << c.name; }
@@ -821,6 +822,11 @@ TEST_P(BuildWorldRefusesATiledMap, NamingTheFileAndTheCell) {
   if (c.keepGrid) WriteText(sources.Folder() / "maps" / "frst1.txt", grid);
   std::string text = ReadBytes(tmj);
   text.replace(text.find("2, 1, 3, 1"), 10, c.change);
+  if (c.layer != nullptr) {
+    nlohmann::json map = nlohmann::json::parse(text);
+    map["layers"].push_back(nlohmann::json::parse(c.layer));
+    text = map.dump(1);
+  }
   WriteText(tmj, text);
   const ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
   EXPECT_EQ(run.exitStatus, 1);
@@ -835,6 +841,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "maps/frst1.txt describes the same map; keep one of the two"},
         BrokenTiledSource{"TileBeyondTheCatalogue", "2, 1, 3, 4", false,
                           "the cell at row 0, column 3 holds tile 4, but tiles.txt lists 3 tiles"},
+        // Drawn in Tiled but held by no game file: never dropped without a word.
+        BrokenTiledSource{"ObjectLayer", "2, 1, 3, 1", false,
+                          "the layer \"portals\", an object layer, which the builder cannot use",
+                          R"({"type": "objectgroup", "name": "portals", "objects": []})"},
+        BrokenTiledSource{"ImageLayer", "2, 1, 3, 1", false,
+                          "the layer \"backdrop\", an image layer, which the builder cannot use",
+                          R"({"type": "imagelayer", "name": "backdrop", "image": "sky.png"})"},
         BrokenTiledSource{"EmptyCell", "2, 0, 3, 1", false,
                           "the cell at row 0, column 1 is empty; the game has no tile 0"}),
     CaseName());

@@ -261,6 +261,14 @@ void CheckDialogueLines(const fs::path& script, const std::string& text) {
 // gid a tile number of tiles.txt (the tileset velmor-tiled export writes).
 std::vector<int> ReadTiledSource(const fs::path& file, const std::vector<TileSource>& tiles) {
   const ImportedMap map = ReadTiledMap(ReadSource(file), file.string());
+  // Portals, signs and encounters are not drawn in Tiled yet: a layer that
+  // holds them would be lost without a word.
+  if (!map.otherLayers.empty()) {
+    throw ToolError(file.string() + ": the layer " + map.otherLayers.front() +
+                    ", which the builder cannot use: a map is its one tile layer, and portals, "
+                    "signs and encounters are written in portal.dat, speech.dat and "
+                    "rndbattl.dat. Delete the layer (or keep it in another file)");
+  }
   for (std::size_t cell = 0; cell < map.tileNumbers.size(); ++cell) {
     const int tile = map.tileNumbers[cell];
     const std::string place = "the cell at row " + std::to_string(cell / kMapColumns) +

@@ -125,7 +125,7 @@ class MapReader {
     }
     ImportedMap imported;
     const int firstGid = FirstGid(&imported);
-    const Json& layer = TheTileLayer();
+    const Json& layer = TheTileLayer(&imported);
     CheckLayerSize(layer);
     const std::vector<std::uint32_t> gids = LayerGids(layer);
     Tally flipped;
@@ -211,7 +211,8 @@ class MapReader {
     return static_cast<int>(*firstGid);
   }
 
-  const Json& TheTileLayer() const {
+  // The one tile layer; the layers of other kinds go into `imported`.
+  const Json& TheTileLayer(ImportedMap* imported) const {
     const auto layers = map_.find("layers");
     if (layers == map_.end() || !layers->is_array()) Refuse("the map has no layers");
     const Json* found = nullptr;
@@ -221,7 +222,14 @@ class MapReader {
       if (type == "group") {
         Refuse("the map has a group layer; keep the one tile layer at the top level");
       }
-      if (type != "tilelayer") continue;
+      if (type != "tilelayer") {
+        const std::string name = layer.is_object() ? Text(layer, "name").value_or("") : "";
+        const std::string kind = type == "objectgroup"  ? "an object layer"
+                                 : type == "imagelayer" ? "an image layer"
+                                                        : "a layer of type " + Quoted(type);
+        imported->otherLayers.push_back("\"" + Quoted(name) + "\", " + kind);
+        continue;
+      }
       found = &layer;
       ++count;
     }

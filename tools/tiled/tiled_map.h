@@ -57,6 +57,9 @@ struct ImportedMap {
   std::vector<std::string> warnings;  // what was changed to make a map file of it
   std::string tilesetSource;          // the tileset's file, as the map names it; empty if embedded
   int tilesetTileCount = 0;           // an embedded tileset's tile count; 0 when not known
+  // The layers besides the tile layer ("\"portals\", an object layer"),
+  // which no game file holds.
+  std::vector<std::string> otherLayers;
 };
 
 // A Tiled map's one tile layer as tile numbers. The layer must be 20x12 and
