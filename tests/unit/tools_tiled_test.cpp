@@ -304,6 +304,23 @@ TEST(TiledTool, ImportRefusesATileBeyondTheExportedTileset) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// An object layer drawn in Tiled is held by no map file: the import names it.
+TEST(TiledTool, ImportSaysWhichLayersItLeavesOut) {
+  FixtureWorld world;
+  world.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Write();
+  const fs::path tmj = world.Root() / "frst1.tmj";
+  ASSERT_EQ(Export(world.Drive(), "frst1", tmj).exitStatus, 0);
+  json map = json::parse(ReadBytes(tmj));
+  map["layers"].push_back(
+      {{"type", "objectgroup"}, {"name", "portals"}, {"objects", json::array()}});
+  WriteBytes(tmj, map.dump());
+  const ToolResult run = Import(tmj, world.Root() / "out.map");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "velmor-tiled: " + tmj.string() +
+                         ": warning: the layer \"portals\", an object layer, is left out: a map "
+                         "file holds only its tile layer\n");
+}
+
 TEST(TiledTool, ExportKeepsTheTilesetOfAnotherWorldsMapsInItsFolder) {
   FixtureWorld first;
   first.Tile("grass.grh", '.', 10).Map("frst1", FixtureWorld::FilledRows('.')).Write();
