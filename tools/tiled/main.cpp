@@ -253,7 +253,7 @@ void Import(const std::string& in, const std::string& out) {
   CheckAgainstTileset(map, in);
   for (const std::string& warning : map.warnings) Warn(in, warning);
   for (const std::string& layer : map.otherLayers) {
-    Warn(in, "the layer " + layer + " is left out: a map file holds only its tile layer");
+    Warn(in, "the layer " + layer + ", is left out: a map file holds only its tile layer");
   }
   WriteFileWhole(out, MapFileText(map.tileNumbers));
 }
