@@ -5,8 +5,8 @@
 // device at the name cannot hang it, and the descriptor is then asked what
 // it is: anything but a regular file is refused in one line that names it.
 
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
