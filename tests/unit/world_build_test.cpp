@@ -909,6 +909,15 @@ TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
   EXPECT_EQ(DosLines(game / "portal.dat"), (std::vector<std::string>{"//frst1", "\\\\"}));
   sources.Text("portal.dat", "//frst1\n\\\\\n");
 
+  // A pipe in a source's place is refused, not waited on: the watcher goes on.
+  const std::string speech = ReadBytes(sources.Folder() / "speech.dat");
+  fs::remove(sources.Folder() / "speech.dat");
+  ASSERT_EQ(mkfifo((sources.Folder() / "speech.dat").c_str(), 0600), 0);
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(log).find("a named pipe") != std::string::npos; }))
+      << ReadBytes(log);
+  fs::remove(sources.Folder() / "speech.dat");
+  sources.Text("speech.dat", speech);
+
   // A broken source keeps the last good world, and the watcher goes on.
   sources.Text("tiles.txt", "1 . zeta.grh 0 zeta.png\n3 # alpha.grh 1 alpha.png\n");
   EXPECT_TRUE(WaitFor([&] { return ReadBytes(log).find("tiles.txt:2") != std::string::npos; }))
