@@ -1,4 +1,4 @@
-#include "hosts/sdl/picture_layout.h"
+#include "hosts/run_files/picture_layout.h"
 
 #include <algorithm>
 

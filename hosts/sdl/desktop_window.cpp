@@ -6,8 +6,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "hosts/run_files/picture_layout.h"
 #include "hosts/sdl/desktop_window_manager.h"
-#include "hosts/sdl/picture_layout.h"
 #include "hosts/sdl/sdl_video.h"
 
 namespace velmor::sdl {

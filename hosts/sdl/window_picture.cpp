@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "hosts/sdl/picture_layout.h"
+#include "hosts/run_files/picture_layout.h"
 #include "hosts/sdl/sdl_video.h"
 #include "png/indexed_png.h"
 

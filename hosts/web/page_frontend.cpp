@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "hosts/run_files/key_script.h"
-#include "hosts/sdl/picture_layout.h"
+#include "hosts/run_files/picture_layout.h"
 #include "hosts/web/page_calls.h"
 #include "png/indexed_png.h"
 

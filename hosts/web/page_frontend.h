@@ -3,7 +3,7 @@
 // keys from the page's keyboard events (page.js queues them by name), the
 // time of day from the browser's clock at every reading, and the screen
 // painted onto the page's canvas at the largest whole scale of the 4:3
-// picture (hosts/sdl/picture_layout.h).
+// picture (hosts/run_files/picture_layout.h).
 //
 // Waiting for a key suspends the module (Asyncify) until page.js has one,
 // so a waiting game runs no code at all.

@@ -1,13 +1,13 @@
 // Where the window puts the 320x200 screen: the largest whole scale of the
-// 4:3 picture, centred, and which screen row each output row shows.
-#if VELMOR_HAVE_SDL
+// 4:3 picture, centred, and which screen row each output row shows (the
+// page's canvas takes the same rule).
+
+#include "hosts/run_files/picture_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "hosts/sdl/picture_layout.h"
 
 namespace velmor::machine {
 namespace {
@@ -120,5 +120,3 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, LayOutSharpPictureTest,
 
 }  // namespace
 }  // namespace velmor::machine
-
-#endif  // VELMOR_HAVE_SDL
