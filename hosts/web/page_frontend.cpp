@@ -9,7 +9,20 @@
 #include "hosts/web/page_calls.h"
 #include "png/indexed_png.h"
 
-namespace velmor::machine {
+namespace velmor::web {
+
+using machine::KeyOfToken;
+using machine::kScreenColumns;
+using machine::kScreenRows;
+using machine::kSecondsPerDay;
+using machine::LayOutPicture;
+using machine::PictureLayout;
+using machine::PictureRect;
+using machine::RowOfPicture;
+using machine::Screen;
+using machine::ScreenState;
+using machine::StopRequested;
+
 namespace {
 
 // Room for the longest name of a key page.js sends ("backspace").
@@ -79,4 +92,4 @@ void PageFrontend::Present() {
   velmor_page_put_picture(picture_.data(), rect.x, rect.y, rect.width, rect.height);
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::web

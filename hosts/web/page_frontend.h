@@ -14,7 +14,9 @@
 
 #include "hosts/machine/machine.h"
 
-namespace velmor::machine {
+namespace velmor::web {
+
+using machine::Frontend;
 
 // The time of day now, seconds since midnight, 0 <= t < 86400.
 double PageTimeOfDay();
@@ -35,4 +37,4 @@ class PageFrontend : public Frontend {
   std::vector<std::uint8_t> picture_;  // RGBA of the picture's rectangle
 };
 
-}  // namespace velmor::machine
+}  // namespace velmor::web

@@ -41,14 +41,13 @@ TEST(DriveSwap, AFolderSwappedForALinkNeverStartsTheOtherWorldsProgram) {
   // world; each of its fights notes the neighbour it finds beside itself
   // through the name it was started by (as the installed world's launcher
   // finds its program), and answers.
-  ScriptedBattle heldBattle(held,
-                            "cat \"${0%/*}/neighbour.txt\" >> " + Quoted(runs) +
-                                "\necho >> " + Quoted(runs) + "\nif [ ! -e " + Quoted(moved) +
-                                " ]; then mv " + Quoted(held.Drive()) + " " + Quoted(moved) +
-                                " && ln -s " + Quoted(other.Drive()) + " " +
-                                Quoted(held.Drive()) + "; fi\nprintf ' 12\\r\\n' > passback.tmp");
-  ScriptedBattle otherBattle(other, "echo other-program >> " + Quoted(runs) +
-                                        "\nprintf ' 1\\r\\n' > passback.tmp");
+  ScriptedBattle heldBattle(
+      held, "cat \"${0%/*}/neighbour.txt\" >> " + Quoted(runs) + "\necho >> " + Quoted(runs) +
+                "\nif [ ! -e " + Quoted(moved) + " ]; then mv " + Quoted(held.Drive()) + " " +
+                Quoted(moved) + " && ln -s " + Quoted(other.Drive()) + " " + Quoted(held.Drive()) +
+                "; fi\nprintf ' 12\\r\\n' > passback.tmp");
+  ScriptedBattle otherBattle(
+      other, "echo other-program >> " + Quoted(runs) + "\nprintf ' 1\\r\\n' > passback.tmp");
 
   const RunResult run = RunHeadless(held, "wait=3.1 right wait=3.1 right");
   ASSERT_TRUE(fs::is_symlink(held.Drive())) << run.Describe();
