@@ -14,12 +14,17 @@ import {
 } from './page_harness.mjs';
 import { fixtureZip } from './zip_fixture.mjs';
 
+// A build made without scripts/web.sh has no page to play: the test is
+// skipped with its reason (CTest's SKIP_REGULAR_EXPRESSION matches this line).
+if (!fs.existsSync(path.join(settings.page, 'velmor.js'))) {
+  console.log(`WebPage skipped: no page in ${settings.page} (scripts/web.sh builds it)`);
+  process.exit(0);
+}
+
 let browser;
 let site;
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(settings.page, 'index.html')),
-            `no page in ${settings.page}: scripts/web.sh builds it`);
   browser = await launchBrowser();
   site = await serve(settings.page);
 });
