@@ -5,6 +5,7 @@
 // every field of its screen is in the range the machine works in.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +31,8 @@ constexpr std::size_t kFieldBytes = sizeof(ScreenState) - kFieldsAt;
 [[noreturn]] void Child(const velmor::linux_programs::ChildLink& link,
                         const std::vector<std::uint8_t>& fields,
                         const std::vector<std::uint8_t>& requests) {
+  // As a program the game starts: the fuzzer's own handlers are not its.
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGALRM}) signal(signalNumber, SIG_DFL);
   setpgid(0, 0);
   close(link.parentEnd);
   if (!fields.empty()) {
