@@ -11,17 +11,17 @@
 
 namespace velmor::web {
 
-using machine::KeyOfToken;
-using machine::kScreenColumns;
-using machine::kScreenRows;
-using machine::kSecondsPerDay;
-using machine::LayOutPicture;
-using machine::PictureLayout;
-using machine::PictureRect;
-using machine::RowOfPicture;
 using machine::Screen;
 using machine::ScreenState;
 using machine::StopRequested;
+using run_files::KeyOfToken;
+using run_files::kScreenColumns;
+using run_files::kScreenRows;
+using run_files::kSecondsPerDay;
+using run_files::LayOutPicture;
+using run_files::PictureLayout;
+using run_files::PictureRect;
+using run_files::RowOfPicture;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace velmor::machine {
+namespace velmor::run_files {
 namespace {
 
 struct LayoutCase {
@@ -119,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, LayOutSharpPictureTest,
                          });
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::run_files
