@@ -20,7 +20,7 @@ done
 
 "$top/scripts/install-deps.sh" --test
 CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMOR_FUZZ=ON -DVELMOR_BUILD_TESTS=OFF -DVELMOR_BUILD_BENCHMARKS=OFF >/dev/null
+  -DVELMOR_FUZZ=ON -DVELMOR_BUILD_TESTS=OFF -DVELMOR_BUILD_BENCHMARKS=OFF -DVELMOR_BUILD_SDL=ON >/dev/null
 if [[ ${#native[@]} -gt 0 ]]; then
   cmake --build "$top/build-fuzz" --target "${native[@]/#/velmor_fuzz_}" -- -j"$(nproc)"
 fi
