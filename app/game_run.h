@@ -2,10 +2,12 @@
 // One run of the game on a started machine, from Main() to the closing of
 // its files, and how it ended.
 
-#include "app/state_dump.h"
 #include "hosts/machine/machine.h"
+#include "hosts/machine/run_end.h"
 
 namespace velmor {
+
+using machine::RunOutcome;
 
 // Starts the machine on `frontend`, runs the game and closes every file the
 // game left open. An error stops the game with the host's error report: its

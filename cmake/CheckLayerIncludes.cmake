@@ -27,19 +27,23 @@ set(layers
   # whole-file writer of output, under the machine's interface only.
   "hosts/linux/drive: game/host game/shell/letter_case.h hosts/machine/drive.h
                      hosts/machine/drive_scratch_files.h hosts/machine/linux_errors.h output"
+  # The program service on Linux: child processes on the machine.
+  "hosts/linux/programs: game/host hosts/machine"
   "hosts/snapshot: game game/host hosts/machine output"
-  # Key scripts and screen shots, shared by every front end.
+  # Key scripts, screen shots and the picture's layout, shared by every
+  # front end.
   "hosts/run_files: game/host hosts/machine png"
   "hosts/headless: game/host hosts/machine hosts/run_files hosts/snapshot"
   "hosts/sdl: game/host hosts/machine hosts/run_files hosts/snapshot png"
-  # The page builds its own machine from the machine's sources, and the
-  # program, the window's picture layout and the battle program from theirs.
-  "hosts/web: app game/host hosts/machine hosts/run_files hosts/sdl/picture_layout.h png"
+  # The page's platform: its front end and its program service.
+  "hosts/web: game/host hosts/machine hosts/run_files png"
   "input:"
   "output:"
   "png: input output"
   "app: game game/host hosts/headless hosts/machine hosts/run_files hosts/sdl output"
   "battle: game game/host hosts/machine"
+  # The page: the game run, the battle program and the page's platform.
+  "page: app battle game/host hosts/machine hosts/run_files hosts/web"
   "tools/lib: game game/host hosts/machine input output png"
   "tools/tiled: game game/host hosts/machine input png tools/lib"
   "tools/build_world: input png tools/check tools/lib tools/tiled"
@@ -50,7 +54,8 @@ set(layers
   "tools/png2grh: tools/lib"
   "packaging: png"
   "tests/support: game hosts/machine png"
-  "tests/unit: app battle game game/host hosts/headless hosts/machine hosts/run_files
+  "tests/unit: app battle game game/host hosts/headless hosts/linux/programs hosts/machine
+               hosts/run_files
                hosts/sdl hosts/snapshot output png tests/support"
   "tests/e2e: app game game/host hosts/machine hosts/run_files hosts/sdl png tests/support"
   "tests/install: tests/support"
@@ -61,8 +66,8 @@ set(layers
   # pictures as the window tests do.
   "tests/window_driver: tests/support/ppm_file.h"
   "tests/web: hosts/web"
-  "fuzz: game game/host hosts/machine hosts/run_files hosts/sdl hosts/snapshot png tools/lib
-         tools/tiled"
+  "fuzz: game game/host hosts/linux/programs hosts/machine hosts/run_files hosts/sdl
+         hosts/snapshot png tools/lib tools/tiled"
   "bench: battle game game/host hosts/headless hosts/machine hosts/run_files
           tests/support tests/window_driver")
 

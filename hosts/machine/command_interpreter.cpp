@@ -6,6 +6,7 @@
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/machine_state.h"
+#include "hosts/machine/program_service.h"
 
 namespace velmor {
 namespace {

@@ -15,10 +15,6 @@ void ChangeDirectory(std::string_view argument);
 // "dir PATTERN /b /od > FILE".
 void ListDirectory(std::string_view arguments);
 
-// A program in the current directory named by the first word of `line`.
-// False when there is none that can be run.
-bool StartProgram(std::string_view line);
-
 // The line's words: runs of characters between blanks and tabs.
 std::vector<std::string> SplitWords(std::string_view line);
 

@@ -12,6 +12,7 @@
 #include "game/host/host.h"
 #include "hosts/machine/drive.h"
 #include "hosts/machine/machine.h"
+#include "hosts/machine/program_service.h"
 
 namespace velmor::machine {
 
@@ -45,21 +46,10 @@ struct MachineRecord {
 
 MachineRecord& Machine();
 
-// The screen record (screen_memory.cpp): this process's own, kept apart
-// from MachineRecord so that StartMachine resets it rather than replacing
-// it, and so that a program attached to its parent's machine can draw on
-// the parent's shared copy instead.
-ScreenState& SharedScreen();
-
-// The front end given to StartMachine.
-Frontend& TheFrontend();
-
-// Tells the front end that the frame buffer or the colour table changed.
-void ScreenWasChanged();
-
-// StartMachine without touching the screen: a program attached to its
-// parent's machine keeps the picture it was started on.
-void StartMachineOnScreen(const MachineConfig& config, Frontend& frontend);
+// The screen record (SharedScreen, program_service.h) is the program
+// service's: kept apart from MachineRecord so that StartMachine resets it
+// rather than replacing it, and so that a program attached to its parent's
+// machine can draw on the parent's shared copy instead.
 
 // The power-on screen: default palette, write index 0, all pixels colour 0,
 // cursor at row 1, column 1. Shared by StartMachine and SetGraphicsMode.

@@ -6,15 +6,15 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "hosts/run_files/picture_layout.h"
 #include "hosts/sdl/desktop_window_manager.h"
-#include "hosts/sdl/picture_layout.h"
 #include "hosts/sdl/sdl_video.h"
 
 namespace velmor::sdl {
 namespace {
 
-using machine::kPictureUnitHeight;
-using machine::kPictureUnitWidth;
+using run_files::kPictureUnitHeight;
+using run_files::kPictureUnitWidth;
 
 struct Borders {
   int top = 0;
@@ -38,7 +38,7 @@ Borders WindowBorders(SDL_Window* window) {
 DesktopWindow::DesktopWindow(int scale) : fitPending_(scale <= 0) {
   SDL_Rect usable{0, 0, 2 * kPictureUnitWidth, 2 * kPictureUnitHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
-  if (scale <= 0) scale = machine::ScaleThatFits(usable.w, usable.h);
+  if (scale <= 0) scale = run_files::ScaleThatFits(usable.w, usable.h);
   // Hidden until its size is settled, so that no window manager sees it at
   // a size it does not keep.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -59,8 +59,8 @@ bool DesktopWindow::FitToDesktop() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return false;
   const Borders borders = WindowBorders(window_.get());
-  const int scale = machine::ScaleThatFits(usable.w - borders.left - borders.right,
-                                           usable.h - borders.top - borders.bottom);
+  const int scale = run_files::ScaleThatFits(usable.w - borders.left - borders.right,
+                                             usable.h - borders.top - borders.bottom);
   const int width = kPictureUnitWidth * scale;
   const int height = kPictureUnitHeight * scale;
   int shownWidth = 0;

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "hosts/sdl/picture_layout.h"
+#include "hosts/run_files/picture_layout.h"
 #include "hosts/sdl/sdl_video.h"
 #include "png/indexed_png.h"
 
 namespace velmor::sdl {
 namespace {
 
-using machine::kScreenColumns;
-using machine::kScreenRows;
+using run_files::kScreenColumns;
+using run_files::kScreenRows;
 
 // The texture's pixels: the format of a window's frame buffer on every
 // common desktop, so the software renderer copies without converting, and
@@ -71,29 +71,29 @@ void WindowPicture::Present() {
   SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
   // Where the picture goes, and how the texture's rows and columns stand
   // for the screen's.
-  machine::PictureRect target;
+  run_files::PictureRect target;
   int textureWidth = kScreenColumns;
   int rows = 0;
   int across = 1;  // texture columns per screen column
   int down = 0;    // sharp: texture rows per screen row; 0: nearest's uneven rows
   if (scaling_ == Scaling::Sharp) {
-    const machine::SharpLayout layout = machine::LayOutSharpPicture(outputWidth, outputHeight);
+    const run_files::SharpLayout layout = run_files::LayOutSharpPicture(outputWidth, outputHeight);
     target = layout.rect;
     across = layout.scaleAcross;
     down = layout.scaleDown;
     textureWidth = kScreenColumns * across;
     rows = kScreenRows * down;
   } else {
-    const machine::PictureLayout layout = machine::LayOutPicture(outputWidth, outputHeight);
+    const run_files::PictureLayout layout = run_files::LayOutPicture(outputWidth, outputHeight);
     target = layout.rect;
     // Too small a window for a whole scale gets the 240-row picture shrunk.
-    rows = layout.scale >= 1 ? layout.rect.height : machine::kPictureUnitHeight;
+    rows = layout.scale >= 1 ? layout.rect.height : run_files::kPictureUnitHeight;
   }
   if (!texture_ || textureWidth != textureWidth_ || rows != textureRows_) {
     CreateTexture(textureWidth, rows);
   }
   auto screenRowOf = [&](int textureRow) {
-    return down > 0 ? textureRow / down : machine::RowOfPicture(textureRow, rows);
+    return down > 0 ? textureRow / down : run_files::RowOfPicture(textureRow, rows);
   };
 
   // The screen rows that differ from what the window shows.

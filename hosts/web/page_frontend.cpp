@@ -5,11 +5,24 @@
 #include <cmath>
 
 #include "hosts/run_files/key_script.h"
-#include "hosts/sdl/picture_layout.h"
+#include "hosts/run_files/picture_layout.h"
 #include "hosts/web/page_calls.h"
 #include "png/indexed_png.h"
 
-namespace velmor::machine {
+namespace velmor::web {
+
+using machine::Screen;
+using machine::ScreenState;
+using machine::StopRequested;
+using run_files::KeyOfToken;
+using run_files::kScreenColumns;
+using run_files::kScreenRows;
+using run_files::kSecondsPerDay;
+using run_files::LayOutPicture;
+using run_files::PictureLayout;
+using run_files::PictureRect;
+using run_files::RowOfPicture;
+
 namespace {
 
 // Room for the longest name of a key page.js sends ("backspace").
@@ -79,4 +92,4 @@ void PageFrontend::Present() {
   velmor_page_put_picture(picture_.data(), rect.x, rect.y, rect.width, rect.height);
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::web

@@ -3,7 +3,7 @@
 // keys from the page's keyboard events (page.js queues them by name), the
 // time of day from the browser's clock at every reading, and the screen
 // painted onto the page's canvas at the largest whole scale of the 4:3
-// picture (hosts/sdl/picture_layout.h).
+// picture (hosts/run_files/picture_layout.h).
 //
 // Waiting for a key suspends the module (Asyncify) until page.js has one,
 // so a waiting game runs no code at all.
@@ -14,7 +14,9 @@
 
 #include "hosts/machine/machine.h"
 
-namespace velmor::machine {
+namespace velmor::web {
+
+using machine::Frontend;
 
 // The time of day now, seconds since midnight, 0 <= t < 86400.
 double PageTimeOfDay();
@@ -35,4 +37,4 @@ class PageFrontend : public Frontend {
   std::vector<std::uint8_t> picture_;  // RGBA of the picture's rectangle
 };
 
-}  // namespace velmor::machine
+}  // namespace velmor::web

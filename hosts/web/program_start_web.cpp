@@ -1,7 +1,7 @@
-// Starting a program from the current directory on the web page. As on the
-// desktop, the first word of the line must name a file in the current
-// directory (letter case ignored, ".exe" given or not); what runs is the
-// linked program of that name (linked_programs.h), whatever the file
+// The program service on the web page (hosts/machine/program_service.h).
+// As on the desktop, the first word of the line must name a file in the
+// current directory (letter case ignored, ".exe" given or not); what runs is
+// the linked program of that name (linked_programs.h), whatever the file
 // holds, since a page cannot run a file. It runs in the current directory
 // of drive C: (the process's working folder for the time), with a machine
 // of its own whose drive C: is that folder, on the same screen, keys and
@@ -13,20 +13,20 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/host/host.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
-#include "hosts/machine/drive.h"
-#include "hosts/machine/machine_link.h"
-#include "hosts/machine/machine_state.h"
 #include "hosts/machine/program_names.h"
+#include "hosts/machine/program_service.h"
+#include "hosts/machine/snapshot_access.h"
 #include "hosts/web/linked_programs.h"
 
-namespace velmor::machine {
+namespace velmor::web {
 namespace {
+
+using machine::Frontend;
 
 struct RunningProgram {
   std::string folderPath;  // the folder it runs in
@@ -37,7 +37,7 @@ std::optional<RunningProgram> running;
 
 const LinkedProgram* LinkedProgramNamed(std::string_view fileName) {
   for (const LinkedProgram& program : LinkedPrograms()) {
-    if (SameDosName(program.fileName, fileName)) return &program;
+    if (machine::SameDosName(program.fileName, fileName)) return &program;
   }
   return nullptr;
 }
@@ -45,18 +45,19 @@ const LinkedProgram* LinkedProgramNamed(std::string_view fileName) {
 // The linked program the word names, when its file is in the folder.
 const LinkedProgram* FindProgram(std::string_view word) {
   const LinkedProgram* program = nullptr;
-  FindProgramEntry(word, [&](const std::string& entry) {
+  machine::FindProgramEntry(word, [&](const std::string& entry) {
     program = LinkedProgramNamed(entry);
     return program != nullptr;
   });
   return program;
 }
 
-// Puts the game's machine and working folder back however the program ends.
-class ParentMachineKept {
+// The working folder put back, and the program's note of itself dropped,
+// however the program ends. Made after the game's machine is set aside,
+// so that it goes first.
+class ProgramFolderKept {
  public:
-  ParentMachineKept(const std::string& folderPath, Frontend& frontend)
-      : parent_(std::exchange(Machine(), MachineRecord{})) {
+  ProgramFolderKept(const std::string& folderPath, Frontend& frontend) {
     char* folder = getcwd(nullptr, 0);
     if (folder != nullptr) {
       workingFolder_ = folder;
@@ -64,38 +65,33 @@ class ParentMachineKept {
     }
     running = RunningProgram{folderPath, &frontend};
   }
-  ParentMachineKept(const ParentMachineKept&) = delete;
-  ParentMachineKept& operator=(const ParentMachineKept&) = delete;
-  ~ParentMachineKept() {
+  ProgramFolderKept(const ProgramFolderKept&) = delete;
+  ProgramFolderKept& operator=(const ProgramFolderKept&) = delete;
+  ~ProgramFolderKept() {
     running.reset();
-    try {
-      CloseAllFiles();
-    } catch (const HostError&) {
-      // The program's own files: its failure to write them is its own.
-    }
-    Machine() = std::move(parent_);
-    drive::Mount(parentDrive_);
     if (!workingFolder_.empty() && chdir(workingFolder_.c_str()) != 0) {
       // The folder was there when the program started; nothing removes it.
     }
   }
 
  private:
-  MachineRecord parent_;
-  std::filesystem::path parentDrive_ = drive::MountedFolder();
   std::string workingFolder_;
 };
 
 }  // namespace
+}  // namespace velmor::web
+
+namespace velmor::machine {
 
 bool StartProgram(std::string_view line) {
   std::vector<std::string> words = SplitWords(line);
   if (words.empty()) return false;
-  const LinkedProgram* program = FindProgram(words.front());
+  const web::LinkedProgram* program = web::FindProgram(words.front());
   if (program == nullptr) return false;
-  const std::string folderPath = LinuxFolderPath(Machine().currentFolder);
+  const std::string folderPath = LinuxFolderPath(CurrentFolder());
   Frontend& frontend = TheFrontend();
-  ParentMachineKept kept(folderPath, frontend);
+  const MachineSetAside gameMachine;
+  const web::ProgramFolderKept folder(folderPath, frontend);
   if (chdir(folderPath.c_str()) != 0) {
     // As on the desktop: a program that cannot be started in its folder is
     // not started (the message goes to the game's screen, after the return).
@@ -107,11 +103,11 @@ bool StartProgram(std::string_view line) {
 }
 
 bool AttachToParentMachine(std::string& why) {
-  if (!running) {
+  if (!web::running) {
     why = "not started by the game (it runs on the game's screen and keyboard)";
     return false;
   }
-  StartMachineOnScreen(MachineConfig{running->folderPath}, *running->frontend);
+  StartMachineOnScreen(MachineConfig{web::running->folderPath}, *web::running->frontend);
   return true;
 }
 

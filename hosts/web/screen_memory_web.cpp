@@ -1,18 +1,16 @@
-// The screen record on the web page. A program started through RunCommand
-// runs in the same module (program_start_web.cpp), so the one record in
-// this process's memory is already shared: no memory file is needed.
+// The screen record on the web page (hosts/machine/program_service.h). A
+// program started through RunCommand runs in the same module
+// (program_start_web.cpp), so the one record in this process's memory is
+// already shared: no memory file is needed.
 
-#include "hosts/machine/machine_state.h"
+#include "hosts/machine/program_service.h"
 
-namespace velmor::machine {
+namespace velmor::web {
 namespace {
 
-ScreenState screen;
+machine::ScreenState screen;
 
 }  // namespace
+}  // namespace velmor::web
 
-ScreenState& SharedScreen() { return screen; }
-
-bool AdoptParentScreen(int) { return false; }
-
-}  // namespace velmor::machine
+velmor::machine::ScreenState& velmor::machine::SharedScreen() { return web::screen; }

@@ -10,11 +10,14 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/machine/screen_memory.h"
+#include "hosts/linux/programs/screen_memory.h"
 #include "tests/support/case_name.h"
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
 namespace {
+
+using machine::kTextColumns;
+using machine::kTextRows;
 
 std::vector<std::uint8_t> BytesOf(const ScreenState& screen) {
   std::vector<std::uint8_t> bytes(sizeof screen);
@@ -96,4 +99,4 @@ TEST(SharedScreenRecord, ComponentsKeepTheirLowSixBitsAndAnyWrapByteSetsTheFlag)
 }
 
 }  // namespace
-}  // namespace velmor::machine
+}  // namespace velmor::linux_programs

@@ -14,12 +14,17 @@ import {
 } from './page_harness.mjs';
 import { fixtureZip } from './zip_fixture.mjs';
 
+// A build made without scripts/web.sh has no page to play: the test is
+// skipped with its reason (CTest's SKIP_REGULAR_EXPRESSION matches this line).
+if (!fs.existsSync(path.join(settings.page, 'velmor.js'))) {
+  console.log(`WebPage skipped: no page in ${settings.page} (scripts/web.sh builds it)`);
+  process.exit(0);
+}
+
 let browser;
 let site;
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(settings.page, 'index.html')),
-            `no page in ${settings.page}: scripts/web.sh builds it`);
   browser = await launchBrowser();
   site = await serve(settings.page);
 });
@@ -300,6 +305,14 @@ describe('a world from a zip file', () => {
     {name: 'an entry longer than its directory says', bytes: () => fixtureZip([
       {name: 'velmor/portal.dat', data: '\0'.repeat(1 << 20), deflate: true, declaredSize: 100}]),
      drive: (folder) => emptyDrive(folder), status: /cannot be read: velmor\/portal\.dat is damaged/},
+    // Read at once, not folder by folder from the top for every folder.
+    {name: 'an entry 4000 folders deep', bytes: () => fixtureZip([
+      {name: 'velmor/portal.dat', data: '//frst1\r\n\\\\\r\n'},
+      {name: 'velmor/' + 'a/'.repeat(4000) + 'deep.txt', data: 'x'}]),
+     drive: (folder) => emptyDrive(folder), status: /cannot be read: velmor\/a\/a\/.*\.\.\. lies more than 32 folders deep/},
+    {name: 'a file and a folder of the same name', bytes: () => fixtureZip([
+      {name: 'velmor/maps', data: 'x'}, {name: 'velmor/maps/frst1.map', data: 'x'}]),
+     drive: (folder) => emptyDrive(folder), status: /cannot be read: maps is both a file and a folder/},
   ];
   for (const { name, bytes, drive, status } of broken) {
     test(`the error report for ${name}`, async () => {

@@ -14,13 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/linux/programs/machine_link.h"
+#include "hosts/linux/programs/screen_memory.h"
 #include "hosts/machine/drive.h"
-#include "hosts/machine/machine_link.h"
-#include "hosts/machine/machine_state.h"
-#include "hosts/machine/screen_memory.h"
+#include "hosts/machine/program_service.h"
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
 namespace {
+
+using machine::StopRequested;
 
 std::optional<int> DescriptorFrom(const char* variable) {
   const char* text = std::getenv(variable);
@@ -117,14 +119,22 @@ class ParentFrontend : public Frontend {
 std::unique_ptr<ParentFrontend> parentFrontend;
 
 }  // namespace
+}  // namespace velmor::linux_programs
+
+namespace velmor::machine {
+
+using linux_programs::AdoptParentScreen;
+using linux_programs::kLinkFdVariable;
+using linux_programs::kScreenFdVariable;
+using linux_programs::ParentFrontend;
 
 bool AttachToParentMachine(std::string& why) {
   if (std::getenv(kLinkFdVariable) == nullptr && std::getenv(kScreenFdVariable) == nullptr) {
     why = "not started by the game (it runs on the game's screen and keyboard)";
     return false;
   }
-  const std::optional<int> socket = DescriptorFrom(kLinkFdVariable);
-  const std::optional<int> screen = DescriptorFrom(kScreenFdVariable);
+  const std::optional<int> socket = linux_programs::DescriptorFrom(kLinkFdVariable);
+  const std::optional<int> screen = linux_programs::DescriptorFrom(kScreenFdVariable);
   if (!socket || !screen) {
     why = std::string(socket ? kScreenFdVariable : kLinkFdVariable) +
           " does not name an open descriptor";
@@ -138,19 +148,20 @@ bool AttachToParentMachine(std::string& why) {
   // Neither is passed on to programs this one might start.
   fcntl(*socket, F_SETFD, FD_CLOEXEC);
   fcntl(*screen, F_SETFD, FD_CLOEXEC);
-  parentFrontend = std::make_unique<ParentFrontend>(*socket);
+  linux_programs::parentFrontend = std::make_unique<ParentFrontend>(*socket);
   // Where the game's folder may not be written to, this program's files go
   // to the overlay the game names for it, as the game's own do.
   if (const char* overlay = std::getenv(drive::kOverlayFolderVariable); overlay && *overlay) {
     drive::SetOverlay(drive::OverlaySetup{overlay, true, true, {}});
   }
   std::error_code ignored;
-  StartMachineOnScreen(MachineConfig{std::filesystem::current_path(ignored)}, *parentFrontend);
+  StartMachineOnScreen(MachineConfig{std::filesystem::current_path(ignored)},
+                       *linux_programs::parentFrontend);
   return true;
 }
 
 void DetachFromParentMachine() {
-  if (parentFrontend) parentFrontend->Close();
+  if (linux_programs::parentFrontend) linux_programs::parentFrontend->Close();
 }
 
 }  // namespace velmor::machine

@@ -1,5 +1,7 @@
 #pragma once
-// A program started through RunCommand (the battle program) runs on its
+// The link between the game and a program it starts on Linux (the
+// program service's Linux form, hosts/machine/program_service.h). A program
+// started through RunCommand (the battle program) runs on its
 // parent's machine: it draws on the parent's screen and takes its keys and
 // the time from the parent's front end, so a fight appears in the player's
 // window, or on the headless screen with keys from the same key script.
@@ -56,27 +58,17 @@
 #include <string>
 #include <vector>
 
-namespace velmor::machine {
+#include "hosts/machine/machine.h"
+
+namespace velmor::linux_programs {
+
+using machine::Frontend;
+using machine::ScreenState;
 
 // The link's socket keeps the name it has always had: battle programs built
 // before carry it, and "host" here is the game's machine they join.
 inline constexpr const char* kLinkFdVariable = "VELMOR_HOST_FD";
 inline constexpr const char* kScreenFdVariable = "VELMOR_SCREEN_FD";
-
-// --- The child's side --------------------------------------------------
-
-// When the environment names a parent machine: maps the parent's screen and
-// starts this process's machine on it, with a front end that forwards keys,
-// clock and screen changes to the parent. Drive C: is the current folder,
-// which is the folder the parent started the program in. The screen is
-// neither cleared nor reset. False, with the reason in one line in `why`
-// and nothing changed, when the variables are missing or do not name what
-// the parent gives (a socket, and a sealed screen record: screen_memory.h).
-bool AttachToParentMachine(std::string& why);
-
-// Sends any screen change still gathered and closes the link. The parent's
-// RunCommand returns once the process has also ended.
-void DetachFromParentMachine();
 
 // --- The parent's side (used by RunCommand) ----------------------------
 
@@ -109,4 +101,4 @@ void KeepLinkAcrossExec(const ChildLink& link);
 // closes the link and rethrows.
 int ServeChild(ChildLink& link, pid_t child);
 
-}  // namespace velmor::machine
+}  // namespace velmor::linux_programs

@@ -1,7 +1,7 @@
 // The web page's program: the game on the page's machine, run again and
 // again, each time on the world page.js has placed on the module's drive
 // (the bundled one, or one the player chose). The battle program is linked
-// in (linked_programs.h).
+// in (hosts/web/linked_programs.h) and runs through its entry.
 
 #include <emscripten/emscripten.h>
 
@@ -11,27 +11,26 @@
 #include <string>
 
 #include "app/game_run.h"
+#include "battle/battle_program.h"
 #include "hosts/machine/run_end.h"
 #include "hosts/run_files/screenshot.h"
 #include "hosts/web/linked_programs.h"
 #include "hosts/web/page_calls.h"
 #include "hosts/web/page_frontend.h"
 
-// battle.exe's main, compiled under this name for the page (hosts/web/CMakeLists.txt).
-int VelmorBattleMain();
-
-namespace velmor::machine {
+namespace velmor::web {
 
 std::span<const LinkedProgram> LinkedPrograms() {
-  static constexpr std::array<LinkedProgram, 1> kPrograms{{{"battle.exe", &VelmorBattleMain}}};
+  static constexpr std::array<LinkedProgram, 1> kPrograms{
+      {{"battle.exe", &battle::RunBattleProgram}}};
   return kPrograms;
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::web
 
 namespace {
 
-velmor::machine::PageFrontend* frontend = nullptr;
+velmor::web::PageFrontend* frontend = nullptr;
 
 constexpr int kDriveBytes = 1024;
 constexpr const char* kScreenshotPath = "/screenshot.png";  // page.js reads it there
@@ -68,7 +67,7 @@ EMSCRIPTEN_KEEPALIVE void velmor_repaint() {
 
 int main() {
   for (;;) {
-    velmor::machine::PageFrontend page;
+    velmor::web::PageFrontend page;
     frontend = &page;
     const velmor::machine::MachineConfig config{NextDrive()};
     const velmor::RunOutcome outcome = velmor::PlayGame(config, page);

@@ -9,7 +9,7 @@
 // wide; rows are 6N/5 tall on average, each screen row covering the output
 // rows whose centres fall in it (RowOfPicture).
 
-namespace velmor::machine {
+namespace velmor::run_files {
 
 inline constexpr int kScreenColumns = 320;
 inline constexpr int kScreenRows = 200;
@@ -56,4 +56,4 @@ SharpLayout LayOutSharpPicture(int outputWidth, int outputHeight);
 // the window's size at start-up when --scale does not give one.
 int ScaleThatFits(int width, int height);
 
-}  // namespace velmor::machine
+}  // namespace velmor::run_files

@@ -1,7 +1,7 @@
 // The screen record: this process's own, or, in a program attached to its
 // parent's machine, the parent's shared copy mapped MAP_SHARED.
 
-#include "hosts/machine/screen_memory.h"
+#include "hosts/linux/programs/screen_memory.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,9 +15,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "hosts/machine/machine_state.h"
+#include "hosts/machine/program_service.h"
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
+
+using machine::kTextColumns;
+using machine::kTextRows;
+
 namespace {
 
 // Another process reads and writes the record as bytes: it must be plain
@@ -27,10 +31,6 @@ static_assert(std::is_standard_layout_v<ScreenState>);
 
 constexpr std::size_t kRecordBytes = sizeof(ScreenState);
 constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
-
-ScreenState ownScreen;
-// The parent's pages once adopted; else our own record.
-ScreenState* screen = &ownScreen;
 
 template <typename Field>
 Field FieldAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -67,9 +67,11 @@ bool ReadWholeAt(int fd, void* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
+// The parent's pages once adopted; else our own record.
+ScreenState ownScreen;
+ScreenState* screen = &ownScreen;
 
-ScreenState& SharedScreen() { return *screen; }
+}  // namespace
 
 ScreenState CheckedScreen(std::span<const std::uint8_t> bytes) {
   ScreenState checked;
@@ -142,4 +144,10 @@ bool AdoptParentScreen(int fd, std::string& why) {
   return true;
 }
 
-}  // namespace velmor::machine
+ScreenState& TheScreen() { return *screen; }
+
+}  // namespace velmor::linux_programs
+
+velmor::machine::ScreenState& velmor::machine::SharedScreen() {
+  return linux_programs::TheScreen();
+}

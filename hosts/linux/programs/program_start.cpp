@@ -2,11 +2,22 @@
 // line names a regular, executable file there (letter case ignored, ".exe"
 // given or not) that is an ELF binary or a "#!" script. It runs as a child
 // process in the current directory with the line's other words as its
-// arguments, started with execv (no shell), in a process group of its own,
-// and is waited for; its exit status changes nothing (a failure is told on
+// arguments, started with no shell, in a process group of its own, and is
+// waited for; its exit status changes nothing (a failure is told on
 // standard error). It shares our standard input, output and error, and
 // through the machine link (machine_link.h) our screen, keys and clock:
 // while it runs, RunCommand serves its requests.
+//
+// The folder and the program are both opened through the folder the
+// machine holds on the drive, and the child starts from those descriptors
+// (fchdir, then fexecve or execveat), never from a path: a drive folder
+// moved away and replaced by a link while the game runs cannot make the
+// game start the other folder's program. An ELF binary is started from its
+// own descriptor (closed by the exec). A script's interpreter opens the
+// script by name, so a script is started by its name in the folder's
+// descriptor, which it inherits: the name it sees, /dev/fd/N/NAME, leads
+// back to the held folder, and a script that finds its neighbours from it
+// (the installed world's launcher) finds the held folder's.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -21,43 +32,105 @@
 #include <iostream>
 
 #include "game/host/host.h"
-#include "hosts/machine/child_group.h"
+#include "hosts/linux/programs/child_group.h"
+#include "hosts/linux/programs/machine_link.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
 #include "hosts/machine/drive.h"
 #include "hosts/machine/file_size_signal.h"
 #include "hosts/machine/linux_errors.h"
-#include "hosts/machine/machine_link.h"
-#include "hosts/machine/machine_state.h"
 #include "hosts/machine/program_names.h"
+#include "hosts/machine/program_service.h"
+#include "hosts/machine/snapshot_access.h"
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
 namespace {
+
+using machine::FindProgramEntry;
+using machine::RaiseErrno;
 
 constexpr std::string_view kElfMagic = "\177ELF";
 constexpr std::string_view kScriptMagic = "#!";
 
-bool StartsLikeAProgram(const std::string& linuxPath) {
-  const int fd = open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+enum class ProgramKind { Binary, Script };
+
+// A program of the current folder, opened through the held drive folder,
+// ready for the child to start.
+class OpenedProgram {
+ public:
+  OpenedProgram() = default;
+  ~OpenedProgram() {
+    for (const int fd : {folder, file}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  OpenedProgram(const OpenedProgram&) = delete;
+  OpenedProgram& operator=(const OpenedProgram&) = delete;
+
+  int folder = -1;   // the current folder (O_PATH)
+  int file = -1;     // the program (read-only)
+  std::string name;  // its Linux name in the folder
+  ProgramKind kind = ProgramKind::Binary;
+};
+
+std::optional<ProgramKind> KindOf(int fd) {
   std::array<char, 4> start{};
-  const ssize_t got = read(fd, start.data(), start.size());
-  close(fd);
+  ssize_t got;
+  do {
+    got = pread(fd, start.data(), start.size(), 0);
+  } while (got < 0 && errno == EINTR);
   const std::string_view bytes(start.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes.starts_with(kElfMagic) || bytes.starts_with(kScriptMagic);
+  if (bytes.starts_with(kElfMagic)) return ProgramKind::Binary;
+  if (bytes.starts_with(kScriptMagic)) return ProgramKind::Script;
+  return std::nullopt;
 }
 
-bool IsRunnable(const std::string& linuxPath) {
+// Takes `entry` of the current folder into `program` when it is a regular,
+// executable ELF binary or script on the drive.
+bool TakeIfRunnable(const std::string& entry, OpenedProgram& program) {
+  std::vector<std::string> names = machine::CurrentFolder();
+  names.push_back(entry);
+  // Non-blocking, so that a FIFO planted under the name cannot hold the open.
+  const int fd = drive::Open(names, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
   struct stat status {};
-  return stat(linuxPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         access(linuxPath.c_str(), X_OK) == 0 && StartsLikeAProgram(linuxPath);
+  std::optional<ProgramKind> kind;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      faccessat(program.folder, entry.c_str(), X_OK, 0) == 0) {
+    kind = KindOf(fd);
+  }
+  if (!kind) {
+    close(fd);
+    return false;
+  }
+  program.file = fd;
+  program.name = entry;
+  program.kind = *kind;
+  return true;
 }
 
-// The Linux name of the program `word` names in the current directory.
-std::optional<std::string> FindProgram(std::string_view word) {
-  const std::string folderPath = LinuxFolderPath(Machine().currentFolder);
-  return FindProgramEntry(
-      word, [&](const std::string& entry) { return IsRunnable(folderPath + "/" + entry); });
+// The program `word` names in the current directory, opened; false when
+// there is none.
+bool FindProgram(std::string_view word, OpenedProgram& program) {
+  program.folder = machine::OpenCurrentFolder(O_PATH | O_CLOEXEC);
+  if (program.folder < 0 && (errno == EMFILE || errno == ENFILE)) RaiseErrno(errno);
+  return FindProgramEntry(word,
+                          [&](const std::string& entry) {
+                            return program.folder >= 0 && TakeIfRunnable(entry, program);
+                          })
+      .has_value();
+}
+
+// In the child: starts the program from its descriptors, as the top of this
+// file says. Returns only when the exec failed. Async-signal-safe.
+void StartFromDescriptors(const OpenedProgram& program, char* const argv[], char* const envp[]) {
+  if (fchdir(program.folder) != 0) return;
+  if (program.kind == ProgramKind::Binary) {
+    fexecve(program.file, argv, envp);
+    return;
+  }
+  if (fcntl(program.folder, F_SETFD, 0) != 0) return;
+  execveat(program.folder, program.name.c_str(), argv, envp, 0);
 }
 
 // A program that failed says so on standard error, so that what the game
@@ -80,8 +153,7 @@ void TellHowItEnded(const std::string& name, int status) {
 // Runs the program and waits for it. False when it could not be started.
 // What the start needs and cannot have (descriptors, memory, a process) is
 // the host's error.
-bool RunChild(const std::string& folderPath, const std::string& programPath,
-              const std::string& name, std::vector<std::string> arguments) {
+bool RunChild(const OpenedProgram& program, std::vector<std::string> arguments) {
   // Everything the child needs is made before fork: between fork and exec
   // only async-signal-safe calls are made.
   std::vector<char*> argv;
@@ -92,7 +164,7 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
   const std::string overlayPrefix = std::string(drive::kOverlayFolderVariable) + "=";
   std::erase_if(environment,
                 [&](const std::string& entry) { return entry.starts_with(overlayPrefix); });
-  if (std::optional<std::string> overlay = drive::OverlayFolderFor(Machine().currentFolder)) {
+  if (std::optional<std::string> overlay = drive::OverlayFolderFor(machine::CurrentFolder())) {
     environment.push_back(overlayPrefix + *overlay);
   }
   std::vector<char*> envp;
@@ -121,10 +193,10 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
     // check covers a game that ended before the request was made.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
-    RestoreFileSizeSignal();
+    machine::RestoreFileSizeSignal();
     sigprocmask(SIG_SETMASK, &endsWithUs.MaskBefore(), nullptr);
     KeepLinkAcrossExec(link);
-    if (chdir(folderPath.c_str()) == 0) execve(programPath.c_str(), argv.data(), envp.data());
+    StartFromDescriptors(program, argv.data(), envp.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t ignored = write(report[1], &error, sizeof error);
     _exit(127);
@@ -149,17 +221,17 @@ bool RunChild(const std::string& folderPath, const std::string& programPath,
     }
     return false;
   }
-  TellHowItEnded(name, ServeChild(link, child));
+  TellHowItEnded(program.name, ServeChild(link, child));
   return true;
 }
 
-// Starting a program takes five descriptors at once (a look at the file,
-// the link's two ends, the start's report pipe). Without them the start
+// Starting a program takes seven descriptors at once (the folder, the
+// program, the link's two ends and its screen, the start's report pipe). Without them the start
 // would fail in a way that looks like a missing program, and the game would
 // go on to report the answer file as missing; it is "Too many files", as a
 // DOS program out of file handles heard it.
 void RequireDescriptorsForAStart() {
-  constexpr int kNeeded = 5;
+  constexpr int kNeeded = 7;
   std::array<int, kNeeded> probes{};
   int got = 0;
   for (; got < kNeeded; ++got) {
@@ -172,19 +244,18 @@ void RequireDescriptorsForAStart() {
 }
 
 }  // namespace
+}  // namespace velmor::linux_programs
 
-bool StartProgram(std::string_view line) {
+bool velmor::machine::StartProgram(std::string_view line) {
+  using namespace linux_programs;
+  using machine::PrintLine;
+  using machine::SplitWords;
   std::vector<std::string> words = SplitWords(line);
   if (words.empty()) return false;
   RequireDescriptorsForAStart();
-  std::optional<std::string> program = FindProgram(words.front());
-  if (!program) return false;
-  const std::string folderPath = LinuxFolderPath(Machine().currentFolder);
-  words.front() = *program;
-  if (!RunChild(folderPath, folderPath + "/" + *program, *program, std::move(words))) {
-    PrintLine("Bad command or file name");
-  }
+  OpenedProgram program;
+  if (!FindProgram(words.front(), program)) return false;
+  words.front() = program.name;
+  if (!RunChild(program, std::move(words))) PrintLine("Bad command or file name");
   return true;
 }
-
-}  // namespace velmor::machine

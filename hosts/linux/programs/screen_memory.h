@@ -11,7 +11,13 @@
 
 #include "hosts/machine/machine.h"
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
+
+using machine::ScreenState;
+
+// This process's screen record: its own, or the parent's once adopted.
+// It is the machine's SharedScreen (hosts/machine/program_service.h).
+ScreenState& TheScreen();
 
 // A memfd holding a copy of our screen record, of the record's size and
 // sealed so that no process can shrink or grow it (nobody's mapping of it
@@ -38,4 +44,4 @@ ScreenState CheckedScreen(std::span<const std::uint8_t> bytes);
 // size is sealed.
 bool AdoptParentScreen(int fd, std::string& why);
 
-}  // namespace velmor::machine
+}  // namespace velmor::linux_programs

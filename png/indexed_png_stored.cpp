@@ -1,4 +1,5 @@
-// Indexed PNG files for the web page, which has no libpng: the same chunks
+// Indexed PNG files for the web page, which has no libpng (png/CMakeLists.txt
+// takes this file there in place of indexed_png.cpp): the same chunks
 // as the desktop's writer (IHDR, PLTE, pHYs, IDAT, IEND), with the image
 // data in stored (uncompressed) deflate blocks. Any PNG reader sees the
 // same pixels and palette; the page's screenshots are 64 KB larger than

@@ -15,16 +15,22 @@
 #include <cstring>
 #include <string_view>
 
-#include "hosts/machine/child_group.h"
+#include "hosts/linux/programs/child_group.h"
+#include "hosts/linux/programs/machine_link.h"
+#include "hosts/linux/programs/screen_memory.h"
 #include "hosts/machine/linux_errors.h"
-#include "hosts/machine/machine_link.h"
-#include "hosts/machine/machine_state.h"
-#include "hosts/machine/screen_memory.h"
+#include "hosts/machine/program_service.h"
 #include "hosts/machine/snapshot_access.h"
 
 extern char** environ;
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
+
+using machine::ChildProgramScope;
+using machine::RaiseErrno;
+using machine::ScreenWasChanged;
+using machine::TheFrontend;
+
 namespace {
 
 // How long a child asked to stop may take before it is killed.
@@ -240,4 +246,4 @@ int ServeChild(ChildLink& link, pid_t child) {
   return status;
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::linux_programs

@@ -1,8 +1,8 @@
-#include "hosts/sdl/picture_layout.h"
+#include "hosts/run_files/picture_layout.h"
 
 #include <algorithm>
 
-namespace velmor::machine {
+namespace velmor::run_files {
 
 PictureLayout LayOutPicture(int outputWidth, int outputHeight) {
   PictureLayout layout;
@@ -56,4 +56,4 @@ int ScaleThatFits(int width, int height) {
   return std::max(1, std::min(width / kPictureUnitWidth, height / kPictureUnitHeight));
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::run_files

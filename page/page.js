@@ -184,7 +184,7 @@
     } catch (error) {
       // Nothing of a zip that failed half-way is played: a drive of its own,
       // empty.
-      problem = 'cannot be read: ' + (error.message || 'a file and a folder of the same name');
+      problem = 'cannot be read: ' + error.message;
       drive = newDrive();
       module.FS.mkdirTree(drive + '/velmor');
     }

@@ -11,6 +11,9 @@ var VelmorZip = (function () {
   // world, far below what a page can hold.
   var kMaxTotalBytes = 64 * 1024 * 1024;
   var kMaxEntries = 20000;
+  // The most folders an entry's name may pass through: a world needs three
+  // or four, and the game names no file more than a few folders down.
+  var kMaxFolders = 32;
 
   function fail(why) { throw new Error(why); }
 
@@ -150,7 +153,9 @@ var VelmorZip = (function () {
 
   // Writes the entries as DRIVE/velmor. A zip whose every entry lies in one
   // folder holds the game directory as that folder; otherwise its top is
-  // the game directory. Returns the names left out.
+  // the game directory. Each folder is made once, from the folder above it.
+  // Returns the names left out; throws, having made nothing, for an entry
+  // too many folders deep or a name that is both a file and a folder.
   function place(FS, drive, entries) {
     var items = [];
     var skipped = [];
@@ -164,19 +169,47 @@ var VelmorZip = (function () {
     var wrapped = top !== null && items.every(function (item) {
       return item.parts[0] === top && (item.entry.directory || item.parts.length > 1);
     });
-    var game = drive + '/velmor';
-    FS.mkdirTree(game);
+
+    // What each name below the game directory is, checked before anything
+    // is made: 'folder' or 'file'.
+    var kinds = new Map();
+    var folders = [];
+    var placed = [];
+    function claim(name, kind) {
+      var known = kinds.get(name);
+      if (known !== undefined && known !== kind) fail(name + ' is both a file and a folder');
+      if (known === undefined) {
+        kinds.set(name, kind);
+        if (kind === 'folder') folders.push(name);
+      }
+    }
     items.forEach(function (item) {
       var parts = wrapped ? item.parts.slice(1) : item.parts;
       if (parts.length === 0) return;
-      var path = game + '/' + parts.join('/');
-      if (item.entry.directory) {
-        FS.mkdirTree(path);
-        return;
+      var folderCount = item.entry.directory ? parts.length : parts.length - 1;
+      if (item.parts.length - parts.length + folderCount > kMaxFolders) {
+        var shown = item.entry.name.length > 60 ? item.entry.name.slice(0, 60) + '...' : item.entry.name;
+        fail(shown + ' lies more than ' + kMaxFolders + ' folders deep');
       }
-      FS.mkdirTree(game + (parts.length > 1 ? '/' + parts.slice(0, -1).join('/') : ''));
-      FS.writeFile(path, item.entry.data);
-      FS.utime(path, item.entry.mtimeMs, item.entry.mtimeMs);
+      var name = '';
+      for (var i = 0; i < folderCount; ++i) {
+        name += (i > 0 ? '/' : '') + parts[i];
+        claim(name, 'folder');
+      }
+      if (item.entry.directory) return;
+      name = parts.join('/');
+      claim(name, 'file');
+      placed.push({name: name, entry: item.entry});
+    });
+
+    var game = drive + '/velmor';
+    FS.mkdirTree(game);
+    // A folder comes after the folder above it in this list.
+    folders.forEach(function (name) { FS.mkdir(game + '/' + name); });
+    placed.forEach(function (file) {
+      var path = game + '/' + file.name;
+      FS.writeFile(path, file.entry.data);
+      FS.utime(path, file.entry.mtimeMs, file.entry.mtimeMs);
     });
     return skipped;
   }

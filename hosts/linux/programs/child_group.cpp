@@ -1,8 +1,8 @@
-#include "hosts/machine/child_group.h"
+#include "hosts/linux/programs/child_group.h"
 
 #include <array>
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
 namespace {
 
 constexpr std::array<int, 4> kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
@@ -68,4 +68,4 @@ GroupEndsWithUs::~GroupEndsWithUs() {
   if (held_) sigprocmask(SIG_SETMASK, &maskBefore_, nullptr);
 }
 
-}  // namespace velmor::machine
+}  // namespace velmor::linux_programs

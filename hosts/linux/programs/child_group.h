@@ -8,7 +8,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
-namespace velmor::machine {
+namespace velmor::linux_programs {
 
 class GroupEndsWithUs {
  public:
@@ -35,4 +35,4 @@ class GroupEndsWithUs {
 // The group `group`, and its first process should it have left the group.
 void SignalGroup(pid_t group, int signalNumber);
 
-}  // namespace velmor::machine
+}  // namespace velmor::linux_programs

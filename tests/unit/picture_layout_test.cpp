@@ -1,15 +1,15 @@
 // Where the window puts the 320x200 screen: the largest whole scale of the
-// 4:3 picture, centred, and which screen row each output row shows.
-#if VELMOR_HAVE_SDL
+// 4:3 picture, centred, and which screen row each output row shows (the
+// page's canvas takes the same rule).
+
+#include "hosts/run_files/picture_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/picture_layout.h"
-
-namespace velmor::machine {
+namespace velmor::run_files {
 namespace {
 
 struct LayoutCase {
@@ -119,6 +119,4 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, LayOutSharpPictureTest,
                          });
 
 }  // namespace
-}  // namespace velmor::machine
-
-#endif  // VELMOR_HAVE_SDL
+}  // namespace velmor::run_files
