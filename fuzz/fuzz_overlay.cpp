@@ -8,6 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,16 @@ void Plant(FuzzedDataProvider& input) {
                                  "hero.rec", "frst1.map", "portal.dat", "tiles", "maps", "velmor"});
   const fs::path at = (Mirror() / relative).lexically_normal();
   std::error_code error;
+  // The plants are laid by this harness, not by the game: one that would go
+  // through a link planted before (out of the overlay) or over one is left
+  // out, so that only the game's own calls can touch what lies outside.
+  const fs::path overlay = fs::weakly_canonical(OverlayFolder(), error);
+  const fs::path parent = fs::weakly_canonical(at.parent_path(), error);
+  if (error || std::mismatch(overlay.begin(), overlay.end(), parent.begin(), parent.end()).first !=
+                   overlay.end()) {
+    return;
+  }
+  if (fs::is_symlink(at, error)) return;
   fs::create_directories(at.parent_path(), error);
   switch (input.ConsumeIntegralInRange(0, 5)) {
     case 0:
