@@ -8,8 +8,10 @@ namespace velmor {
 namespace {
 
 // The low eight bits of the rounded component, as the data port takes it.
+// The component is stored as a single first, so one beyond its range stops
+// the program with "Overflow" as every other number of the files does.
 int PortValue(double component) {
-  const double rounded = RoundHalfEven(component);
+  const double rounded = RoundHalfEven(ToNumber(component));
   if (!(rounded > -2147483648.0 && rounded < 2147483648.0)) return 0;
   return static_cast<int>(static_cast<long long>(rounded) & 0xFF);
 }

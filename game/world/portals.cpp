@@ -47,9 +47,9 @@ HeroPlace LandingOf(const std::string& directive, HeroPlace arrival) {
     auto field = [&](std::size_t from, std::size_t length) {
       return from - 1 < directive.size() ? directive.substr(from - 1, length) : std::string();
     };
-    hero.row = static_cast<Number>(ParseNumber(field(7, 2)));
-    hero.column = static_cast<Number>(ParseNumber(field(9, 2)));
-    hero.facing = static_cast<Number>(ParseNumber(field(11, 1)));
+    hero.row = ToNumber(ParseNumber(field(7, 2)));
+    hero.column = ToNumber(ParseNumber(field(9, 2)));
+    hero.facing = ToNumber(ParseNumber(field(11, 1)));
   }
   return hero;
 }
@@ -80,9 +80,9 @@ bool HasPortalAt(int slot) {
 }
 
 Portal PortalAt(int slot) {
-  return {static_cast<Number>(ParseNumber(state.portalSlots[slot])),
-          static_cast<Number>(ParseNumber(state.portalSlots[slot + 1])),
-          state.portalSlots[slot + 2], state.portalSlots[slot + 3]};
+  return {ToNumber(ParseNumber(state.portalSlots[slot])),
+          ToNumber(ParseNumber(state.portalSlots[slot + 1])), state.portalSlots[slot + 2],
+          state.portalSlots[slot + 3]};
 }
 
 void CheckPortals() {

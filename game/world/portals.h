@@ -29,7 +29,9 @@ struct Portal {
 // empty row line, or where the table has no room for a whole portal.
 bool HasPortalAt(int slot);
 
-// The portal whose row line is in `slot` of portalSlots.
+// The portal whose row line is in `slot` of portalSlots. A row or column
+// beyond single precision stops the program with "Overflow", as every
+// stored number does.
 Portal PortalAt(int slot);
 
 // The directives' words, in capitals (a directive is compared upper-cased),

@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                       world.Map("frst1", FixtureWorld::FilledRows('.'));
                       world.File("rndbattl.dat", "//frst1\n1\n1E39\n");
                     },
+                    "Overflow"},
+        // Nor is a colour component: it is no colour with its low bits.
+        BrokenWorld{"PaletteComponentBeyondSinglePrecision",
+                    [](FixtureWorld& world) {
+                      world.Map("frst1", FixtureWorld::FilledRows('.'));
+                      world.File("colors.pal", "0,1E39,0,0\n");
+                    },
                     "Overflow"}),
     CaseName());
 

@@ -238,5 +238,30 @@ TEST(Portals, HeaderThatOnlyBeginsWithTheMapsNameIsNotItsSection) {
   EXPECT_EQ(run.State()["portalSlots"], json(std::vector<std::string>(960)));
 }
 
+// A row or a column beyond single precision is no number the game can store:
+// the first arrow key that looks at the portal stops the game with
+// "Overflow", whether the number is just past the largest single, past it by
+// a power of ten, or beyond even a double.
+class PortalBeyondSinglePrecision : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PortalBeyondSinglePrecision, StopsTheGameWithOverflowInTheRowAndInTheColumn) {
+  const std::string number = GetParam();
+  for (const std::string& portal : {number + "\n10\ncave\n\n", "6\n" + number + "\ncave\n\n"}) {
+    FixtureWorld world;
+    AddMaps(world);
+    world.Portals(Section("frst1", portal) + Section("cave", ""));
+    world.Write();
+
+    RunResult run = RunHeadless(world, "right esc");
+    EXPECT_EQ(run.exitStatus, 1) << portal << run.Describe();
+    EXPECT_EQ(run.LastErrorLine(), "Overflow") << portal << run.Describe();
+    ASSERT_TRUE(run.dump) << run.Describe();
+    EXPECT_EQ(run.dump->at("error"), "Overflow");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, PortalBeyondSinglePrecision,
+                         ::testing::Values("3.5E38", "1E39", "1E400"));
+
 }  // namespace
 }  // namespace velmor::test

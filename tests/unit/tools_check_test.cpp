@@ -514,6 +514,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "warning", "portal.dat", 2,
                   "the row \"zero\" of the portal at row 0, column 1 of frst1 is no number; the "
                   "game takes it as 0"},
+        FaultCase{"PortalRowBeyondTheGamesRange",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.insert(text.rfind("\\\\\n"), "11\n1E39\nfrst1\n\n");
+                    w.Portals(text);
+                  },
+                  "error", "portal.dat", kMud1Section + 6 * 6 + 5,
+                  "a portal of hdt1top has a row or column beyond the game's range (about "
+                  "3.4E+38); the game stops with \"Overflow\" at the first arrow key on "
+                  "hdt1top"},
         FaultCase{"BlankLineAfterASectionHeader",
                   [](FixtureWorld& w) {
                     std::string text = StoryPortals();
@@ -620,6 +630,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "colors.pal", 255,
                   "the file holds 1020 numbers; the game reads 1024 (256 colours of four) and "
                   "stops at its end"},
+        FaultCase{"PaletteComponentBeyondTheGamesRange",
+                  [](FixtureWorld& w) {
+                    std::string text;
+                    for (int i = 0; i < 256; ++i) text += i == 9 ? "0,1,1E39,3\n" : "0,1,2,3\n";
+                    w.File("colors.pal", text);
+                  },
+                  "error", "colors.pal", 10,
+                  "a colour component beyond the game's range (about 3.4E+38); the game stops "
+                  "with \"Overflow\" when it loads the palette"},
         FaultCase{"PaletteComponentAbove63",
                   [](FixtureWorld& w) {
                     std::string text;

@@ -251,6 +251,15 @@ class MapWalk {
     }
     if (!HasPortalAt(kFirstPortalSlot)) CheckBlankAfterHeader(map, header);
     for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
+      if (context_.session.Attempt([s] { PortalAt(s); })) {
+        context_.findings.Error(kPortalFile, header + s,
+                                "a portal of " + map +
+                                    " has a row or column beyond the game's range (about "
+                                    "3.4E+38); the game stops with \"Overflow\" at the first "
+                                    "arrow key on " +
+                                    map);
+        continue;
+      }
       CheckPortal(map, header, s);
     }
   }
@@ -384,7 +393,14 @@ class MapWalk {
     const std::string portal = PortalName(use.map, use.portal);
     const std::string& target = use.portal.target;
     state.currentMap = target;
-    if (context_.session.Attempt([] { LoadPortals(); })) return;  // said at the target
+    // A table that cannot be read, or holds a portal the game cannot take,
+    // is said at the target.
+    if (context_.session.Attempt([] {
+          LoadPortals();
+          for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) PortalAt(s);
+        })) {
+      return;
+    }
     // A section whose portals a blank line ends has been said; its lack of
     // a way back follows from it.
     bool wayBack = deadSections_.count(UpperCase(target)) > 0;

@@ -116,6 +116,12 @@ void CheckStartFiles(CheckContext& context) {
     context.session.Attempt([&] { numbers = NumbersOfLine((*lines)[i]); });
     for (const double number : numbers) {
       if (count == kPaletteNumbers) break;
+      if (count % 4 != 0 && context.session.Attempt([number] { ToNumber(number); })) {
+        context.findings.Error("colors.pal", static_cast<int>(i) + 1,
+                               "a colour component beyond the game's range (about 3.4E+38); "
+                               "the game stops with \"Overflow\" when it loads the palette");
+        return;
+      }
       const double component = RoundHalfEven(number);
       // The first number of each group of four is read and not used.
       if (count % 4 != 0 && (component < 0 || component > 63)) {
