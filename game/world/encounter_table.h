@@ -4,6 +4,7 @@
 // value, second value). The game and the world checker read it through the
 // readers below, so both take the same lines for the same things.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -33,12 +34,20 @@ void ReadMonster(const NextLine& next, MonsterRecord& monster);
 // that opens no section.
 std::string MapOfSection(const std::string& line);
 
-// The map of the first section of rndbattl.dat that lists a monster of
-// this name and code (exactly as the game hands them over) among its kinds,
-// as that section's header spells it; "" when none does. Every section is
-// read through with the readers above; a table that cannot be read so
-// (missing, or a section that runs past its end) stops with the host's
-// error, its file closed.
+// The map a fight against a monster of this name and code (exactly as the
+// game hands them over) is fought on, as the map's first header spells it;
+// "" when none. Each map the table has headers for is read as the game reads
+// it when it is on that map: LoadMap's counts of its sections, then
+// RandomBattle's scan with every pick the number of kinds allows, each
+// section handing over its record number pick; every other line, free text
+// and other maps' sections included, is only passed over. The first map, in
+// the order of the maps' first headers, on which a fight can meet the
+// monster is the answer. A map whose reading stops the game (a number beyond
+// the game's range, a section running past the end) holds no fight from
+// where it stops. The table is read once; a missing one stops with the
+// host's error. A table that would take more than kMostLookupReads line
+// reads to answer gives "".
+inline constexpr std::size_t kMostLookupReads = std::size_t{1} << 22;
 std::string MapListingMonster(const std::string& name, const std::string& code);
 
 // Sets monsterKinds and encounterRate from every section of currentMap; a

@@ -188,13 +188,15 @@ TEST(BattleProgram, RefusesAMalformedHandOffAndWritesNothing) {
 
 // The bundled world's fight, in its own look, and the same world without
 // its battle pictures, which fights plainly.
+// What stands before the wolf's section is passed over as the game passes it.
 struct BundledFight {
   BundledWorldCopy world;
   RunResult run;
-  explicit BundledFight(bool withBattleArt) {
+  explicit BundledFight(bool withBattleArt, const std::string& beforeTheWolf = "") {
     {
       std::ofstream encounters(world.GameDir() / "rndbattl.dat", std::ios::binary);
-      encounters << "//frst1\r\n1\r\n100\r\nGrey Wolf\r\nGW\r\n10\r\n1\r\n";
+      encounters << DosText(beforeTheWolf)
+                 << "//frst1\r\n1\r\n100\r\nGrey Wolf\r\nGW\r\n10\r\n1\r\n";
     }
     if (!withBattleArt) std::filesystem::remove_all(world.GameDir() / "battle");
     const std::filesystem::path dump = world.Root() / "dump.json";
@@ -274,6 +276,24 @@ TEST(BattleProgram, ABeatenMonsterIsShownBeatenNotAtNoHealth) {
     }
   }
 }
+
+// The backdrop is that of the region the fight is on, whatever the lines
+// before the map's section hold: free text starting with //, or another
+// map's section that the game would stop on, or whose pick runs on into the
+// wolf's section.
+class BattleBackdrop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BattleBackdrop, IsTheWoodsAfterLinesTheGamePassesOver) {
+  BundledFight fight(true, GetParam());
+  ASSERT_EQ(fight.run.exitStatus, 0) << fight.run.Describe();
+  const png::IndexedImage screen = fight.Fight();
+  EXPECT_TRUE(
+      ShowsRow(screen, ReadGrhImage(fight.world.GameDir() / "battle" / "frst.grh"), 0, 0, 124));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, BattleBackdrop,
+                         ::testing::Values("// wood\n", "//mud2\n1E39\n10\nRat\nRT\n5\n7\n",
+                                           "//mud2\n3\n10\nRat\nRT\n5\n7\n"));
 
 TEST(BattleProgram, ABundledWorldWithoutItsBattlePicturesStillFightsPlainly) {
   BundledFight fight(false);

@@ -1,6 +1,6 @@
-// Which map's encounters a monster comes from, read from rndbattl.dat
-// section by section with the game's own readers, as the battle program
-// finds the backdrop of a fight.
+// Which map a fight against a monster is fought on, read from rndbattl.dat
+// as the game reads it on each map, as the battle program finds the
+// backdrop of a fight.
 
 #include "game/world/encounter_table.h"
 
@@ -66,8 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"TheFirstOfTwoSectionsListingIt",
                     "//ug3\n1\n5\nBat\nBT\n1\n1\n//maze1\n1\n5\nBat\nBT\n1\n1\n", "Bat", "BT",
                     "ug3"},
-        ListingCase{"SectionRunningPastTheEnd", "//frst1\n3\n8\nAdder\nAD\n1\n1\n", "Bat", "BT",
-                    std::nullopt, DosError::InputPastEnd}),
+        // Lines that open no section of the map being read are passed over,
+        // free text that starts with // among them.
+        ListingCase{"AfterFreeTextStartingWithSlashes", "// wood\n//frst1\n1\n8\nAdder\nAD\n1\n1\n",
+                    "Adder", "AD", "frst1"},
+        // Another map's section that would stop the game is only passed
+        // over when the game reads for this map.
+        ListingCase{"AfterASectionCountingBeyondTheGamesRange",
+                    "//mud2\n1E39\n10\nRat\nRT\n5\n7\n//frst1\n1\n8\nAdder\nAD\n1\n1\n", "Adder",
+                    "AD", "frst1"},
+        ListingCase{"AfterASectionWhosePickRunsPastItsRecords",
+                    "//mud2\n3\n10\nRat\nRT\n5\n7\n//frst1\n1\n8\nAdder\nAD\n1\n1\n", "Adder", "AD",
+                    "frst1"},
+        // The number of kinds of the map's last section sets the pick for
+        // every section of it, so it reads into the records after the first.
+        ListingCase{"PickOfTheMapsLastSection",
+                    "//frst1\n1\n8\nAdder\nAD\n1\n1\nBat\nBT\n1\n1\n//frst1\n2\n8\n", "Bat", "BT",
+                    "frst1"},
+        // No encounter fires on a map whose rate is under 1.
+        ListingCase{"OnAMapWithoutEncounters", "//frst1\n1\n0\nAdder\nAD\n1\n1\n", "Adder", "AD",
+                    ""},
+        // A pick that runs past the end stops the game before the fight; a
+        // smaller one still fights.
+        ListingCase{"SectionRunningPastTheEnd", "//frst1\n3\n8\nAdder\nAD\n1\n1\n", "Adder", "AD",
+                    "frst1"},
+        ListingCase{"NotWhereTheGameStops", "//frst1\n1E39\n8\nAdder\nAD\n1\n1\n", "Adder", "AD",
+                    ""}),
     CaseName());
 
 TEST_F(MachineTest, AMissingEncounterTableListsNoMonsterAndSaysSo) {
