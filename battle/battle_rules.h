@@ -26,12 +26,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/battle/hero_record_file.h"  // kTopLevel
+
 namespace velmor::battle {
 
 enum class Action { Attack, Defend, Run };
 enum class Outcome { Going, Won, Lost, Fled };
 
-inline constexpr int kTopLevel = 10;
 inline constexpr int kGatherPercent = 25;
 
 // Random numbers that a key script can replay: the same seed gives the same

@@ -1,75 +1,10 @@
 #include "battle/hero_record.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <vector>
+#include <cstdint>
 
 namespace velmor::battle {
-namespace {
-
-constexpr std::string_view kHeader = "velmor hero record";
-constexpr std::string_view kEnd = "end";
-constexpr double kDay = 86400.0;
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-// The number after "key " on `line`, all of the rest of it.
-template <typename T>
-bool Field(std::string_view line, std::string_view key, T& value) {
-  if (line.size() <= key.size() + 1 || line.substr(0, key.size()) != key ||
-      line[key.size()] != ' ') {
-    return false;
-  }
-  const std::string_view number = line.substr(key.size() + 1);
-  const char* end = number.data() + number.size();
-  const auto [stop, error] = std::from_chars(number.data(), end, value);
-  return error == std::errc{} && stop == end;
-}
-
-}  // namespace
-
-std::string FormatRecord(const HeroRecord& record) {
-  // Room for any double in fixed form with four decimals (about 320 characters).
-  char digits[400];
-  const auto written =
-      std::to_chars(digits, digits + sizeof digits, record.clock, std::chars_format::fixed, 4);
-  const std::string clockText(digits, written.ptr);
-  return std::string(kHeader) + "\r\ngame " + std::to_string(record.game) + "\r\nhealth " +
-         std::to_string(record.health) + "\r\nlevel " + std::to_string(record.level) +
-         "\r\nexperience " + std::to_string(record.experience) + "\r\nclock " + clockText + "\r\n" +
-         std::string(kEnd) + "\r\n";
-}
-
-std::optional<HeroRecord> ParseRecord(std::string_view text) {
-  std::vector<std::string_view> lines = Lines(text);
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  HeroRecord record;
-  if (lines.size() != 7 || lines[0] != kHeader || lines[6] != kEnd ||
-      !Field(lines[1], "game", record.game) || !Field(lines[2], "health", record.health) ||
-      !Field(lines[3], "level", record.level) ||
-      !Field(lines[4], "experience", record.experience) ||
-      !Field(lines[5], "clock", record.clock)) {
-    return std::nullopt;
-  }
-  if (record.level < 1 || record.level > kTopLevel || record.experience < 0 ||
-      !(record.clock >= 0 && record.clock < kDay)) {
-    return std::nullopt;
-  }
-  return record;
-}
-
 HeroRecord RecordForFight(const std::optional<HeroRecord>& saved, std::int64_t game,
                           const Fighter& hero, double now) {
   if (saved && saved->game == game && saved->health == hero.health) return *saved;
@@ -82,13 +17,14 @@ HeroRecord RecordForFight(const std::optional<HeroRecord>& saved, std::int64_t g
 
 int HealthRecovered(double since, double now) {
   double seconds = now - since;
-  if (seconds < 0) seconds += kDay;
+  if (seconds < 0) seconds += kSecondsPerDay;
   return static_cast<int>(std::floor(seconds / kSecondsPerHealth));
 }
 
-int ExperienceForLevel(int level) { return kExperiencePerLevel * (level - 1) * level / 2; }
-
-int ExperienceFor(const Side& monster) { return monster.fullHealth / 2 + 2 * monster.blow; }
+int ExperienceFor(const Side& monster) {
+  // A hand-off may give a monster a full health below 0.
+  return std::max(0, monster.fullHealth / 2 + 2 * monster.blow);
+}
 
 FightState OpenFight(const HandOff& handOff, const HeroRecord& record, double now) {
   FightState fight;
@@ -113,7 +49,8 @@ Aftermath CloseFight(HeroRecord& record, const HandOff& handOff, const FightStat
   after.health = fight.hero.health;
   if (outcome == Outcome::Won) {
     after.experienceGained = ExperienceFor(fight.monster);
-    record.experience += after.experienceGained;
+    record.experience = static_cast<int>(std::min<std::int64_t>(
+        kMostExperience, std::int64_t{record.experience} + after.experienceGained));
     while (record.level < kTopLevel && record.experience >= ExperienceForLevel(record.level + 1)) {
       ++record.level;
       after.newLevel = record.level;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "game/battle/hero_record_file.h"
 #include "hosts/machine/drive_scratch_files.h"
 #include "hosts/snapshot/byte_stream.h"
 #include "hosts/snapshot/game_state_bytes.h"
@@ -97,6 +98,10 @@ std::vector<CarriedFile> ReadFiles(ByteReader& in) {
       const auto bytes = in.Bytes(in.Unsigned(4));
       file.bytes.emplace(bytes.begin(), bytes.end());
       file.date = static_cast<std::int64_t>(in.Unsigned(8));
+      if (file.name == battle::kRecordFile &&
+          !battle::ParseRecord({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        Damaged("a hero record the battle program cannot have written");
+      }
     }
     files.push_back(std::move(file));
   }

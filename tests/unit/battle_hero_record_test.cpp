@@ -55,6 +55,13 @@ TEST(HeroRecord, AGarbledRecordIsNotRead) {
            {"level 2", "level 11"},
            {"level 2", "level two"},
            {"experience 31", "experience -5"},
+           // Only what a fight can leave: experience from the start of the
+           // level to below the next one, and not past the most a record
+           // holds, however high the level.
+           {"experience 31", "experience 24"},
+           {"experience 31", "experience 75"},
+           {"level 2\r\nexperience 31", "level 10\r\nexperience 2147483640"},
+           {"experience 31", "experience 99999999999"},
            {"health 27", "health 27x"},
            {"clock 36012.5000", "clock 86400"},
            {"velmor hero record", "velmor hero recort"},
@@ -134,6 +141,33 @@ TEST(HeroRecord, AWinGivesExperienceAndEnoughOfItALevel) {
   EXPECT_EQ(record.level, 3);
   EXPECT_EQ(after.health, 42);  // a new level restores him
   EXPECT_EQ(record.health, 42);
+}
+
+// A hand-off or a record at the edge of its range keeps every sum in range:
+// experience stops at the most a record holds, and a monster of a full
+// health below 0 gives none.
+TEST(HeroRecord, AWinKeepsTheExperienceWithinWhatARecordHolds) {
+  struct EdgeCase {
+    int experience;
+    int monsterFullHealth;
+    int after;
+  };
+  for (const EdgeCase& edge :
+       {EdgeCase{kMostExperience - 1, 24, kMostExperience},
+        EdgeCase{kMostExperience, 32767, kMostExperience},
+        EdgeCase{ExperienceForLevel(kTopLevel), -32768, ExperienceForLevel(kTopLevel)}}) {
+    HeroRecord record = Saved();
+    record.level = kTopLevel;
+    record.experience = edge.experience;
+    HandOff handOff = HandOffWith(27);
+    handOff.monster.fullHealth = edge.monsterFullHealth;
+    FightState fight = OpenFight(handOff, record, 36012.5);
+    fight.monster.health = 0;
+    const Aftermath after = CloseFight(record, handOff, fight, Outcome::Won, 36100);
+    EXPECT_EQ(record.experience, edge.after) << edge.experience << " " << edge.monsterFullHealth;
+    EXPECT_GE(after.experienceGained, 0);
+    EXPECT_TRUE(ParseRecord(FormatRecord(record))) << FormatRecord(record);
+  }
 }
 
 TEST(HeroRecord, ALossLeavesAThirdOfHealthAndTakesTheLevelsExperience) {

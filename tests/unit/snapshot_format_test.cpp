@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "game/battle/hero_record_file.h"
 #include "hosts/snapshot/snapshot_error.h"
 #include "tests/support/case_name.h"
 
@@ -20,6 +21,19 @@ namespace {
 
 constexpr WorldDigest kWorld = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+
+// A record the battle program could have written, after `change`.
+std::vector<std::uint8_t> RecordBytes(void (*change)(battle::HeroRecord&) = nullptr) {
+  battle::HeroRecord record;
+  record.game = -1735032624123456789;
+  record.health = -32768;
+  record.level = battle::kTopLevel;
+  record.experience = battle::kMostExperience;
+  record.clock = 86399.9999;
+  if (change) change(record);
+  const std::string text = battle::FormatRecord(record);
+  return {text.begin(), text.end()};
+}
 
 std::unique_ptr<Snapshot> Sample() {
   auto s = std::make_unique<Snapshot>();
@@ -44,8 +58,7 @@ std::unique_ptr<Snapshot> Sample() {
   s->game.heroStats[1] = -32768;
   s->game.heroBaseStats[20] = 32767;
   s->game.lastMonster = {"Goblin", "GB", " 50", 0.1f};
-  s->files = {{"tile.lst", std::nullopt, 0},
-              {"hero.rec", std::vector<std::uint8_t>{0, '\r', '\n'}, -1735032624123456789}};
+  s->files = {{"tile.lst", std::nullopt, 0}, {"hero.rec", RecordBytes(), -1735032624123456789}};
   return s;
 }
 
@@ -125,7 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRangeCase{"CarriedFileMissing", [](Snapshot& s) { s.files.clear(); },
                        "a file is missing"},
         OutOfRangeCase{"OneFileTooMany", [](Snapshot& s) { s.files.push_back(s.files[0]); },
-                       "an unknown file"}),
+                       "an unknown file"},
+        // The battle program reads its record back from the snapshot: it
+        // must be one it can have written.
+        OutOfRangeCase{"HeroRecordBeyondTheMostExperience",
+                       [](Snapshot& s) {
+                         s.files[1].bytes =
+                             RecordBytes([](battle::HeroRecord& r) { r.experience = 2147483640; });
+                       },
+                       "a hero record the battle program cannot have written"},
+        OutOfRangeCase{"HeroRecordBelowItsLevel",
+                       [](Snapshot& s) {
+                         s.files[1].bytes =
+                             RecordBytes([](battle::HeroRecord& r) { r.experience = 0; });
+                       },
+                       "a hero record the battle program cannot have written"},
+        OutOfRangeCase{"HeroRecordCutShort", [](Snapshot& s) { s.files[1].bytes->resize(20); },
+                       "a hero record the battle program cannot have written"}),
     test::CaseName());
 
 }  // namespace
