@@ -9,13 +9,13 @@
 
 #include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "battle/fight.h"
 #include "battle/hand_off.h"
 #include "battle/hand_off_folder.h"
 #include "game/host/dos_error.h"
+#include "hosts/machine/drive.h"
 #include "hosts/machine/machine.h"
 #include "hosts/machine/program_service.h"
 
@@ -31,9 +31,9 @@ constexpr int kFailed = 1;
 int RunBattleProgram() {
   HandOff fight;
   try {
-    const std::optional<std::string> text = ReadHandOffFile("passtuff.tmp", kMostHandOffBytes);
-    if (!text) throw HandOffError("it cannot be read as a plain file of the game");
-    fight = ParseHandOff(*text);
+    // The game writes no file larger than its machine holds, so the battle
+    // program reads every hand-off the game can write.
+    fight = ParseHandOff(ReadHandOffFile("passtuff.tmp", drive::kMaxFileBytes));
   } catch (const HandOffError& error) {
     std::cerr << "battle: passtuff.tmp is not a hand-off file: " << error.what() << std::endl;
     return kBadHandOff;

@@ -30,7 +30,7 @@ std::int64_t GameMark() {
 // The record as the drive (or its overlay) holds it: a link that leaves the
 // drive, a pipe or anything but a plain file reads as no record.
 std::optional<HeroRecord> ReadRecord() {
-  std::vector<std::uint8_t> bytes(kMostHandOffBytes + 1);
+  std::vector<std::uint8_t> bytes(kMostRecordBytes + 1);
   try {
     const FileNumber file = OpenFile(kRecordFile, FileMode::Binary);
     bytes.resize(ReadBytesAt(file, 0, bytes));
@@ -38,7 +38,6 @@ std::optional<HeroRecord> ReadRecord() {
   } catch (const HostError&) {
     return std::nullopt;
   }
-  if (bytes.size() > kMostHandOffBytes) return std::nullopt;
   return ParseRecord(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -20,9 +20,6 @@
 namespace velmor::battle {
 
 inline constexpr int kHandOffLines = 19;
-// The most the battle program reads of passtuff.tmp or of its own record:
-// far more than either holds.
-inline constexpr std::size_t kMostHandOffBytes = 64 * 1024;
 
 struct Fighter {
   std::string code;

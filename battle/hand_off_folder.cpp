@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,25 +30,33 @@ std::filesystem::path HandOffFileToRead(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> ReadHandOffFile(std::string_view name, std::size_t most) {
+std::string ReadHandOffFile(std::string_view name, std::size_t most) {
   const int fd =
       open(HandOffFileToRead(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> text;
+  if (fd < 0 && errno == ENOENT) throw HandOffError("there is none");
+  if (fd < 0) throw HandOffError("it cannot be read as a plain file of the game");
   struct stat facts {};
-  if (fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) &&
-      static_cast<std::size_t>(facts.st_size) <= most) {
-    std::string bytes(static_cast<std::size_t>(facts.st_size), '\0');
+  const bool plain = fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode);
+  const auto size = static_cast<std::size_t>(facts.st_size);
+  std::string bytes;
+  if (plain && size <= most) {
+    bytes.resize(size);
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
       if (got <= 0) break;
       done += static_cast<std::size_t>(got);
     }
-    if (done == bytes.size()) text = std::move(bytes);
+    bytes.resize(done);
   }
   close(fd);
-  return text;
+  if (!plain) throw HandOffError("it cannot be read as a plain file of the game");
+  if (size > most) {
+    throw HandOffError("it holds " + std::to_string(size) + " bytes, more than the " +
+                       std::to_string(most) + " a file of the game may hold");
+  }
+  if (bytes.size() != size) throw HandOffError("it cannot be read whole");
+  return bytes;
 }
 
 }  // namespace velmor::battle

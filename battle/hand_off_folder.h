@@ -7,15 +7,17 @@
 // drive C:, which is told the same overlay.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "battle/hand_off.h"
+
 namespace velmor::battle {
 
-// The whole of that file, or nothing when it is missing, is a link, is no
-// plain file or holds more than `most` bytes: a link planted in a world
-// cannot make the battle program read a file outside the game's drive.
-std::optional<std::string> ReadHandOffFile(std::string_view name, std::size_t most);
+// The whole of that file. HandOffError says why not when it is missing, is
+// a link, is no plain file or holds more than `most` bytes: a link planted
+// in a world cannot make the battle program read a file outside the game's
+// drive.
+std::string ReadHandOffFile(std::string_view name, std::size_t most);
 
 }  // namespace velmor::battle

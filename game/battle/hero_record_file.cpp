@@ -50,6 +50,7 @@ std::string FormatRecord(const HeroRecord& record) {
 }
 
 std::optional<HeroRecord> ParseRecord(std::string_view text) {
+  if (text.size() > kMostRecordBytes) return std::nullopt;
   std::vector<std::string_view> lines = Lines(text);
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   HeroRecord record;
@@ -64,8 +65,7 @@ std::optional<HeroRecord> ParseRecord(std::string_view text) {
   // while the experience reaches the next one, a loss goes back to the
   // start of the level.
   if (record.level < 1 || record.level > kTopLevel ||
-      record.experience < ExperienceForLevel(record.level) ||
-      record.experience > kMostExperience ||
+      record.experience < ExperienceForLevel(record.level) || record.experience > kMostExperience ||
       (record.level < kTopLevel && record.experience >= ExperienceForLevel(record.level + 1)) ||
       !(record.clock >= 0 && record.clock < kSecondsPerDay)) {
     return std::nullopt;

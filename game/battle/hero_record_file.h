@@ -16,6 +16,7 @@
 // back: both take what a record may hold from here, the one place both
 // reach.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ inline constexpr int kExperiencePerLevel = 25;
 // more than a hero gathers, and far enough from the largest int that no
 // win's experience can take a sum past it.
 inline constexpr int kMostExperience = 1'000'000'000;
+// The most a record's file holds: far more than a record needs.
+inline constexpr std::size_t kMostRecordBytes = 64 * 1024;
 
 struct HeroRecord {
   std::int64_t game = 0;
@@ -47,7 +50,7 @@ int ExperienceForLevel(int level);
 std::string FormatRecord(const HeroRecord& record);
 
 // Nothing for anything but a whole record the battle program can have
-// written: seven lines, each number whole and in its range (level 1 to
+// written: at most kMostRecordBytes, seven lines, each number whole and in its range (level 1 to
 // kTopLevel, experience from that of the level's start up to, below the top
 // level, that of the next one, and at most kMostExperience; the clock within
 // one day).

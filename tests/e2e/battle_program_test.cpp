@@ -186,6 +186,37 @@ TEST(BattleProgram, RefusesAMalformedHandOffAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(world.GameDir() / "passback.tmp"));
 }
 
+// The battle program reads every hand-off the game can write: a monster
+// whose name fills a line of 70,000 characters is fought, and its answer
+// handed back.
+TEST(BattleProgram, FightsAMonsterOfANameLongerThanAnyScreen) {
+  const std::string name(70000, 'G');
+  const std::string encounters = "//frst1\n1\n100\n" + name + "\nGB\n10\n1\n";
+  FightWorld setup(encounters.c_str());
+  RunResult run = RunHeadless(setup.world, kOneFight);
+  ASSERT_EQ(run.exitStatus, 0) << run.Describe();
+  EXPECT_EQ(run.dump->at("error"), nullptr);
+  const std::string answer = ReadWhole(setup.world.GameDir() / "passback.tmp");
+  ASSERT_FALSE(answer.empty());
+  EXPECT_EQ(run.dump->at("state")["heroStats"][0], std::stoi(answer));
+}
+
+// What the game cannot write, a hand-off larger than a file of the game
+// holds, the battle program refuses in one line that says so.
+TEST(BattleProgram, RefusesAHandOffLargerThanAFileOfTheGameInOneLine) {
+  FixtureWorld world;
+  world.Write();
+  const std::filesystem::path handOff = world.GameDir() / "passtuff.tmp";
+  { std::ofstream(handOff, std::ios::binary) << "2\r\n"; }
+  std::filesystem::resize_file(handOff, 64u * 1024 * 1024 + 1);
+  const BattleRun run = RunRealBattleIn(world.GameDir());
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.err,
+            "battle: passtuff.tmp is not a hand-off file: it holds 67108865 bytes, more than the "
+            "67108864 a file of the game may hold\n");
+  EXPECT_FALSE(std::filesystem::exists(world.GameDir() / "passback.tmp"));
+}
+
 // The bundled world's fight, in its own look, and the same world without
 // its battle pictures, which fights plainly.
 // What stands before the wolf's section is passed over as the game passes it.
