@@ -66,7 +66,7 @@ set(layers
   # pictures as the window tests do.
   "tests/window_driver: tests/support/ppm_file.h"
   "tests/web: hosts/web"
-  "fuzz: game game/host hosts/linux/programs hosts/machine hosts/run_files hosts/sdl
+  "fuzz: battle game game/host hosts/linux/programs hosts/machine hosts/run_files hosts/sdl
          hosts/snapshot png tools/lib tools/tiled"
   "bench: battle game game/host hosts/headless hosts/machine hosts/run_files
           tests/support tests/window_driver")
