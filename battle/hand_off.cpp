@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/battle/battle_file_lines.h"
 #include "game/host/host.h"
 
 namespace velmor::battle {
@@ -13,16 +14,9 @@ constexpr int kSmallest = -32768;
 constexpr int kLargest = 32767;
 
 std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty() && static_cast<int>(lines.size()) < kHandOffLines) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
+  const std::vector<std::string_view> lines =
+      BattleFileLines(text, static_cast<std::size_t>(kHandOffLines));
+  return {lines.begin(), lines.end()};
 }
 
 std::string_view Trimmed(std::string_view text) {

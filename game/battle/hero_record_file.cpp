@@ -3,24 +3,13 @@
 #include <charconv>
 #include <vector>
 
+#include "game/battle/battle_file_lines.h"
+
 namespace velmor::battle {
 namespace {
 
 constexpr std::string_view kHeader = "velmor hero record";
 constexpr std::string_view kEnd = "end";
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 // The number after "key " on `line`, all of the rest of it.
 template <typename T>
@@ -51,7 +40,7 @@ std::string FormatRecord(const HeroRecord& record) {
 
 std::optional<HeroRecord> ParseRecord(std::string_view text) {
   if (text.size() > kMostRecordBytes) return std::nullopt;
-  std::vector<std::string_view> lines = Lines(text);
+  std::vector<std::string_view> lines = BattleFileLines(text);
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
   HeroRecord record;
   if (lines.size() != 7 || lines[0] != kHeader || lines[6] != kEnd ||

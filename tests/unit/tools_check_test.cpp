@@ -291,6 +291,24 @@ std::function<void(FixtureWorld&)> Mud1Directive(std::string directive) {
   };
 }
 
+// One more portal, its four lines, for hdt1top, the last map of portal.dat.
+std::function<void(FixtureWorld&)> LastMapsPortal(std::string portal) {
+  return [portal](FixtureWorld& w) {
+    std::string text = StoryPortals();
+    text.insert(text.rfind("\\\\\n"), portal);
+    w.Portals(text);
+  };
+}
+
+// colors.pal of 256 groups 0,1,2,3, the tenth (on line 10) replaced by `group`.
+std::function<void(FixtureWorld&)> PaletteWithTenthGroup(std::string group) {
+  return [group](FixtureWorld& w) {
+    std::string text;
+    for (int i = 0; i < 256; ++i) text += (i == 9 ? group : "0,1,2,3") + "\n";
+    w.File("colors.pal", text);
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     WorldChecker, OneFault,
     ::testing::Values(
@@ -298,12 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "maps/frst2.map", 230,
                   "the map ends after 230 lines; the game reads 240, one per cell, and stops at "
                   "the end of the file"},
-        FaultCase{"PortalToNoMap",
-                  [](FixtureWorld& w) {
-                    std::string text = StoryPortals();
-                    text.insert(text.rfind("\\\\\n"), "11\n1\nfrst9\nMOVETO06093\n");
-                    w.Portals(text);
-                  },
+        FaultCase{"PortalToNoMap", LastMapsPortal("11\n1\nfrst9\nMOVETO06093\n"),
                   "error", "portal.dat", kMud1Section + 6 * 6 + 7,
                   "the portal at row 11, column 1 of hdt1top leads to \"frst9\", which names no "
                   "map: maps\\frst9.map is missing"},
@@ -514,12 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "warning", "portal.dat", 2,
                   "the row \"zero\" of the portal at row 0, column 1 of frst1 is no number; the "
                   "game takes it as 0"},
-        FaultCase{"PortalRowBeyondTheGamesRange",
-                  [](FixtureWorld& w) {
-                    std::string text = StoryPortals();
-                    text.insert(text.rfind("\\\\\n"), "11\n1E39\nfrst1\n\n");
-                    w.Portals(text);
-                  },
+        FaultCase{"PortalRowBeyondTheGamesRange", LastMapsPortal("11\n1E39\nfrst1\n\n"),
                   "error", "portal.dat", kMud1Section + 6 * 6 + 5,
                   "a portal of hdt1top has a row or column beyond the game's range (about "
                   "3.4E+38); the game stops with \"Overflow\" at the first arrow key on "
@@ -630,22 +638,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "colors.pal", 255,
                   "the file holds 1020 numbers; the game reads 1024 (256 colours of four) and "
                   "stops at its end"},
-        FaultCase{"PaletteComponentBeyondTheGamesRange",
-                  [](FixtureWorld& w) {
-                    std::string text;
-                    for (int i = 0; i < 256; ++i) text += i == 9 ? "0,1,1E39,3\n" : "0,1,2,3\n";
-                    w.File("colors.pal", text);
-                  },
+        FaultCase{"PaletteComponentBeyondTheGamesRange", PaletteWithTenthGroup("0,1,1E39,3"),
                   "error", "colors.pal", 10,
                   "a colour component beyond the game's range (about 3.4E+38); the game stops "
                   "with \"Overflow\" when it loads the palette"},
-        FaultCase{"PaletteComponentAbove63",
-                  [](FixtureWorld& w) {
-                    std::string text;
-                    for (int i = 0; i < 256; ++i) text += i == 9 ? "0,1,64,3\n" : "0,1,2,3\n";
-                    w.File("colors.pal", text);
-                  },
-                  "warning", "colors.pal", 10,
+        FaultCase{"PaletteComponentAbove63", PaletteWithTenthGroup("0,1,64,3"), "warning", "colors.pal", 10,
                   "a colour component of 64 lies outside 0 to 63, so the colour table keeps "
                   "only its low six bits"},
         FaultCase{"GlyphMissing", [](FixtureWorld& w) { w.Omit("font00/Q.grh"); }, "error",
