@@ -62,6 +62,11 @@ std::optional<HeroRecord> ParseRecord(std::string_view text) {
   return record;
 }
 
+bool IsForgedRecord(std::string_view text) {
+  const std::vector<std::string_view> first = BattleFileLines(text, 1);
+  return !first.empty() && first[0] == kHeader && !ParseRecord(text);
+}
+
 int ExperienceForLevel(int level) { return kExperiencePerLevel * (level - 1) * level / 2; }
 
 }  // namespace velmor::battle

@@ -12,9 +12,8 @@
 //   end
 //
 // The game never reads it, but the machine's snapshots carry it (their
-// reader refuses one that holds no record) and the battle program reads it
-// back: both take what a record may hold from here, the one place both
-// reach.
+// reader refuses a forged one) and the battle program reads it back: both
+// take what a record may hold from here, the one place both reach.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,5 +54,11 @@ std::string FormatRecord(const HeroRecord& record);
 // level, that of the next one, and at most kMostExperience; the clock within
 // one day).
 std::optional<HeroRecord> ParseRecord(std::string_view text);
+
+// True for a file that opens as a record (its first line) but holds none
+// that ParseRecord takes: a forged or damaged one. A file of any other form
+// is no record at all, which the battle program reads as none; a world's own
+// battle program may keep a file of that name for itself.
+bool IsForgedRecord(std::string_view text);
 
 }  // namespace velmor::battle

@@ -99,7 +99,7 @@ std::vector<CarriedFile> ReadFiles(ByteReader& in) {
       file.bytes.emplace(bytes.begin(), bytes.end());
       file.date = static_cast<std::int64_t>(in.Unsigned(8));
       if (file.name == battle::kRecordFile &&
-          !battle::ParseRecord({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+          battle::IsForgedRecord({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
         Damaged("a hero record the battle program cannot have written");
       }
     }

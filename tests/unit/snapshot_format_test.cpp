@@ -93,6 +93,11 @@ TEST(SnapshotFormat, EveryValueComesBackBitForBit) {
 
   sample->files[1].bytes.reset();
   EXPECT_FALSE(DecodeSnapshot(EncodeSnapshot(*sample), kWorld)->files[1].bytes);
+  // A hero.rec of another form is no record of the bundled battle program
+  // (a world's own may keep one) and comes back as it was.
+  sample->files[1].bytes = std::vector<std::uint8_t>{0, '\r', '\n'};
+  EXPECT_EQ(DecodeSnapshot(EncodeSnapshot(*sample), kWorld)->files[1].bytes,
+            sample->files[1].bytes);
 }
 
 struct OutOfRangeCase {
