@@ -12,7 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(numbers text_reading images key_script png game_files whole_game tiled world_sources snapshot snapshot_resume snapshot_states overlay settings link zip_reader zip_reader battle_files))
+[[ ${#targets[@]} -eq 0 ]] && targets=(numbers text_reading images key_script png game_files whole_game tiled world_sources snapshot snapshot_resume snapshot_states overlay settings link zip_reader battle_files)
 native=()
 for target in "${targets[@]}"; do
   [[ $target == zip_reader ]] || native+=("$target")
