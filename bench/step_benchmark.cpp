@@ -30,6 +30,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/floor_calls.h"
@@ -377,9 +378,15 @@ class TableReporter : public benchmark::ConsoleReporter {
 
 const char* const kSteps[] = {"arrow_step", "portal", "dialogue", "menu", "start_up"};
 
+// The ratio to its floor each step should keep: start-up 1.3 on both
+// worlds, every other step 1.2 on the bundled world and 1.3 on the large one.
+const char* GoalRatio(std::string_view step, const World& world) {
+  return step == "start_up" || world.name != "bundled" ? "<= 1.30" : "<= 1.20";
+}
+
 void PrintStepTable(const TableReporter& reporter, const std::vector<World>& worlds) {
-  std::cout << "\n| step | world | time (us) | floor (us) | ratio | files |\n"
-            << "|---|---|---:|---:|---:|---:|\n";
+  std::cout << "\n| step | world | time (us) | floor (us) | ratio | goal | files |\n"
+            << "|---|---|---:|---:|---:|---:|---:|\n";
   for (const World& world : worlds) {
     for (const char* step : kSteps) {
       const auto time = reporter.results.find(std::string(step) + "/" + world.name);
@@ -393,7 +400,7 @@ void PrintStepTable(const TableReporter& reporter, const std::vector<World>& wor
       std::cout << std::fixed << "| " << step << " | " << world.name << " | "
                 << std::setprecision(1) << time->second.micros << " | " << floor->second.micros
                 << " | " << std::setprecision(2) << time->second.micros / floor->second.micros
-                << " | " << files.str() << " |\n";
+                << " | " << GoalRatio(step, world) << " | " << files.str() << " |\n";
     }
   }
 }
@@ -454,20 +461,20 @@ void PrintProcessFigures(const std::string& program, const fs::path& bundledDriv
   fs::remove_all(folder);
 
   std::cout << std::fixed << std::setprecision(2)
-            << "\n| whole process, bundled world, headless | figure |\n"
-            << "|---|---:|\n"
+            << "\n| whole process, bundled world, headless | figure | goal |\n"
+            << "|---|---:|---:|\n"
             << "| start-up to the first key wait (median of " << startRuns << " runs, ms) | "
-            << Median(startSeconds) * 1e3 << " |\n"
+            << Median(startSeconds) * 1e3 << " | |\n"
             << "| starting and ending /bin/true, for comparison (ms) | "
-            << Median(trueSeconds) * 1e3 << " |\n"
+            << Median(trueSeconds) * 1e3 << " | |\n"
             << "| peak memory of that run (MB) | " << static_cast<double>(startPeak) / 1024
-            << " |\n"
+            << " | <= 5.00 |\n"
             << "| " << kProcessKeys << "-key walk (median of " << walkRuns << " runs, s) | "
-            << std::setprecision(3) << Median(walkSeconds) << " |\n"
+            << std::setprecision(3) << Median(walkSeconds) << " | |\n"
             << "| keys per second | " << std::setprecision(0) << kProcessKeys / Median(walkSeconds)
-            << " |\n"
+            << " | >= 60000 |\n"
             << "| peak memory of the walk (MB, ru_maxrss) | " << std::setprecision(2)
-            << static_cast<double>(walkPeak) / 1024 << " |\n";
+            << static_cast<double>(walkPeak) / 1024 << " | <= 5.00 |\n";
 }
 
 }  // namespace

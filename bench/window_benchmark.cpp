@@ -143,12 +143,25 @@ struct Size {
   const char* screen;  // of the X server
   bool fullscreen;
   int pictureX, pictureWidth, pictureHeight;
+  bool withOpenGl;  // the OpenGL renderer too, for comparison
 };
 
+// At each size both scalings fill the same area, so one place of the hero
+// serves both. Mesa's rasteriser is left out at 4K, where it takes seconds.
 const Size kSizes[] = {
-    {"window 960x720", "1280x1024", false, 0, 960, 720},
-    {"full 2560x1440", "2560x1440", true, 320, 1920, 1440},
+    {"window 960x720", "1280x1024", false, 0, 960, 720, true},
+    {"full 2560x1440", "2560x1440", true, 320, 1920, 1440, true},
+    {"full 3840x2160", "3840x2160", true, 480, 2880, 2160, false},
 };
+
+// What the window's own renderer should keep at every size: key to frame
+// within one 60 Hz refresh, and at 4K no more memory than a few frames.
+std::string Goal(const Renderer& renderer, const char* scaling, const Size& size) {
+  if (renderer.name != std::string("software") || scaling != std::string("sharp")) return "";
+  std::string goal = "median <= 8, worst <= 12";
+  if (size.pictureHeight == 2160) goal += ", memory <= 40";
+  return goal;
+}
 
 // Waits for the game's window, lets it start, then presses the first key,
 // after which the loop draws the hero: what every figure is measured from.
@@ -206,7 +219,7 @@ int main() {
 
   std::printf(
       "\n| renderer | scaling | size | key to frame, median (ms) | 90th percentile | worst "
-      "| peak memory (MB) |\n|---|---|---|---:|---:|---:|---:|\n");
+      "| peak memory (MB) | goal |\n|---|---|---|---:|---:|---:|---:|---|\n");
   for (const Size& size : kSizes) {
     std::string sizeDisplay;
     const pid_t xvfb = StartXvfb(sizeDisplay, size.screen);
@@ -216,6 +229,7 @@ int main() {
     }
     setenv("DISPLAY", sizeDisplay.c_str(), 1);
     for (const Renderer& renderer : kRenderers) {
+      if (&renderer != &kRenderers[0] && !size.withOpenGl) continue;
       for (const char* scaling : {"sharp", "nearest"}) {
         std::vector<std::string> argv = {VELMOR_PROGRAM, "--scaling", scaling, "--drive-c",
                                          VELMOR_BUNDLED_DRIVE};
@@ -231,12 +245,13 @@ int main() {
           const Latencies latencies =
               KeyToFrame(driver, size.pictureX, size.pictureWidth, size.pictureHeight);
           const double peak = PeakMegabytes(velmor);
-          std::printf("| %s | %s | %s | %.2f | %.2f | %.2f | %.1f |\n", renderer.name, scaling,
-                      size.name, latencies.median, latencies.p90, latencies.worst, peak);
+          std::printf("| %s | %s | %s | %.2f | %.2f | %.2f | %.1f | %s |\n", renderer.name,
+                      scaling, size.name, latencies.median, latencies.p90, latencies.worst, peak,
+                      Goal(renderer, scaling, size).c_str());
           std::fflush(stdout);
           driver.Type("Escape");
         } catch (const std::exception& failure) {
-          std::printf("| %s | %s | %s | could not measure: %s | | | |\n", renderer.name, scaling,
+          std::printf("| %s | %s | %s | could not measure: %s | | | | |\n", renderer.name, scaling,
                       size.name, failure.what());
         }
         Stop(velmor);

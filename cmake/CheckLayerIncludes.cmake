@@ -68,7 +68,7 @@ set(layers
   "tests/web: hosts/web"
   "fuzz: battle game game/host hosts/linux/programs hosts/machine hosts/run_files hosts/sdl
          hosts/snapshot png tools/lib tools/tiled"
-  "bench: battle game game/host hosts/headless hosts/machine hosts/run_files
+  "bench: battle game game/host hosts/headless hosts/machine hosts/run_files hosts/snapshot
           tests/support tests/window_driver")
 
 # The top folders of the tree that hold C++ files: the first part of a path

@@ -1,5 +1,7 @@
 #include "game/shell/text_reading.h"
 
+#include <cstring>
+
 #include "game/shell/number_text.h"
 
 namespace velmor {
@@ -24,10 +26,28 @@ std::string_view RequireMore(FileNumber file) {
   return rest;
 }
 
-// The first of `stops` (or a Ctrl-Z) from `at` on, or the size of `rest`.
+// The first of `stops` (a Ctrl-Z among them) from `at` on, or the size of
+// `rest`. The long files (a speech file of a thousand sections) are read
+// line by line, so this search is where their reading spends its time: it
+// looks through windows that double in size with one memchr per stop byte,
+// each memchr ending at the nearest stop found so far. A short field costs
+// a few short memchr calls; a long line is searched at memchr's speed, and
+// never past its own end by more than its own length.
 std::size_t FindStop(std::string_view rest, std::size_t at, std::string_view stops) {
-  const std::size_t stop = rest.find_first_of(stops, at);
-  return stop == std::string_view::npos ? rest.size() : stop;
+  std::size_t window = 64;
+  while (at < rest.size()) {
+    const std::size_t windowEnd = rest.size() - at > window ? at + window : rest.size();
+    std::size_t found = windowEnd;
+    for (const char stop : stops) {
+      const void* hit = std::memchr(rest.data() + at, stop, found - at);
+      if (hit != nullptr)
+        found = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
+    }
+    if (found < windowEnd) return found;
+    at = windowEnd;
+    window *= 2;
+  }
+  return rest.size();
 }
 
 // The length of the line end at `at`: 2 for CR LF, 1 for a CR alone, 0 for

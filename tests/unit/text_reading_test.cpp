@@ -95,6 +95,22 @@ TEST_F(TextFileTest, CtrlZEndsTheFileForEveryRead) {
   EXPECT_THROW(ReadLine(file), HostError);
 }
 
+// The readers search long lines in growing windows: a stop byte anywhere in
+// a later window, and a nearer stop of another kind, must end the read
+// exactly where it ends a short one.
+TEST_F(TextFileTest, LongLinesAndFieldsEndWhereShortOnesDo) {
+  for (const std::size_t length : {63u, 64u, 65u, 191u, 192u, 1000u, 5000u}) {
+    SCOPED_TRACE(length);
+    const std::string text(length, 'x');
+    EXPECT_EQ(Lines(text + "\r\n" + text + "\rb"), (Texts{text, text, "b"}));
+    EXPECT_EQ(Lines(text + "\x1a" + "\r\nignored"), (Texts{text}));
+    EXPECT_EQ(Fields(text + "," + text + "\r\n1"), (Texts{text, text, "1"}));
+    EXPECT_EQ(Fields("\"" + text + ",\r\n" + text + "\",z"), (Texts{text + ",\r" + text, "z"}));
+    EXPECT_EQ(Fields(text + "\n" + text + "\x1a,later"), (Texts{text + text}));
+    EXPECT_EQ(Numbers(std::string(length, '0') + "7 2"), (Values{7, 2}));
+  }
+}
+
 TEST_F(TextFileTest, ReadingAtTheEndIsInputPastEndOfFile) {
   const FileNumber file = Open("only\r\n");
   EXPECT_EQ(ReadLine(file), "only");

@@ -1,0 +1,136 @@
+// Saving and loading a snapshot of the whole machine on the bundled world,
+// in one process: the game is started headless and walked a few steps, and
+// at its next exploration key wait (the one place a snapshot is taken or
+// put back) the same snapshot is saved again and again, then loaded again
+// and again. Each figure is one whole save (the state, the screen, the
+// scratch files, compressed, written beside the file and renamed) or one
+// whole load (read, checked against the world's digest, put back).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "game/host/dos_error.h"
+#include "game/shell/game_state.h"
+#include "game/shell/main_program.h"
+#include "hosts/headless/headless_frontend.h"
+#include "hosts/machine/machine.h"
+#include "hosts/machine/run_end.h"
+#include "hosts/snapshot/machine_snapshot.h"
+
+namespace {
+
+using Measure = std::function<void(const std::filesystem::path& file)>;
+
+// The headless front end, which at the first exploration wait after its
+// script's keys runs the measurement and then ends the run.
+class MeasuringFrontend : public velmor::headless::HeadlessFrontend {
+ public:
+  MeasuringFrontend(const std::string& script, std::filesystem::path file, Measure measure)
+      : HeadlessFrontend(velmor::run_files::ParseKeyScript(script),
+                         velmor::machine::Frontend::kMorningClock,
+                         std::filesystem::current_path()),
+        file_(std::move(file)),
+        measure_(std::move(measure)) {}
+
+  std::string WaitExplorationKey() override {
+    if (keysLeft_-- > 0) return HeadlessFrontend::WaitExplorationKey();
+    measure_(file_);
+    throw velmor::machine::KeysExhausted{};
+  }
+
+ private:
+  int keysLeft_ = 6;
+  std::filesystem::path file_;
+  Measure measure_;
+};
+
+// Six steps of the hero first, so that the snapshot holds a game under way.
+const char* const kWalk = "up\nup\nleft\nleft\ndown\nright\n";
+
+std::filesystem::path SnapshotFile() {
+  return std::filesystem::temp_directory_path() /
+         ("velmor-snapshot-benchmark-" + std::to_string(getpid()) + ".snap");
+}
+
+void RunGame(const std::filesystem::path& file, const Measure& measure) {
+  using namespace velmor;
+  MeasuringFrontend frontend(kWalk, file, measure);
+  ResetGameState();
+  machine::StartMachine({VELMOR_BUNDLED_DRIVE}, frontend);
+  const machine::RunOutcome outcome = machine::CloseRunFiles(machine::RunUntilEnd([] { Main(); }));
+  if (outcome.error) throw std::runtime_error(std::string(ErrorText(*outcome.error)));
+}
+
+void BM_SnapshotSave(benchmark::State& benchState) {
+  const std::filesystem::path file = SnapshotFile();
+  RunGame(file, [&](const std::filesystem::path& target) {
+    for (auto _ : benchState) velmor::snapshot::SaveSnapshot(target, 36000.0);
+  });
+  benchState.counters["snapshot_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotLoad(benchmark::State& benchState) {
+  const std::filesystem::path file = SnapshotFile();
+  RunGame(file, [&](const std::filesystem::path& target) {
+    velmor::snapshot::SaveSnapshot(target, 36000.0);
+    for (auto _ : benchState) benchmark::DoNotOptimize(velmor::snapshot::LoadSnapshot(target));
+  });
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+}
+BENCHMARK(BM_SnapshotLoad)->Unit(benchmark::kMillisecond);
+
+// Keeps the fastest repetition of each, as the step benchmark does: on a
+// shared machine the slower ones measure the neighbours.
+class FastestReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      double& fastest = fastest_[run.run_name.function_name];
+      const double millis = run.GetAdjustedRealTime();
+      fastest = fastest == 0 ? millis : std::min(fastest, millis);
+      if (auto it = run.counters.find("snapshot_bytes"); it != run.counters.end()) {
+        bytes_ = it->second.value;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintTable() const {
+    std::printf("\n| snapshot, bundled world | time (ms) | goal (ms) |\n|---|---:|---:|\n");
+    std::printf("| save (%.0f bytes) | %.3f | <= 2.000 |\n", bytes_, Fastest("BM_SnapshotSave"));
+    std::printf("| load | %.3f | <= 1.000 |\n", Fastest("BM_SnapshotLoad"));
+  }
+
+ private:
+  double Fastest(const std::string& name) const {
+    const auto it = fastest_.find(name);
+    return it == fastest_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> fastest_;
+  double bytes_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  FastestReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable();
+  benchmark::Shutdown();
+  return 0;
+}
