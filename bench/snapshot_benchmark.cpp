@@ -38,8 +38,7 @@ class MeasuringFrontend : public velmor::headless::HeadlessFrontend {
  public:
   MeasuringFrontend(const std::string& script, std::filesystem::path file, Measure measure)
       : HeadlessFrontend(velmor::run_files::ParseKeyScript(script),
-                         velmor::machine::Frontend::kMorningClock,
-                         std::filesystem::current_path()),
+                         velmor::machine::Frontend::kMorningClock, std::filesystem::current_path()),
         file_(std::move(file)),
         measure_(std::move(measure)) {}
 

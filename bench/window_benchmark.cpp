@@ -245,8 +245,8 @@ int main() {
           const Latencies latencies =
               KeyToFrame(driver, size.pictureX, size.pictureWidth, size.pictureHeight);
           const double peak = PeakMegabytes(velmor);
-          std::printf("| %s | %s | %s | %.2f | %.2f | %.2f | %.1f | %s |\n", renderer.name,
-                      scaling, size.name, latencies.median, latencies.p90, latencies.worst, peak,
+          std::printf("| %s | %s | %s | %.2f | %.2f | %.2f | %.1f | %s |\n", renderer.name, scaling,
+                      size.name, latencies.median, latencies.p90, latencies.worst, peak,
                       Goal(renderer, scaling, size).c_str());
           std::fflush(stdout);
           driver.Type("Escape");

@@ -27,4 +27,13 @@ bool EqualsWhenUpperCased(std::string_view text, std::string_view upper) {
 
 std::string SectionHeader(std::string_view name) { return "//" + UpperCase(std::string(name)); }
 
+bool OpensSectionOf(std::string_view line, std::string_view name) {
+  constexpr std::string_view kOpening = "//";
+  if (line.size() != kOpening.size() + name.size() || !line.starts_with(kOpening)) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (UpperCaseLetter(line[kOpening.size() + i]) != UpperCaseLetter(name[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace velmor

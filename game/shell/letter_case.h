@@ -29,4 +29,8 @@ bool EqualsWhenUpperCased(std::string_view text, std::string_view upper);
 // compared with EqualsWhenUpperCased.
 std::string SectionHeader(std::string_view name);
 
+// EqualsWhenUpperCased(line, SectionHeader(name)) without making the header:
+// for the searches that meet a new name at every line.
+bool OpensSectionOf(std::string_view line, std::string_view name);
+
 }  // namespace velmor

@@ -17,7 +17,7 @@
 namespace velmor {
 
 bool OpensEncountersOf(const std::string& line, const std::string& map) {
-  return EqualsWhenUpperCased(line, SectionHeader(map));
+  return OpensSectionOf(line, map);
 }
 
 void ReadEncounterCounts(const NextLine& next, Number& kinds, Number& rate) {

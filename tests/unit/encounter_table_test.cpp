@@ -98,5 +98,24 @@ TEST_F(MachineTest, AMissingEncounterTableListsNoMonsterAndSaysSo) {
   EXPECT_EQ(ErrorOf([] { MapListingMonster("Goblin", "GB"); }), DosError::FileNotFound);
 }
 
+// A section opens with "//" and the map's name in any letter case, and
+// nothing else on the line.
+TEST(EncounterSection, OpensForItsMapInAnyLetterCaseAndNothingElse) {
+  struct Case {
+    const char* line;
+    const char* map;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{"//FRST1", "frst1", true}, Case{"//frst1", "FRST1", true},
+        Case{"//Mud2", "mUD2", true}, Case{"//", "", true}, Case{"/frst1", "frst1", false},
+        Case{"frst1", "frst1", false}, Case{"//frst1 ", "frst1", false},
+        Case{"//frst", "frst1", false}, Case{"\\\\frst1", "frst1", false}, Case{"//{", "[", false},
+        Case{"", "", false}}) {
+    SCOPED_TRACE(std::string(c.line) + " / " + c.map);
+    EXPECT_EQ(OpensEncountersOf(c.line, c.map), c.opens);
+  }
+}
+
 }  // namespace
 }  // namespace velmor::test
