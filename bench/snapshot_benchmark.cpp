@@ -5,6 +5,11 @@
 // and again. Each figure is one whole save (the state, the screen, the
 // scratch files, compressed, written beside the file and renamed) or one
 // whole load (read, checked against the world's digest, put back).
+//
+// Two copies of the world: as built, whose battle.exe is the battle program
+// itself (5.7 MB with its debugging information, digested with the rest of
+// the world at every save and load), and as installed, whose battle.exe is
+// the small launcher of the installed battle program.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -27,6 +33,7 @@
 #include "hosts/machine/machine.h"
 #include "hosts/machine/run_end.h"
 #include "hosts/snapshot/machine_snapshot.h"
+#include "tests/support/bundled_world.h"
 
 namespace {
 
@@ -57,40 +64,43 @@ class MeasuringFrontend : public velmor::headless::HeadlessFrontend {
 // Six steps of the hero first, so that the snapshot holds a game under way.
 const char* const kWalk = "up\nup\nleft\nleft\ndown\nright\n";
 
+struct World {
+  const char* name;
+  std::filesystem::path drive;
+};
+
 std::filesystem::path SnapshotFile() {
   return std::filesystem::temp_directory_path() /
          ("velmor-snapshot-benchmark-" + std::to_string(getpid()) + ".snap");
 }
 
-void RunGame(const std::filesystem::path& file, const Measure& measure) {
+void RunGame(const World& world, const std::filesystem::path& file, const Measure& measure) {
   using namespace velmor;
   MeasuringFrontend frontend(kWalk, file, measure);
   ResetGameState();
-  machine::StartMachine({VELMOR_BUNDLED_DRIVE}, frontend);
+  machine::StartMachine({world.drive}, frontend);
   const machine::RunOutcome outcome = machine::CloseRunFiles(machine::RunUntilEnd([] { Main(); }));
   if (outcome.error) throw std::runtime_error(std::string(ErrorText(*outcome.error)));
 }
 
-void BM_SnapshotSave(benchmark::State& benchState) {
+void SnapshotSave(benchmark::State& benchState, const World* world) {
   const std::filesystem::path file = SnapshotFile();
-  RunGame(file, [&](const std::filesystem::path& target) {
+  RunGame(*world, file, [&](const std::filesystem::path& target) {
     for (auto _ : benchState) velmor::snapshot::SaveSnapshot(target, 36000.0);
   });
   benchState.counters["snapshot_bytes"] = static_cast<double>(std::filesystem::file_size(file));
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_SnapshotSave)->Unit(benchmark::kMillisecond);
 
-void BM_SnapshotLoad(benchmark::State& benchState) {
+void SnapshotLoad(benchmark::State& benchState, const World* world) {
   const std::filesystem::path file = SnapshotFile();
-  RunGame(file, [&](const std::filesystem::path& target) {
+  RunGame(*world, file, [&](const std::filesystem::path& target) {
     velmor::snapshot::SaveSnapshot(target, 36000.0);
     for (auto _ : benchState) benchmark::DoNotOptimize(velmor::snapshot::LoadSnapshot(target));
   });
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
 }
-BENCHMARK(BM_SnapshotLoad)->Unit(benchmark::kMillisecond);
 
 // Keeps the fastest repetition of each, as the step benchmark does: on a
 // shared machine the slower ones measure the neighbours.
@@ -108,10 +118,16 @@ class FastestReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void PrintTable() const {
-    std::printf("\n| snapshot, bundled world | time (ms) | goal (ms) |\n|---|---:|---:|\n");
-    std::printf("| save (%.0f bytes) | %.3f | <= 2.000 |\n", bytes_, Fastest("BM_SnapshotSave"));
-    std::printf("| load | %.3f | <= 1.000 |\n", Fastest("BM_SnapshotLoad"));
+
+  void PrintTable(const std::vector<World>& worlds) const {
+    std::printf(
+        "\n| snapshot, bundled world | world | time (ms) | goal (ms) |\n|---|---|---:|---:|\n");
+    for (const World& world : worlds) {
+      const std::string name = world.name;
+      std::printf("| save (%.0f bytes) | %s | %.3f | <= 2.000 |\n", bytes_, world.name,
+                  Fastest("save/" + name));
+      std::printf("| load | %s | %.3f | <= 1.000 |\n", world.name, Fastest("load/" + name));
+    }
   }
 
  private:
@@ -127,9 +143,24 @@ class FastestReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const velmor::test::BundledWorldCopy installed;
+  std::ofstream(installed.GameDir() / "battle.exe", std::ios::trunc)
+      << "#!/bin/sh\nexec /usr/libexec/velmor/battle \"$@\"\n";
+  const std::vector<World> worlds = {{"as built", VELMOR_BUNDLED_DRIVE},
+                                     {"as installed", installed.Drive()}};
+  for (const World& world : worlds) {
+    const World* at = &world;
+    const std::string name = world.name;
+    benchmark::RegisterBenchmark(("save/" + name).c_str(), [=](benchmark::State& state) {
+      SnapshotSave(state, at);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("load/" + name).c_str(), [=](benchmark::State& state) {
+      SnapshotLoad(state, at);
+    })->Unit(benchmark::kMillisecond);
+  }
   FastestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable();
+  reporter.PrintTable(worlds);
   benchmark::Shutdown();
   return 0;
 }
