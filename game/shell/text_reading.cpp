@@ -1,5 +1,7 @@
 #include "game/shell/text_reading.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "game/shell/number_text.h"
@@ -26,23 +28,51 @@ std::string_view RequireMore(FileNumber file) {
   return rest;
 }
 
-// The first of `stops` (a Ctrl-Z among them) from `at` on, or the size of
-// `rest`. The long files (a speech file of a thousand sections) are read
-// line by line, so this search is where their reading spends its time: it
-// looks through windows that double in size with one memchr per stop byte,
-// each memchr ending at the nearest stop found so far. A short field costs
-// a few short memchr calls; a long line is searched at memchr's speed, and
-// never past its own end by more than its own length.
-std::size_t FindStop(std::string_view rest, std::size_t at, std::string_view stops) {
-  std::size_t window = 64;
+// Searching for the end of a line or field is where reading the long files
+// (a speech file of a thousand sections, a portal table of thousands of
+// one-line fields) spends its time. FindStop<STOPS...>(rest, at) is the first
+// of the stop bytes (a Ctrl-Z among them) from `at` on, or the size of
+// `rest`. Its first 64 bytes are searched eight at a time in a register,
+// which ends most fields and lines without a call; past them it searches
+// windows that double in size with one memchr per stop byte, each ending at
+// the nearest stop found so far, so that a long line goes at memchr's speed
+// and is never searched past its end by more than its own length.
+
+constexpr std::uint64_t kLowBits = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The high bit of each byte of `word` equal to `stop`. Bytes above the first
+// equal one may be marked too, so only the lowest mark counts.
+constexpr std::uint64_t MarksOf(std::uint64_t word, char stop) {
+  const std::uint64_t differences = word ^ (kLowBits * static_cast<unsigned char>(stop));
+  return (differences - kLowBits) & ~differences & kHighBits;
+}
+
+template <char... Stops>
+std::size_t FindStop(std::string_view rest, std::size_t at) {
+  constexpr std::size_t kInRegister = 64;
+  const std::size_t registerEnd = rest.size() - at > kInRegister ? at + kInRegister : rest.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; registerEnd - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, rest.data() + at, sizeof word);
+      const std::uint64_t marks = (MarksOf(word, Stops) | ...);
+      if (marks != 0) return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    }
+  }
+  for (; at < registerEnd; ++at) {
+    if (((rest[at] == Stops) || ...)) return at;
+  }
+  std::size_t window = 2 * kInRegister;
   while (at < rest.size()) {
     const std::size_t windowEnd = rest.size() - at > window ? at + window : rest.size();
     std::size_t found = windowEnd;
-    for (const char stop : stops) {
-      const void* hit = std::memchr(rest.data() + at, stop, found - at);
-      if (hit != nullptr)
+    const auto nearer = [&](char stop) {
+      if (const void* hit = std::memchr(rest.data() + at, stop, found - at); hit != nullptr) {
         found = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
-    }
+      }
+    };
+    (nearer(Stops), ...);
     if (found < windowEnd) return found;
     at = windowEnd;
     window *= 2;
@@ -67,8 +97,7 @@ void AppendWithoutLineFeeds(std::string& field, std::string_view text, std::size
                             std::size_t to) {
   const std::string_view part = text.substr(0, to);
   while (from < to) {
-    const std::size_t lf = part.find(kLf, from);
-    const std::size_t stop = lf == std::string_view::npos ? to : lf;
+    const std::size_t stop = FindStop<kLf>(part, from);
     field.append(part.substr(from, stop - from));
     from = stop + 1;
   }
@@ -80,7 +109,7 @@ bool AtEnd(FileNumber file) { return EndsText(UnreadBytes(file), 0); }
 
 std::string ReadLine(FileNumber file) {
   const std::string_view rest = RequireMore(file);
-  const std::size_t end = FindStop(rest, 0, std::string_view("\r\x1a", 2));
+  const std::size_t end = FindStop<kCr, kEndOfText>(rest, 0);
   std::string line(rest.substr(0, end));
   SkipBytes(file, end + LineEndAt(rest, end));
   return line;
@@ -91,7 +120,7 @@ std::string ReadField(FileNumber file) {
   std::size_t at = SkipBlanks(rest, 0);
   std::string field;
   if (at < rest.size() && rest[at] == '"') {
-    const std::size_t end = FindStop(rest, at + 1, std::string_view("\"\x1a", 2));
+    const std::size_t end = FindStop<'"', kEndOfText>(rest, at + 1);
     AppendWithoutLineFeeds(field, rest, at + 1, end);
     at = SkipBlanks(rest, EndsText(rest, end) ? end : end + 1);
     // A comma or a line end closes the quoted field; anything else starts
@@ -104,7 +133,7 @@ std::string ReadField(FileNumber file) {
     SkipBytes(file, at);
     return field;
   }
-  const std::size_t end = FindStop(rest, at, std::string_view(",\r\x1a", 3));
+  const std::size_t end = FindStop<',', kCr, kEndOfText>(rest, at);
   AppendWithoutLineFeeds(field, rest, at, end);
   const std::size_t delimiter = end < rest.size() && rest[end] == ',' ? 1 : LineEndAt(rest, end);
   SkipBytes(file, end + delimiter);
@@ -114,7 +143,7 @@ std::string ReadField(FileNumber file) {
 double ReadFieldNumber(FileNumber file) {
   const std::string_view rest = RequireMore(file);
   const std::size_t at = SkipBlanks(rest, 0);
-  const std::size_t end = FindStop(rest, at, std::string_view(" ,\r\x1a", 4));
+  const std::size_t end = FindStop<' ', ',', kCr, kEndOfText>(rest, at);
   std::string field;
   AppendWithoutLineFeeds(field, rest, at, end);
   const std::size_t delimiter =

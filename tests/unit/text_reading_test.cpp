@@ -95,13 +95,19 @@ TEST_F(TextFileTest, CtrlZEndsTheFileForEveryRead) {
   EXPECT_THROW(ReadLine(file), HostError);
 }
 
-// The readers search long lines in growing windows: a stop byte anywhere in
-// a later window, and a nearer stop of another kind, must end the read
-// exactly where it ends a short one.
+// The readers search a line eight bytes at a time, then in windows that
+// grow: a stop byte on either side of each boundary, a nearer stop of
+// another kind, and bytes next to the stop bytes' values (one above each,
+// each with its high bit set) must end the read exactly where a short one
+// ends.
 TEST_F(TextFileTest, LongLinesAndFieldsEndWhereShortOnesDo) {
-  for (const std::size_t length : {63u, 64u, 65u, 191u, 192u, 1000u, 5000u}) {
+  const std::string nearStops = "x-\x0e\x1b#\x0b\xac\x8d!";
+  for (const std::size_t length :
+       {1u, 7u, 8u, 9u, 63u, 64u, 65u, 191u, 192u, 193u, 447u, 448u, 5000u}) {
     SCOPED_TRACE(length);
-    const std::string text(length, 'x');
+    std::string text;
+    while (text.size() < length) text += nearStops;
+    text.resize(length);
     EXPECT_EQ(Lines(text + "\r\n" + text + "\rb"), (Texts{text, text, "b"}));
     EXPECT_EQ(Lines(text + "\x1a" + "\r\nignored"), (Texts{text}));
     EXPECT_EQ(Fields(text + "," + text + "\r\n1"), (Texts{text, text, "1"}));
