@@ -128,7 +128,7 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
   uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
   std::vector<std::uint8_t> packed(packedSize);
   if (compress2(packed.data(), &packedSize, plain.data(), static_cast<uLong>(plain.size()),
-                Z_BEST_COMPRESSION) != Z_OK) {
+                Z_BEST_SPEED) != Z_OK) {
     throw SnapshotError("the snapshot cannot be compressed");
   }
   packed.resize(packedSize);
