@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "game/host/dos_error.h"
+#include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
 #include "hosts/machine/run_end.h"
 
@@ -21,6 +22,10 @@ void ReportError(DosError error) {
 }  // namespace
 
 RunOutcome PlayGame(const machine::MachineConfig& config, machine::Frontend& frontend) {
+  // Every run starts as a fresh program would: the web page plays run after
+  // run in one process, and a tile list or hero left from the run before
+  // would be taken for this world's.
+  ResetGameState();
   machine::StartMachine(config, frontend);
   const RunOutcome played = machine::RunUntilEnd([] { Main(); });
   if (played.error) ReportError(*played.error);

@@ -7,8 +7,10 @@
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', {alpha: false});
   var statusLine = document.getElementById('status');
+  var messagePanel = document.getElementById('message');
   var module = null;
   var worldCount = 0;
+  var keysBeforeRun = 0;
 
   // The keys as the window gives them, by the key script's names of them
   // (the module turns a name into its code, hosts/run_files/key_script.cpp).
@@ -27,12 +29,16 @@
 
   var page = {
     canvas: canvas,
+    module: null,
     keys: [],
-    drive: '',
+    // The world being played ({drive, name}) and the one chosen to follow
+    // it, already unpacked onto a drive of its own.
+    world: null,
+    nextWorld: null,
     worldReplaced: false,
     wakeUp: null,
     // Read by the browser tests and the benchmark.
-    stats: {keysTaken: 0, presents: 0, waiting: false, ended: false, runs: 0,
+    stats: {keysTaken: 0, presents: 0, waiting: false, ended: false, runs: 0, failed: false,
             firstPresentTime: 0, lastKeyTime: 0, lastPresentTime: 0},
 
     keyTaken: function () { page.stats.keysTaken += 1; },
@@ -50,9 +56,23 @@
       if (page.stats.presents === 1) page.stats.firstPresentTime = page.stats.lastPresentTime;
     },
 
+    // The drive of the run that starts now. A world chosen since the last
+    // run takes over here, once the game before it has ended: the old
+    // world's drive goes whole, with every file the game wrote on it.
+    takeDrive: function () {
+      page.stats.runs += 1;
+      keysBeforeRun = page.stats.keysTaken;
+      if (page.nextWorld) {
+        if (page.world) removeTree(page.world.drive);
+        page.world = page.nextWorld;
+        page.nextWorld = null;
+        page.worldReplaced = false;
+      }
+      return page.world ? page.world.drive : '/worlds/none';
+    },
+
     gameEnded: function (status, wakeUp) {
       if (page.worldReplaced) {
-        page.worldReplaced = false;
         page.keys = [];
         setTimeout(wakeUp, 0);
         return;
@@ -80,6 +100,18 @@
   }
 
   function say(text) { statusLine.textContent = text; }
+
+  // A problem the player must see, over the picture until dismissed or
+  // until a world plays.
+  function showProblem(text) {
+    messagePanel.querySelector('p').textContent = text;
+    messagePanel.hidden = false;
+  }
+  function clearProblem() { messagePanel.hidden = true; }
+  messagePanel.querySelector('button').addEventListener('click', function () {
+    clearProblem();
+    canvas.focus();
+  });
 
   // The key's name or typed character, or null for a key the game is not
   // given.
@@ -145,7 +177,7 @@
     else document.documentElement.requestFullscreen().catch(function () {});
   }
 
-  function saveScreenshot() {
+  async function saveScreenshot() {
     if (!module) return;
     var path = '/screenshot.png';  // where velmor_screenshot writes it
     if (module._velmor_screenshot() !== 0) {
@@ -153,6 +185,12 @@
       return;
     }
     var bytes = module.FS.readFile(path);
+    try {
+      bytes = await VelmorPng.pack(bytes);
+    } catch (error) {
+      // The stored image data is as good a PNG, only larger.
+      console.error('screenshot left unpacked: ' + error.message);
+    }
     var link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
     var now = new Date();
@@ -166,36 +204,70 @@
 
   // --- Worlds ------------------------------------------------------------
 
-  // Unpacks a zip onto a drive of its own and makes it the next run's. A
-  // zip that cannot be read leaves that drive empty: the game then stops
-  // with its own report, as it would on an empty folder.
+  // Every world is unpacked onto a drive of its own, while the game before
+  // it still runs on its drive, so that a zip that cannot be played changes
+  // nothing; the old drive is removed when the new world takes over.
   function newDrive() {
     worldCount += 1;
     return '/worlds/' + worldCount;
   }
 
-  async function placeWorld(bytes, name) {
-    var drive = newDrive();
-    var problem = null;
-    try {
-      var entries = await VelmorZip.read(bytes);
-      var skipped = VelmorZip.place(module.FS, drive, entries);
-      if (skipped.length > 0) problem = 'left out names outside the game directory: ' + skipped.join(', ');
-    } catch (error) {
-      // Nothing of a zip that failed half-way is played: a drive of its own,
-      // empty.
-      problem = 'cannot be read: ' + error.message;
-      drive = newDrive();
-      module.FS.mkdirTree(drive + '/velmor');
+  function removeTree(path) {
+    var FS = module.FS;
+    if (!FS.analyzePath(path).exists) return;
+    if (!FS.isDir(FS.lstat(path).mode)) {
+      FS.unlink(path);
+      return;
     }
-    page.drive = drive;
-    return problem ? name + ' ' + problem : '';
+    FS.readdir(path).forEach(function (name) {
+      if (name !== '.' && name !== '..') removeTree(path + '/' + name);
+    });
+    FS.rmdir(path);
   }
 
+  // The world in `bytes` on a new drive, {drive, name, skipped}; throws
+  // with the reason when it cannot be played, leaving no drive behind.
+  async function unpackWorld(bytes, name) {
+    var entries = await VelmorZip.read(bytes);
+    var drive = newDrive();
+    try {
+      var skipped = VelmorZip.place(module.FS, drive, entries);
+      return {drive: drive, name: name, skipped: skipped};
+    } catch (error) {
+      removeTree(drive);
+      throw error;
+    }
+  }
+
+  function worldNote(world) {
+    var note = '';
+    if (world.skipped.outside.length > 0) {
+      note += ' Left out, as names outside the game directory: ' + world.skipped.outside.join(', ') + '.';
+    }
+    if (world.skipped.links.length > 0) {
+      note += ' Left out, as symbolic links: ' + world.skipped.links.join(', ') + '.';
+    }
+    return note;
+  }
+
+  // The world follows the running game, which ends at once (its front end
+  // answers as a closed window). A zip that is not a world leaves the game
+  // as it is.
   async function chooseWorld(file) {
     if (!module) return;
-    var problem = await placeWorld(await file.arrayBuffer(), file.name);
-    say(problem || 'Playing ' + file.name + '.');
+    var world;
+    try {
+      world = await unpackWorld(await file.arrayBuffer(), file.name);
+    } catch (error) {
+      showProblem(file.name + ' cannot be played: ' + error.message + '. The game goes on.');
+      return;
+    }
+    if (page.nextWorld) removeTree(page.nextWorld.drive);
+    page.nextWorld = world;
+    var note = worldNote(world);
+    if (note) showProblem('Playing ' + file.name + '.' + note);
+    else clearProblem();
+    say('Playing ' + file.name + '.');
     page.worldReplaced = true;
     wake();
   }
@@ -220,33 +292,76 @@
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('screenshot').addEventListener('click', saveScreenshot);
 
+  // Leaving or reloading the page loses a game that has begun: the browser
+  // asks first.
+  window.addEventListener('beforeunload', function (event) {
+    if (page.stats.ended || page.stats.keysTaken === keysBeforeRun) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
   // --- Start -------------------------------------------------------------
+
+  function failedToStart(why) {
+    page.stats.failed = true;
+    showProblem('velmor could not be started: ' + why);
+  }
 
   fitCanvas();
   canvas.focus();
-  createVelmor({
-    velmorPage: page,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.error(text); },
-    preRun: [function (instance) {
-      module = instance;
-      instance.addRunDependency('world');
-      fetch('world.zip')
-        .then(function (response) {
-          if (!response.ok) throw new Error('world.zip: ' + response.status);
-          return response.arrayBuffer();
-        })
-        .then(function (bytes) { return placeWorld(bytes, 'world.zip'); })
-        .catch(function (error) {
-          say(error.message);
-          page.drive = '/worlds/none';
-        })
-        .then(function (problem) {
-          if (problem) say(problem);
-          instance.removeRunDependency('world');
-        });
-    }],
-  }).then(function (instance) { module = instance; });
+  if (location.protocol === 'file:') {
+    // A browser loads neither the module nor the world from files.
+    failedToStart('the page must be opened from a web server, not as a file ' +
+                  '(scripts/web.sh --serve serves it at http://localhost:8019/).');
+  } else if (typeof createVelmor !== 'function') {
+    failedToStart('velmor.js did not load.');
+  } else {
+    createVelmor({
+      velmorPage: page,
+      print: function (text) { console.log(text); },
+      printErr: function (text) { console.error(text); },
+      // Before the first picture the module's promise fails too and says
+      // more (below).
+      onAbort: function (what) {
+        if (page.stats.presents > 0) {
+          page.stats.failed = true;
+          showProblem('velmor stopped: ' + what + '. Reloading the page starts it again.');
+        }
+      },
+      preRun: [function (instance) {
+        module = instance;
+        page.module = instance;
+        instance.addRunDependency('world');
+        fetch('world.zip')
+          .then(function (response) {
+            if (!response.ok) throw new Error('world.zip did not load (' + response.status + ')');
+            return response.arrayBuffer();
+          })
+          .then(function (bytes) {
+            return unpackWorld(bytes, 'world.zip').catch(function (error) {
+              throw new Error('world.zip cannot be played: ' + error.message);
+            });
+          })
+          .then(function (world) {
+            page.nextWorld = world;
+            var note = worldNote(world);
+            if (note) showProblem('Playing world.zip.' + note);
+          }, function (error) {
+            showProblem(error.message + '. Another world can be chosen below.');
+          })
+          .then(function () { instance.removeRunDependency('world'); });
+      }],
+    }).then(function (instance) { module = instance; }, function (error) {
+      // The module's own reason names no file: the module's file is asked
+      // for again to tell a missing one from a damaged one.
+      var detail = (error && error.message ? error.message : String(error))
+          .replace(/ Build with -s ASSERTIONS=1 for more info\.$/, '');
+      fetch('velmor.wasm', {method: 'HEAD'}).then(function (response) {
+        failedToStart(response.ok ? 'velmor.wasm cannot be run (' + detail + ').'
+                                  : 'velmor.wasm did not load (' + response.status + ').');
+      }, function () { failedToStart('velmor.wasm did not load (' + detail + ').'); });
+    });
+  }
 
   window.velmorPage = page;
 })();

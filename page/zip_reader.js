@@ -38,6 +38,11 @@ var VelmorZip = (function () {
     for (var at = view.byteLength - 22; at >= lowest; --at) {
       if (view.getUint32(at, true) === 0x06054b50) return at;
     }
+    // A zip begins with an entry: one that has lost its end has lost the
+    // directory the end points to.
+    if (view.byteLength >= 4 && view.getUint32(0, true) === 0x04034b50) {
+      fail('it is cut short (its directory is missing)');
+    }
     fail('not a zip file');
   }
 
@@ -84,7 +89,6 @@ var VelmorZip = (function () {
   // The zip's entries: [{name, directory, data, mtimeMs}].
   async function read(buffer) {
     var view = new DataView(buffer);
-    if (view.byteLength < 22) fail('not a zip file');
     var end = findEndRecord(view);
     var count = view.getUint16(end + 10, true);
     var at = view.getUint32(end + 16, true);
@@ -94,9 +98,8 @@ var VelmorZip = (function () {
     var entries = [];
     var total = 0;
     for (var i = 0; i < count; ++i) {
-      if (at + 46 > view.byteLength || view.getUint32(at, true) !== 0x02014b50) {
-        fail('its directory is damaged');
-      }
+      if (at + 46 > view.byteLength) fail('it is cut short (its directory is incomplete)');
+      if (view.getUint32(at, true) !== 0x02014b50) fail('its directory is damaged');
       var flags = view.getUint16(at + 8, true);
       var method = view.getUint16(at + 10, true);
       var time = view.getUint16(at + 12, true);
@@ -107,6 +110,8 @@ var VelmorZip = (function () {
       var nameLength = view.getUint16(at + 28, true);
       var extraLength = view.getUint16(at + 30, true);
       var commentLength = view.getUint16(at + 32, true);
+      var madeOn = view.getUint8(at + 5);
+      var mode = view.getUint32(at + 38, true) >>> 16;
       var local = view.getUint32(at + 42, true);
       if (at + 46 + nameLength + extraLength > view.byteLength) fail('its directory is damaged');
       var name = decoder.decode(new Uint8Array(buffer, at + 46, nameLength));
@@ -114,9 +119,11 @@ var VelmorZip = (function () {
       at += 46 + nameLength + extraLength + commentLength;
 
       var entry = {name: name, directory: /[\/\\]$/.test(name), data: null,
+                   // Made on Unix (3) with the file type of a symbolic link.
+                   link: madeOn === 3 && (mode & 0xF000) === 0xA000,
                    mtimeMs: mtime !== null ? mtime : dosTimeMs(time, date)};
       entries.push(entry);
-      if (entry.directory) continue;
+      if (entry.directory || entry.link) continue;
       if (flags & 1) fail(name + ' is encrypted');
       if (method !== 0 && method !== 8) fail(name + ' is packed in a way that is not read');
       total += size;
@@ -154,14 +161,17 @@ var VelmorZip = (function () {
   // Writes the entries as DRIVE/velmor. A zip whose every entry lies in one
   // folder holds the game directory as that folder; otherwise its top is
   // the game directory. Each folder is made once, from the folder above it.
-  // Returns the names left out; throws, having made nothing, for an entry
+  // Returns the names left out, {outside, links}: names that would leave
+  // the game directory, and symbolic links (a link could lead anywhere, and
+  // the game never makes one); throws, having made nothing, for an entry
   // too many folders deep or a name that is both a file and a folder.
   function place(FS, drive, entries) {
     var items = [];
-    var skipped = [];
+    var skipped = {outside: [], links: []};
     entries.forEach(function (entry) {
       var parts = pathParts(entry.name);
-      if (parts === null) skipped.push(entry.name);
+      if (parts === null) skipped.outside.push(entry.name);
+      else if (entry.link) skipped.links.push(entry.name);
       else items.push({parts: parts, entry: entry});
     });
     var files = items.filter(function (item) { return !item.entry.directory; });
@@ -214,5 +224,5 @@ var VelmorZip = (function () {
     return skipped;
   }
 
-  return {read: read, place: place, pathParts: pathParts};
+  return {read: read, place: place, pathParts: pathParts, crc32: crc32};
 })();

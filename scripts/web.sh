@@ -34,6 +34,5 @@ echo "The page is in $top/build-web (index.html)."
 
 if [[ "${1:-}" == "--serve" ]]; then
   port=${2:-8019}
-  echo "Serving it at http://localhost:$port/ (Ctrl+C stops)."
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$top/build-web"
+  exec "$top/scripts/serve-page.py" "$port" "$top/build-web"
 fi

@@ -38,8 +38,7 @@ mergeInto(LibraryManager.library, {
   },
 
   velmor_page_drive: function (out, capacity) {
-    Module['velmorPage'].stats.runs += 1;
-    return stringToUTF8(Module['velmorPage'].drive, out, capacity);
+    return stringToUTF8(Module['velmorPage'].takeDrive(), out, capacity);
   },
 
   velmor_page_game_ended__deps: ['$Asyncify'],

@@ -35,7 +35,9 @@ const kTypes = {
 
 // A static server over `root`, counting the bytes it sends per file, plain
 // and gzip-compressed (what a server that compresses would send).
-export async function serve(root) {
+// `replaced` maps a file's name to the bytes sent instead, or to null for a
+// file the server does not have.
+export async function serve(root, {replaced = {}} = {}) {
   const sent = [];
   const server = http.createServer((request, response) => {
     let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://page').pathname));
@@ -47,7 +49,11 @@ export async function serve(root) {
       response.end('<!DOCTYPE html><title>empty</title>');
       return;
     }
-    fs.readFile(file, (error, data) => {
+    const name = path.relative(root, file);
+    const read = name in replaced
+      ? (done) => (replaced[name] === null ? done(new Error('missing')) : done(null, replaced[name]))
+      : (done) => fs.readFile(file, done);
+    read((error, data) => {
       if (error) {
         response.writeHead(404);
         response.end();

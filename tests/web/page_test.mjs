@@ -4,8 +4,9 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 
 import {
@@ -21,6 +22,7 @@ if (!fs.existsSync(path.join(settings.page, 'velmor.js'))) {
   process.exit(0);
 }
 
+const here = path.dirname(new URL(import.meta.url).pathname);
 let browser;
 let site;
 
@@ -137,6 +139,8 @@ describe('the bundled world', () => {
                                           game.page.click('#screenshot')]);
     assert.match(download.suggestedFilename(), /^velmor-\d{8}-\d{6}\.png$/);
     const saved = fs.readFileSync(await download.path());
+    // Its image data deflated, as the program's is.
+    assert.ok(saved.length < native.length * 1.5, `${saved.length} bytes, the program's ${native.length}`);
     const chunksOf = (bytes) => Object.fromEntries(pngChunks(bytes).map((c) => [c.type, c.data]));
     const ours = chunksOf(saved);
     const theirs = chunksOf(native);
@@ -179,6 +183,43 @@ describe('the bundled world', () => {
     await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, '', folder), 'started again');
     await game.context.close();
   });
+
+  // A game begun is not lost to a stray reload: the browser asks first.
+  // Before the first key and after the game has ended there is nothing to
+  // lose.
+  const leaving = [
+    {keys: '', asks: false},
+    {keys: 'left', asks: true},
+    {keys: 'up esc', asks: false},
+  ];
+  test('leaving the page asks first while a game is under way', async () => {
+    for (const { keys, asks } of leaving) {
+      const game = await openGame(browser, site.url);
+      await play(game, keys);
+      const dialog = game.page.waitForEvent('dialog').then((shown) => {
+        shown.dismiss();
+        return shown.type();
+      });
+      const closed = game.page.waitForEvent('close').then(() => 'closed');
+      await game.page.close({runBeforeUnload: true});
+      assert.equal(await Promise.race([dialog, closed]), asks ? 'beforeunload' : 'closed', `after "${keys}"`);
+      await game.context.close();
+    }
+  });
+});
+
+// --- Serving it ----------------------------------------------------------------
+
+test('serving the page on a port that is taken says so in one line', async () => {
+  const taken = net.createServer();
+  await new Promise((resolve) => taken.listen(0, '127.0.0.1', resolve));
+  const port = taken.address().port;
+  const served = spawnSync(path.join(here, '../../scripts/serve-page.py'), [String(port), settings.page],
+                           {encoding: 'utf8', timeout: 20000});
+  taken.close();
+  assert.equal(served.status, 1);
+  assert.match(served.stderr, new RegExp(`^cannot serve the page on port ${port}: .*\\n$`));
+  assert.equal(served.stderr.split('\n').length, 2, served.stderr);
 });
 
 // --- Another world -----------------------------------------------------------
@@ -281,40 +322,68 @@ describe('a world from a zip file', () => {
     });
   }
 
-  // Worlds that cannot be played end in the game's own error report, the
-  // one the native program shows for the same folder.
-  const broken = [
+  // A zip that is not a world is refused with its reason, over the
+  // picture, and the game that runs goes on where it was.
+  const refused = [
     {name: 'not a zip file', bytes: () => Buffer.from('velmor world, honest'),
-     drive: (folder) => emptyDrive(folder), status: /cannot be read: not a zip file/},
-    {name: 'a damaged entry', bytes: (folder) => damaged(zipFolder(changedWorld(folder), 'velmor', path.join(folder, 'w.zip'))),
-     drive: (folder) => emptyDrive(folder), status: /cannot be read: .* is (damaged|cut short)/},
-    {name: 'a world without portal.dat', bytes: (folder) => {
-      const drive = changedWorld(folder);
-      fs.rmSync(path.join(drive, 'velmor', 'portal.dat'));
-      return fs.readFileSync(zipFolder(drive, 'velmor', path.join(folder, 'w.zip')));
-    }, drive: (folder) => path.join(folder, 'drive'), status: /Playing/},
-    {name: 'names that leave the game directory', bytes: (folder) => fixtureZip([
-      {name: '../outside.txt', data: 'x'}, {name: '/etc/velmor', data: 'x'},
-      {name: 'velmor/portal.dat', data: '//frst1\r\n\\\\\r\n'}]),
-     drive: (folder) => {
-       const drive = path.join(folder, 'drive');
-       fs.mkdirSync(path.join(drive, 'velmor'), {recursive: true});
-       fs.writeFileSync(path.join(drive, 'velmor', 'portal.dat'), '//frst1\r\n\\\\\r\n');
-       return drive;
-     }, status: /left out names outside the game directory: \.\.\/outside\.txt, \/etc\/velmor/},
+     reason: /world\.zip cannot be played: not a zip file\. The game goes on\./},
+    {name: 'a damaged entry',
+     bytes: (folder) => damaged(zipFolder(changedWorld(folder), 'velmor', path.join(folder, 'w.zip'))),
+     reason: /cannot be played: .* is (damaged|cut short)/},
     {name: 'an entry longer than its directory says', bytes: () => fixtureZip([
       {name: 'velmor/portal.dat', data: '\0'.repeat(1 << 20), deflate: true, declaredSize: 100}]),
-     drive: (folder) => emptyDrive(folder), status: /cannot be read: velmor\/portal\.dat is damaged/},
+     reason: /cannot be played: velmor\/portal\.dat is damaged/},
+    {name: 'a zip cut short', bytes: (folder) => {
+      const whole = fs.readFileSync(zipFolder(changedWorld(folder), 'velmor', path.join(folder, 'w.zip')));
+      return whole.subarray(0, Math.floor(whole.length / 2));
+    }, reason: /cannot be played: it is cut short/},
+    {name: 'a file and a folder of the same name', bytes: () => fixtureZip([
+      {name: 'velmor/maps', data: 'x'}, {name: 'velmor/maps/frst1.map', data: '1'}]),
+     reason: /cannot be played: maps is both a file and a folder/},
     // Read at once, not folder by folder from the top for every folder.
     {name: 'an entry 4000 folders deep', bytes: () => fixtureZip([
       {name: 'velmor/portal.dat', data: '//frst1\r\n\\\\\r\n'},
       {name: 'velmor/' + 'a/'.repeat(4000) + 'deep.txt', data: 'x'}]),
-     drive: (folder) => emptyDrive(folder), status: /cannot be read: velmor\/a\/a\/.*\.\.\. lies more than 32 folders deep/},
-    {name: 'a file and a folder of the same name', bytes: () => fixtureZip([
-      {name: 'velmor/maps', data: 'x'}, {name: 'velmor/maps/frst1.map', data: 'x'}]),
-     drive: (folder) => emptyDrive(folder), status: /cannot be read: maps is both a file and a folder/},
+     reason: /cannot be played: velmor\/a\/a\/.*\.\.\. lies more than 32 folders deep/},
   ];
-  for (const { name, bytes, drive, status } of broken) {
+  for (const { name, bytes, reason } of refused) {
+    test(`a zip refused, the game going on: ${name}`, async () => {
+      const folder = scratchFolder('refused');
+      const file = path.join(folder, 'world.zip');
+      fs.writeFileSync(file, bytes(folder));
+      const game = await openGame(browser, site.url);
+      await play(game, 'left');
+      await game.page.setInputFiles('#world-file', file);
+      await game.page.waitForSelector('#message:not([hidden])');
+      assert.match(await game.page.textContent('#message p'), reason);
+      await play(game, 'up');
+      assert.equal(await game.page.evaluate(() => window.velmorPage.stats.runs), 1);
+      await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left up', folder), name);
+      // The refused zip left nothing on the module's drive.
+      assert.deepEqual(await game.page.evaluate(() => window.velmorPage.module.FS.readdir('/worlds')),
+                       ['.', '..', '1']);
+      await game.context.close();
+    });
+  }
+
+  // Worlds that unpack but cannot be played end in the game's own error
+  // report, the one the native program shows for the same folder.
+  const broken = [
+    {name: 'a world without portal.dat', bytes: (folder) => {
+      const drive = changedWorld(folder);
+      fs.rmSync(path.join(drive, 'velmor', 'portal.dat'));
+      return fs.readFileSync(zipFolder(drive, 'velmor', path.join(folder, 'w.zip')));
+    }, drive: (folder) => path.join(folder, 'drive')},
+    {name: 'names that leave the game directory', bytes: (folder) => fixtureZip([
+      {name: '../outside.txt', data: 'x'}, {name: '/etc/velmor', data: 'x'},
+      {name: 'velmor/portal.dat', data: '//frst1\r\n\\\\\r\n'}]),
+     drive: portalOnlyDrive, note: /Left out, as names outside the game directory: \.\.\/outside\.txt, \/etc\/velmor\./},
+    {name: 'a symbolic link', bytes: () => fixtureZip([
+      {name: 'velmor/portal.dat', data: '//frst1\r\n\\\\\r\n'},
+      {name: 'velmor/speech.dat', data: '/etc/passwd', link: true}]),
+     drive: portalOnlyDrive, note: /Left out, as symbolic links: velmor\/speech\.dat\./},
+  ];
+  for (const { name, bytes, drive, note } of broken) {
     test(`the error report for ${name}`, async () => {
       const folder = scratchFolder('broken');
       const file = path.join(folder, 'world.zip');
@@ -322,16 +391,78 @@ describe('a world from a zip file', () => {
       const native = nativeScreenshot(drive(folder), '', folder);
       const game = await openGame(browser, site.url);
       await pickWorld(game, file);
-      assert.match(await game.page.textContent('#status'), status);
+      assert.match(await game.page.textContent(note ? '#message p' : '#status'), note || /Playing world\.zip\./);
       await assertSameScreen(game, native, name);
       await game.context.close();
     });
   }
+
+  // Nothing of one world is left for the next: not its tile list, not its
+  // files. This world's tiles have names of their own (same dates, so the
+  // same numbers): a run that kept the bundled world's list would look
+  // for files this world does not have, and the reverse.
+  test('a world with tiles of its own, then the bundled world again', async () => {
+    const folder = scratchFolder('switch');
+    const drive = changedWorld(folder);
+    const tiles = path.join(drive, 'velmor', 'tiles');
+    fs.readdirSync(tiles).sort().forEach((name, i) => {
+      const from = path.join(tiles, name);
+      const mtime = fs.statSync(from).mtime;
+      const to = path.join(tiles, `own${String(i).padStart(3, '0')}.grh`);
+      fs.renameSync(from, to);
+      fs.utimesSync(to, mtime, mtime);
+    });
+    const world = zipFolder(drive, 'velmor', path.join(folder, 'own.zip'));
+    const keys = 'left up';
+    const game = await openGame(browser, site.url);
+    await play(game, 'down');
+    const drives = () => game.page.evaluate(() => window.velmorPage.module.FS.readdir('/worlds'));
+    await pickWorld(game, world);
+    await play(game, keys);
+    await assertSameScreen(game, nativeScreenshot(drive, keys, scratchFolder('switch')), 'its own tiles');
+    assert.deepEqual(await drives(), ['.', '..', '2'], 'the bundled world\'s drive is still there');
+    await pickWorld(game, path.join(settings.page, 'world.zip'));
+    await play(game, keys);
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, keys, scratchFolder('switch')),
+                           'the bundled world again');
+    assert.deepEqual(await drives(), ['.', '..', '3']);
+    await game.context.close();
+  });
 });
 
-function emptyDrive(folder) {
-  const drive = path.join(folder, 'empty-drive');
+// --- A page that cannot start ---------------------------------------------
+
+describe('a page that cannot start says why', () => {
+  const cases = [
+    {name: 'velmor.wasm missing', replaced: {'velmor.wasm': null},
+     reason: /could not be started: velmor\.wasm did not load \(404\)\./},
+    {name: 'velmor.wasm damaged', replaced: {'velmor.wasm': Buffer.from('not a module')},
+     reason: /could not be started: velmor\.wasm cannot be run \(.+\)\./},
+    {name: 'velmor.js missing', replaced: {'velmor.js': null}, reason: /could not be started: velmor\.js did not load/},
+    {name: 'world.zip missing', replaced: {'world.zip': null},
+     reason: /world\.zip did not load \(404\)\. Another world can be chosen below\./},
+    {name: 'opened as a file', file: true, reason: /must be opened from a web server.*scripts\/web\.sh --serve/},
+  ];
+  for (const { name, replaced, file, reason } of cases) {
+    test(name, async () => {
+      const broken = file ? null : await serve(settings.page, {replaced});
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(file ? 'file://' + path.join(settings.page, 'index.html') : broken.url);
+      await page.waitForSelector('#message:not([hidden])', {timeout: 30000});
+      assert.match(await page.textContent('#message p'), reason);
+      assert.ok(await page.isVisible('#message'));
+      await context.close();
+      await broken?.close();
+    });
+  }
+});
+
+// A game directory holding only a portal.dat with one empty section.
+function portalOnlyDrive(folder) {
+  const drive = path.join(folder, 'drive');
   fs.mkdirSync(path.join(drive, 'velmor'), {recursive: true});
+  fs.writeFileSync(path.join(drive, 'velmor', 'portal.dat'), '//frst1\r\n\\\\\r\n');
   return drive;
 }
 

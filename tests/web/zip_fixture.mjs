@@ -3,9 +3,10 @@
 
 import zlib from 'node:zlib';
 
-// A zip of entries [{name, data, deflate, declaredSize}], stored unless
-// `deflate`, with the true size unless `declaredSize`, dated 2026-01-05
-// 10:00 UTC.
+// A zip of entries [{name, data, deflate, declaredSize, link}], stored
+// unless `deflate`, with the true size unless `declaredSize`, dated
+// 2026-01-05 10:00 UTC; a `link` is a symbolic link made on Unix, its data
+// the target.
 export function fixtureZip(entries) {
   const locals = [];
   const centrals = [];
@@ -32,7 +33,7 @@ export function fixtureZip(entries) {
     locals.push(local, name, data);
     const central = Buffer.alloc(46);
     central.writeUInt32LE(0x02014b50, 0);
-    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(entry.link ? (3 << 8) | 20 : 20, 4);
     central.writeUInt16LE(10, 6);
     central.writeUInt16LE(time, 12);
     central.writeUInt16LE(date, 14);
@@ -41,6 +42,7 @@ export function fixtureZip(entries) {
     central.writeUInt32LE(size, 24);
     central.writeUInt16LE(method, 10);
     central.writeUInt16LE(name.length, 28);
+    if (entry.link) central.writeUInt32LE((0o120777 << 16) >>> 0, 38);
     central.writeUInt32LE(offset, 42);
     centrals.push(central, name);
     offset += 30 + name.length + data.length;
