@@ -196,13 +196,15 @@ describe('the bundled world', () => {
     for (const { keys, asks } of leaving) {
       const game = await openGame(browser, site.url);
       await play(game, keys);
-      const dialog = game.page.waitForEvent('dialog').then((shown) => {
-        shown.dismiss();
-        return shown.type();
+      const answer = new Promise((resolve) => {
+        game.page.once('dialog', (shown) => {
+          resolve(shown.type());
+          shown.dismiss();
+        });
+        game.page.once('load', () => resolve('reloaded'));
       });
-      const closed = game.page.waitForEvent('close').then(() => 'closed');
-      await game.page.close({runBeforeUnload: true});
-      assert.equal(await Promise.race([dialog, closed]), asks ? 'beforeunload' : 'closed', `after "${keys}"`);
+      await game.page.evaluate(() => setTimeout(() => location.reload(), 0));
+      assert.equal(await answer, asks ? 'beforeunload' : 'reloaded', `after "${keys}"`);
       await game.context.close();
     }
   });
