@@ -133,6 +133,23 @@
     return null;
   }
 
+  function queueKey(key, timeStamp) {
+    page.keys.push(key);
+    page.stats.lastKeyTime = timeStamp;
+    wake();
+  }
+
+  // The on-screen pad and buttons of a touch screen: each touch one key.
+  if (navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches) {
+    document.body.classList.add('touch');
+  }
+  document.querySelectorAll('#touch [data-key]').forEach(function (button) {
+    button.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      queueKey(button.dataset.key, event.timeStamp);
+    });
+  });
+
   window.addEventListener('keydown', function (event) {
     if (event.key === 'Enter' && event.altKey) {
       event.preventDefault();
@@ -153,9 +170,7 @@
     // A held key repeats, but not while keys are still waiting: the hero
     // stops when the key is let go.
     if (event.repeat && page.keys.length > 0) return;
-    page.keys.push(key);
-    page.stats.lastKeyTime = event.timeStamp;
-    wake();
+    queueKey(key, event.timeStamp);
   });
 
   // --- The picture -------------------------------------------------------
@@ -290,6 +305,7 @@
     control.addEventListener('mousedown', function (event) { event.preventDefault(); });
   });
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('touch-fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('screenshot').addEventListener('click', saveScreenshot);
 
   // Leaving or reloading the page loses a game that has begun: the browser

@@ -95,8 +95,11 @@ export async function launchBrowser() {
 
 // A fresh page on the served site with the clock held at `clock` (or the
 // real one for null), once the game waits for its first key.
-export async function openGame(browser, url, {clock = kStartClock, viewport = {width: 800, height: 560}} = {}) {
-  const context = await browser.newContext({viewport, timezoneId: 'UTC', acceptDownloads: true});
+// With `touch`, the page is a phone's: touch screen, no mouse.
+export async function openGame(browser, url, {clock = kStartClock, viewport = {width: 800, height: 560},
+                                              touch = false} = {}) {
+  const context = await browser.newContext({viewport, timezoneId: 'UTC', acceptDownloads: true,
+                                            hasTouch: touch, isMobile: touch});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));

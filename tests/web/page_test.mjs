@@ -11,7 +11,7 @@ import path from 'node:path';
 
 import {
   compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play, pngChunks,
-  removeScratchFolders, scratchFolder, serve, settings, settle,
+  removeScratchFolders, scratchFolder, serve, settings, settle, tokens,
 } from './page_harness.mjs';
 import { fixtureZip } from './zip_fixture.mjs';
 
@@ -207,6 +207,37 @@ describe('the bundled world', () => {
       assert.equal(await answer, asks ? 'beforeunload' : 'reloaded', `after "${keys}"`);
       await game.context.close();
     }
+  });
+});
+
+// --- Touch -------------------------------------------------------------------
+
+describe('on a touch screen', () => {
+  // The pad, Enter, the menu and Escape, each by a tap.
+  const keys = 'left up m down esc down enter';
+  for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}]) {
+    test(`played by taps alone, ${viewport.width}x${viewport.height}`, async () => {
+      const native = nativeScreenshot(settings.bundledDrive, keys, scratchFolder('touch'));
+      const game = await openGame(browser, site.url, {viewport, touch: true});
+      let taken = 0;
+      for (const key of tokens(keys)) {
+        const button = game.page.locator(`#touch [data-key="${key}"]`);
+        const box = await button.boundingBox();
+        assert.ok(box && box.width >= 48 && box.height >= 48, `${key}: ${JSON.stringify(box)}`);
+        await button.tap();
+        taken += 1;
+        await settle(game.page, taken);
+      }
+      assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), taken);
+      await assertSameScreen(game, native, 'by touch');
+      await game.context.close();
+    });
+  }
+
+  test('without a touch screen there is no pad', async () => {
+    const game = await openGame(browser, site.url);
+    assert.equal(await game.page.isVisible('#touch'), false);
+    await game.context.close();
   });
 });
 
