@@ -125,6 +125,11 @@
     if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(event.key)) {
       return 'ctrl+' + event.key.toLowerCase();
     }
+    // A layout without Latin letters (Cyrillic, Greek) opens the menu by
+    // the key where M lies.
+    if (event.code === 'KeyM' && !/^[ -~]$/.test(event.key) && !event.ctrlKey && !event.altKey) {
+      return 'm';
+    }
     // Only printable ASCII reaches the game, as in the window.
     if (event.key.length === 1 && event.key >= ' ' && event.key <= '~' && !event.ctrlKey &&
         !event.altKey) {

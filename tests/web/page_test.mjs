@@ -184,6 +184,15 @@ describe('the bundled world', () => {
     await game.context.close();
   });
 
+  test('the menu by the key where M lies on a Cyrillic layout', async () => {
+    const game = await openGame(browser, site.url);
+    await game.page.evaluate(() => window.dispatchEvent(
+      new KeyboardEvent('keydown', {key: '\u044c', code: 'KeyM', cancelable: true})));
+    await settle(game.page, 1);
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'm', scratchFolder('key-m')), 'the menu');
+    await game.context.close();
+  });
+
   // A game begun is not lost to a stray reload: the browser asks first.
   // Before the first key and after the game has ended there is nothing to
   // lose.
