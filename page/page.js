@@ -11,6 +11,7 @@
   var module = null;
   var worldCount = 0;
   var keysBeforeRun = 0;
+  var kLoading = 'Loading velmor…';
 
   // The keys as the window gives them, by the key script's names of them
   // (the module turns a name into its code, hosts/run_files/key_script.cpp).
@@ -53,7 +54,10 @@
       context.putImageData(image, x, y);
       page.stats.presents += 1;
       page.stats.lastPresentTime = performance.now();
-      if (page.stats.presents === 1) page.stats.firstPresentTime = page.stats.lastPresentTime;
+      if (page.stats.presents === 1) {
+        page.stats.firstPresentTime = page.stats.lastPresentTime;
+        if (statusLine.textContent === kLoading) say('');
+      }
     },
 
     // The drive of the run that starts now. A world chosen since the last
@@ -325,11 +329,13 @@
 
   function failedToStart(why) {
     page.stats.failed = true;
+    say('');
     showProblem('velmor could not be started: ' + why);
   }
 
   fitCanvas();
   canvas.focus();
+  say(kLoading);
   if (location.protocol === 'file:') {
     // A browser loads neither the module nor the world from files.
     failedToStart('the page must be opened from a web server, not as a file ' +

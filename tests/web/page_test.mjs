@@ -184,6 +184,23 @@ describe('the bundled world', () => {
     await game.context.close();
   });
 
+  test('the page says it is loading until the first picture', async () => {
+    const context = await browser.newContext();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await context.route('**/velmor.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
+    const page = await context.newPage();
+    await page.goto(site.url);
+    assert.equal(await page.textContent('#status'), 'Loading velmor…');
+    release();
+    await settle(page, 0);
+    assert.equal(await page.textContent('#status'), '');
+    await context.close();
+  });
+
   test('the menu by the key where M lies on a Cyrillic layout', async () => {
     const game = await openGame(browser, site.url);
     await game.page.evaluate(() => window.dispatchEvent(
