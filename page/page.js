@@ -327,6 +327,15 @@
 
   // --- Start -------------------------------------------------------------
 
+  // The world the page starts with: world.zip, or the zip beside the page
+  // that ?world=NAME.zip names (a plain file name, so only the page's own
+  // site is asked); null for a name that is not one.
+  function firstWorldName() {
+    var asked = new URLSearchParams(location.search).get('world');
+    if (asked === null) return 'world.zip';
+    return /^[A-Za-z0-9][A-Za-z0-9_.-]*\.zip$/.test(asked) ? asked : null;
+  }
+
   function failedToStart(why) {
     page.stats.failed = true;
     say('');
@@ -359,20 +368,25 @@
         module = instance;
         page.module = instance;
         instance.addRunDependency('world');
-        fetch('world.zip')
+        var name = firstWorldName();
+        Promise.resolve(name)
+          .then(function () {
+            if (name === null) throw new Error('?world= names a .zip beside the page, such as ?world=world.zip');
+            return fetch(name);
+          })
           .then(function (response) {
-            if (!response.ok) throw new Error('world.zip did not load (' + response.status + ')');
+            if (!response.ok) throw new Error(name + ' did not load (' + response.status + ')');
             return response.arrayBuffer();
           })
           .then(function (bytes) {
-            return unpackWorld(bytes, 'world.zip').catch(function (error) {
-              throw new Error('world.zip cannot be played: ' + error.message);
+            return unpackWorld(bytes, name).catch(function (error) {
+              throw new Error(name + ' cannot be played: ' + error.message);
             });
           })
           .then(function (world) {
             page.nextWorld = world;
             var note = worldNote(world);
-            if (note) showProblem('Playing world.zip.' + note);
+            if (note) showProblem('Playing ' + name + '.' + note);
           }, function (error) {
             showProblem(error.message + '. Another world can be chosen below.');
           })

@@ -489,6 +489,38 @@ describe('a world from a zip file', () => {
   });
 });
 
+// --- A world the site names ----------------------------------------------------
+
+describe('?world= starts a zip the site holds beside the page', () => {
+  test('a world of the site', async () => {
+    const folder = scratchFolder('site-world');
+    const drive = changedWorld(folder);
+    const zip = fs.readFileSync(zipFolder(drive, 'velmor', path.join(folder, 'other.zip')));
+    const hosting = await serve(settings.page, {replaced: {'other.zip': zip}});
+    const game = await openGame(browser, hosting.url + '?world=other.zip');
+    await play(game, 'left up');
+    await assertSameScreen(game, nativeScreenshot(drive, 'left up', folder), 'the site\'s world');
+    await game.context.close();
+    await hosting.close();
+  });
+
+  const refusedNames = [
+    {world: '../world.zip', reason: /\?world= names a \.zip beside the page/},
+    {world: 'https://elsewhere.example/world.zip', reason: /\?world= names a \.zip beside the page/},
+    {world: 'absent.zip', reason: /absent\.zip did not load \(404\)/},
+  ];
+  for (const { world, reason } of refusedNames) {
+    test(`refused: ${world}`, async () => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(site.url + '?world=' + encodeURIComponent(world));
+      await page.waitForSelector('#message:not([hidden])');
+      assert.match(await page.textContent('#message p'), reason);
+      await context.close();
+    });
+  }
+});
+
 // --- A page that cannot start ---------------------------------------------
 
 describe('a page that cannot start says why', () => {
