@@ -379,6 +379,13 @@ std::optional<fs::path> FolderOthersCannotEnter(const fs::path& folder) {
   }
 }
 
+// The folder on the way to the tree that keeps `player` out: only another
+// user can be kept out, by a folder only its owner may enter.
+std::optional<fs::path> ClosedToThePlayer(const InstalledTree& tree, const PlayerCase& player) {
+  if (!player.asNobody) return std::nullopt;
+  return FolderOthersCannotEnter(tree.Folder().parent_path());
+}
+
 void PrintTo(const PlayerCase& c, std::ostream* out) { *out << c.name; }
 
 class InstalledPlayer : public ::testing::TestWithParam<PlayerCase> {};
@@ -392,8 +399,7 @@ TEST_P(InstalledPlayer, PlaysTheBundledWorldWithItsFilesInTheOverlay) {
   if (GetParam().asNobody && !root) GTEST_SKIP() << "only root can run the game as another user";
   const InstalledTree tree(std::string("player-") + GetParam().name);
   ASSERT_TRUE(tree.Installed());
-  if (const auto closed = FolderOthersCannotEnter(tree.Folder().parent_path());
-      GetParam().asNobody && closed) {
+  if (const auto closed = ClosedToThePlayer(tree, GetParam())) {
     GTEST_SKIP() << "the temporary folder lies in " << *closed << ", which others cannot enter";
   }
   const fs::path folder = tree.Folder();
@@ -453,20 +459,26 @@ TEST_P(HomelessPlayer, IsToldWhyAndTheInstalledWorldStaysAsItIs) {
   if (GetParam().asNobody && geteuid() != 0) {
     GTEST_SKIP() << "only root can run the game as another user";
   }
-  const fs::path folder =
-      fs::path(VELMOR_INSTALL_ROOT) / ".." / (std::string("homeless-") + GetParam().name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  // A tree of its own where the other user can reach it, as for the
+  // players above.
+  const InstalledTree tree(std::string("homeless-") + GetParam().name);
+  ASSERT_TRUE(tree.Installed());
+  if (const auto closed = ClosedToThePlayer(tree, GetParam())) {
+    GTEST_SKIP() << "the temporary folder lies in " << *closed << ", which others cannot enter";
+  }
+  const fs::path folder = tree.Folder();
   std::ofstream(folder / "keys.txt") << kWalk;
-  fs::permissions(folder, fs::perms::all);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const fs::path prefix = tree.Prefix();
 
-  const FolderSnapshot before = SnapshotOf(kPrefix);
+  const FolderSnapshot before = SnapshotOf(prefix);
   std::vector<std::string> command = {"/usr/bin/env", "-u", "HOME", "-u", "XDG_DATA_HOME"};
   if (GetParam().asNobody) {
     command.insert(command.begin(), {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
                                      std::string("--regid=") + kNobody, "--clear-groups", "--"});
   }
-  command.insert(command.end(), {(kPrefix / "games/velmor").string(), "--headless", "--keys",
+  command.insert(command.end(), {(prefix / "games/velmor").string(), "--headless", "--keys",
                                  (folder / "keys.txt").string()});
   const std::string program = command.front();
   command.erase(command.begin());
@@ -475,7 +487,7 @@ TEST_P(HomelessPlayer, IsToldWhyAndTheInstalledWorldStaysAsItIs) {
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("HOME"), std::string::npos) << run.err;
-  EXPECT_EQ(SnapshotOf(kPrefix), before);
+  EXPECT_EQ(SnapshotOf(prefix), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, HomelessPlayer,
