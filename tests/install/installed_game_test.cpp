@@ -451,30 +451,44 @@ INSTANTIATE_TEST_SUITE_P(Players, InstalledPlayer,
                          ::testing::Values(PlayerCase{"owner", false}, PlayerCase{"nobody", true}),
                          CaseName());
 
-class HomelessPlayer : public ::testing::TestWithParam<PlayerCase> {};
+struct HomelessCase {
+  const char* name;
+  PlayerCase player;
+  // The player's HOME, a folder beneath a plain file of the test's folder
+  // that no one can make; none: neither HOME nor XDG_DATA_HOME is set.
+  bool homeBeneathAFile;
+  const char* toldWhy;  // what the one line says
+};
 
-// With neither HOME nor XDG_DATA_HOME there is no overlay folder to be had:
-// the run says why in one line and writes nothing, even as root, who could.
+void PrintTo(const HomelessCase& c, std::ostream* out) { *out << c.name; }
+
+class HomelessPlayer : public ::testing::TestWithParam<HomelessCase> {};
+
+// With no overlay folder to be had, the run says why in one line and
+// writes nothing, even as root, who could.
 TEST_P(HomelessPlayer, IsToldWhyAndTheInstalledWorldStaysAsItIs) {
-  if (GetParam().asNobody && geteuid() != 0) {
+  const HomelessCase& c = GetParam();
+  if (c.player.asNobody && geteuid() != 0) {
     GTEST_SKIP() << "only root can run the game as another user";
   }
   // A tree of its own where the other user can reach it, as for the
   // players above.
-  const InstalledTree tree(std::string("homeless-") + GetParam().name);
+  const InstalledTree tree(std::string("homeless-") + c.name);
   ASSERT_TRUE(tree.Installed());
-  if (const auto closed = ClosedToThePlayer(tree, GetParam())) {
+  if (const auto closed = ClosedToThePlayer(tree, c.player)) {
     GTEST_SKIP() << "the temporary folder lies in " << *closed << ", which others cannot enter";
   }
   const fs::path folder = tree.Folder();
   std::ofstream(folder / "keys.txt") << kWalk;
+  std::ofstream(folder / "plain");
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
   const fs::path prefix = tree.Prefix();
 
   const FolderSnapshot before = SnapshotOf(prefix);
   std::vector<std::string> command = {"/usr/bin/env", "-u", "HOME", "-u", "XDG_DATA_HOME"};
-  if (GetParam().asNobody) {
+  if (c.homeBeneathAFile) command.push_back("HOME=" + (folder / "plain/home").string());
+  if (c.player.asNobody) {
     command.insert(command.begin(), {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
                                      std::string("--regid=") + kNobody, "--clear-groups", "--"});
   }
@@ -486,12 +500,22 @@ TEST_P(HomelessPlayer, IsToldWhyAndTheInstalledWorldStaysAsItIs) {
 
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_NE(run.err.find("HOME"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(c.toldWhy), std::string::npos) << run.err;
   EXPECT_EQ(SnapshotOf(prefix), before);
 }
 
+constexpr PlayerCase kOwner{"owner", false};
+constexpr PlayerCase kNobodyPlayer{"nobody", true};
+constexpr const char* kNoHome = "neither XDG_DATA_HOME nor HOME";
+constexpr const char* kCannotBeMade = "/plain/home/.local/share/velmor/overlay, cannot be made";
+
 INSTANTIATE_TEST_SUITE_P(Players, HomelessPlayer,
-                         ::testing::Values(PlayerCase{"owner", false}, PlayerCase{"nobody", true}),
+                         ::testing::Values(HomelessCase{"owner", kOwner, false, kNoHome},
+                                           HomelessCase{"nobody", kNobodyPlayer, false, kNoHome},
+                                           HomelessCase{"ownerWithAHomeNoOneCanMake", kOwner, true,
+                                                        kCannotBeMade},
+                                           HomelessCase{"nobodyWithAHomeNoOneCanMake",
+                                                        kNobodyPlayer, true, kCannotBeMade}),
                          CaseName());
 
 }  // namespace

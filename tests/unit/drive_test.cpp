@@ -220,6 +220,26 @@ TEST_F(OverlayTest, TakesNoFileButTheGamesScratchFiles) {
   EXPECT_FALSE(fs::exists(mirror_ / "velmor/maps"));
 }
 
+// An overlay folder that cannot be made (beneath a plain file here; for
+// another user, a HOME they may not write to, as nobody's /nonexistent)
+// refuses the run in one line naming it, rather than letting the game's
+// first write fail as "File not found".
+TEST_F(MachineTest, AnOverlayFolderThatCannotBeMadeRefusesTheRunNamingIt) {
+  WriteText(outside_ / "plain", "");
+  const fs::path overlay = outside_ / "plain/data/velmor/overlay";
+  drive::SetOverlay({overlay, true, false, {}});
+  std::string refusal;
+  try {
+    drive::ClaimDrive(drive_);
+  } catch (const drive::DriveRefused& refused) {
+    refusal = refused.what();
+  }
+  drive::SetOverlay({});
+  EXPECT_NE(refusal.find(overlay.string() + ", cannot be made: Not a directory"), std::string::npos)
+      << refusal;
+  EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
+}
+
 // A snapshot of a game in C:\VELMOR, with a tile listing and a hero record.
 class SnapshotOnDriveTest : public MachineTest {
  protected:

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string_view>
 
 #include "hosts/linux/drive/drive_root.h"
@@ -47,7 +48,16 @@ void ClaimDrive(const std::filesystem::path& driveC) {
   }
   Mount(driveC);
   const linux_drive::FileDescriptor folder = linux_drive::RunFolder();
-  if (folder.Get() < 0) return;
+  if (folder.Get() < 0) {
+    const int error = errno;
+    // Too few descriptors is the game's own "Too many files" later on.
+    if (!linux_drive::IsOverlaid({}) || error == EMFILE || error == ENFILE) return;
+    // Every file the game writes would go there: say so now, not as the
+    // first write's "File not found".
+    throw DriveRefused("the world on " + driveC.string() +
+                       " may not be written to, and its overlay folder for the game's files, " +
+                       overlay.folder.string() + ", cannot be made: " + std::strerror(error));
+  }
   // Kept open, and so locked, until the process ends; closed on exec so that
   // a program the game starts does not hold the drive after the game.
   const int fd = openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -64,12 +64,12 @@ std::vector<std::string> MirrorOfRoot() {
 
 int HeldOverlay(bool create) {
   if (overlay.held.Get() >= 0) return overlay.held.Get();
-  if (create) {
-    std::error_code error;
-    std::filesystem::create_directories(overlay.setup.folder, error);
-  }
+  std::error_code made;
+  if (create) std::filesystem::create_directories(overlay.setup.folder, made);
   overlay.held =
       FileDescriptor(open(overlay.setup.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  // Why the folder is not there is why it could not be made, not ENOENT.
+  if (overlay.held.Get() < 0 && made) errno = made.value();
   return overlay.held.Get();
 }
 
