@@ -3,7 +3,6 @@
 // playwright-core, key scripts played on the page as real key presses, and
 // the native program run headless on the same script for comparison.
 
-import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -84,7 +83,11 @@ function findChromium() {
   throw new Error('no chromium on PATH (set VELMOR_CHROMIUM)');
 }
 
+// playwright-core is loaded only here, so that a checkout whose npm
+// packages scripts/web.sh has not installed can still load this file and
+// say why its tests are skipped.
 export async function launchBrowser() {
+  const { chromium } = await import('playwright-core');
   return chromium.launch({
     executablePath: findChromium(),
     // No connection to anyone's servers: the page is all on localhost.
