@@ -144,6 +144,13 @@ void SetOverlay(OverlaySetup setup);
 // overlaid: for a program started there.
 std::optional<std::string> OverlayFolderFor(Names folder);
 
+// The same folder held open (O_PATH, close-on-exec), reached beneath the
+// held overlay folder with no link followed; -1 when `folder` is not
+// overlaid. A program started there is handed this descriptor rather than
+// the path, so that a link put in the folder's place meanwhile leads it
+// nowhere else.
+int OpenOverlayFolderFor(Names folder);
+
 // The small-letter form under which the overlay keeps a DOS name.
 std::string OverlayName(std::string_view dosName);
 

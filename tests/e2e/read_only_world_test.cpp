@@ -150,5 +150,40 @@ TEST(ReadOnlyWorld, NeverTakesAnOldAnswerFromTheOverlayOrTheDrive) {
   EXPECT_EQ(ReadWhole(setup.world.GameDir() / "passback.tmp"), " 5\r\n");
 }
 
+TEST(ReadOnlyWorld, ABattleProgramWritesOnlyIntoTheOverlayTheGameReached) {
+  // The world's battle.exe puts a link to a folder outside in place of the
+  // overlay's copy of the game directory before the real battle program
+  // starts (with a copy of the hand-off there): the program, handed the
+  // folder the game reached rather than its path, writes its record and its
+  // answer into that folder alone.
+  FightAndMenuWorld setup;
+  const std::filesystem::path data = setup.world.Root() / "data";
+  const UserDataHome home(data);
+  const std::filesystem::path overlay =
+      data / "velmor" / "overlay" /
+      std::filesystem::canonical(setup.world.GameDir()).relative_path();
+  const std::filesystem::path outside = setup.world.Root() / "outside";
+  std::filesystem::create_directories(outside);
+  std::filesystem::remove(setup.world.GameDir() / "battle.exe");
+  std::ofstream(setup.world.GameDir() / "battle.exe", std::ios::binary)
+      << "#!/bin/sh\nmv '" << overlay.string() << "' '" << overlay.string() << ".moved' && cp '"
+      << overlay.string() << ".moved/passtuff.tmp' '" << outside.string() << "' && ln -s '"
+      << outside.string() << "' '" << overlay.string() << "'\nexec '"
+      << RealBattleProgram().string() << "' \"$@\"\n";
+  std::filesystem::permissions(setup.world.GameDir() / "battle.exe",
+                               std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  TakeAwayWriting(setup.world.Drive());
+
+  Confinement noOverride;
+  noOverride.withoutPermissionOverride = true;
+  const RunResult run = RunHeadlessConfined(setup.world, kKeys, noOverride);
+  if (run.exitStatus == kConfinementFailed) GTEST_SKIP() << run.err;
+  ASSERT_TRUE(std::filesystem::exists(overlay.string() + ".moved")) << run.Describe();
+  EXPECT_FALSE(std::filesystem::exists(outside / "passback.tmp")) << run.Describe();
+  EXPECT_FALSE(std::filesystem::exists(outside / "hero.rec")) << run.Describe();
+  EXPECT_TRUE(std::filesystem::exists(overlay.string() + ".moved/passback.tmp")) << run.Describe();
+}
+
 }  // namespace
 }  // namespace velmor::test

@@ -145,6 +145,11 @@ std::optional<std::string> OverlayFolderFor(Names folder) {
   return path.string();
 }
 
+int OpenOverlayFolderFor(Names folder) {
+  if (!linux_drive::IsOverlaid(folder)) return -1;
+  return linux_drive::OpenOverlayFolder(folder, true);
+}
+
 bool OverlayMayHold(std::string_view leaf) {
   return !overlay.setup.folder.empty() && IsScratchFile(leaf);
 }

@@ -150,6 +150,18 @@ void TellHowItEnded(const std::string& name, int status) {
   RaiseErrno(error);
 }
 
+// The overlay folder's descriptor for the child, closed in the game once
+// the program has ended.
+struct OverlayHandOver {
+  explicit OverlayHandOver(int held) : fd(held) {}
+  ~OverlayHandOver() {
+    if (fd >= 0) close(fd);
+  }
+  OverlayHandOver(const OverlayHandOver&) = delete;
+  OverlayHandOver& operator=(const OverlayHandOver&) = delete;
+  int fd;
+};
+
 // Runs the program and waits for it. False when it could not be started.
 // What the start needs and cannot have (descriptors, memory, a process) is
 // the host's error.
@@ -164,8 +176,14 @@ bool RunChild(const OpenedProgram& program, std::vector<std::string> arguments) 
   const std::string overlayPrefix = std::string(drive::kOverlayFolderVariable) + "=";
   std::erase_if(environment,
                 [&](const std::string& entry) { return entry.starts_with(overlayPrefix); });
-  if (std::optional<std::string> overlay = drive::OverlayFolderFor(machine::CurrentFolder())) {
-    environment.push_back(overlayPrefix + *overlay);
+  // The overlay is handed over as a descriptor the child inherits, named by
+  // its /dev/fd path: whatever is put at the folder's path meanwhile, the
+  // program reaches the folder the game reached, beneath its overlay.
+  errno = 0;
+  const OverlayHandOver overlay(drive::OpenOverlayFolderFor(machine::CurrentFolder()));
+  if (overlay.fd < 0 && (errno == EMFILE || errno == ENFILE)) FailBeforeStart(link, errno);
+  if (overlay.fd >= 0) {
+    environment.push_back(overlayPrefix + "/dev/fd/" + std::to_string(overlay.fd));
   }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
@@ -196,6 +214,7 @@ bool RunChild(const OpenedProgram& program, std::vector<std::string> arguments) 
     machine::RestoreFileSizeSignal();
     sigprocmask(SIG_SETMASK, &endsWithUs.MaskBefore(), nullptr);
     KeepLinkAcrossExec(link);
+    if (overlay.fd >= 0 && fcntl(overlay.fd, F_SETFD, 0) != 0) _exit(127);
     StartFromDescriptors(program, argv.data(), envp.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t ignored = write(report[1], &error, sizeof error);
