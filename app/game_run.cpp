@@ -28,6 +28,7 @@ RunOutcome PlayGame(const machine::MachineConfig& config, machine::Frontend& fro
   ResetGameState();
   machine::StartMachine(config, frontend);
   const RunOutcome played = machine::RunUntilEnd([] { Main(); });
+  frontend.RunEnded();
   if (played.error) ReportError(*played.error);
   const RunOutcome outcome = machine::CloseRunFiles(played);
   if (outcome.error && !played.error) std::cerr << ErrorText(*outcome.error) << std::endl;

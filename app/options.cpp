@@ -85,10 +85,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
                      "replays to the same state")
           ->type_name("FILE")
           ->excludes(headless);
-  app.add_flag("--resume", options.resume,
-               "Go on from the newest snapshot of this world (F5 saves one, and so does "
-               "ending the game while exploring)")
-      ->excludes(headless);
+  bool newGame = false;
+  bool resume = false;
+  CLI::Option* resumeOption =
+      app.add_flag("--resume", resume,
+                   "Go on from the newest snapshot of this world, as velmor does without "
+                   "--new (F5 saves one, and so does ending the game)")
+          ->excludes(headless);
+  app.add_flag("--new", newGame,
+               "Start a new game; the snapshots of the game before are kept (a --record "
+               "run always starts one, so that its replay plays the same)")
+      ->excludes(headless)
+      ->excludes(resumeOption);
 
   try {
     app.parse(argc, argv);
@@ -134,7 +142,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out) {
   if (shotOption->count() != 0) options.screenshot = FromStartFolder(*shotOption, screenshot);
   if (scaleOption->count() != 0) options.scale = scale;
   if (scalingOption->count() != 0) options.scaling = scaling;
-  if (recordOption->count() != 0) options.record = FromStartFolder(*recordOption, record);
+  if (recordOption->count() != 0) {
+    if (resumeOption->count() != 0) {
+      throw UsageError(
+          "--record starts a new game, so that its replay plays the same; it cannot --resume");
+    }
+    options.record = FromStartFolder(*recordOption, record);
+  }
+  options.resume = !options.headless && !newGame && !options.record;
   return options;
 }
 

@@ -4,10 +4,10 @@
 //   velmor --headless --keys FILE [--drive-c DIR] [--clock SECONDS]
 //          [--dump-state FILE] [--screenshot FILE]
 //   velmor [--drive-c DIR] [--scale N] [--scaling sharp|nearest] [--fullscreen]
-//          [--record FILE] [--resume] [--dump-state FILE] [--screenshot FILE]
+//          [--record FILE] [--new | --resume] [--dump-state FILE] [--screenshot FILE]
 //
 // --keys and --clock are headless options, --scale, --scaling, --fullscreen,
-// --record and --resume window options (the first three take precedence
+// --record, --new and --resume window options (the first three take precedence
 // over the player's settings file); mixing them up is a usage error rather than
 // something silently ignored. Paths come back absolute, taken from the folder the program was
 // started in, so nothing the run does to its current folder moves them.
@@ -35,8 +35,9 @@ struct Options {
   bool fullscreen = false;
   // The window session as a key script.
   std::optional<std::filesystem::path> record;
-  // Start from the newest snapshot of the world.
-  bool resume = false;
+  // Go on from the newest snapshot of the world (the default), or a new
+  // game (--new, and always with --record, whose replay starts anew).
+  bool resume = true;
 };
 
 // One line, without the program name, that says what is wrong.

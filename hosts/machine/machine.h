@@ -65,6 +65,9 @@ class Frontend {
   // key waits: while a program started through RunCommand runs without
   // asking for a key, on every signal and every StopCheckIntervalMs.
   virtual void CheckStop() {}
+  // The game's run is over, however it ended (the program ended itself, a
+  // stop, an error); the machine is still as the run left it.
+  virtual void RunEnded() {}
   // How often such a wait must call CheckStop; -1: only when a signal
   // arrives (a front end that no window event can stop).
   virtual int StopCheckIntervalMs() const { return -1; }

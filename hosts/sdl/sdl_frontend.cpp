@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "game/host/keys.h"
 #include "hosts/sdl/screenshot_folder.h"
 #include "hosts/sdl/window_clock.h"
 
@@ -66,16 +65,14 @@ std::string SdlFrontend::WaitExplorationKey() {
   try {
     key = WaitKey();
   } catch (const machine::StopRequested&) {
-    // Closed, or stopped by a signal: the player's game is kept.
     snapshots_.ExplorationWaitEnds();
-    snapshots_.SaveAutomatic();
     throw;
   }
   snapshots_.ExplorationWaitEnds();
-  // Escape here ends the game.
-  if (key == keys::kEscape) snapshots_.SaveAutomatic();
   return key;
 }
+
+void SdlFrontend::RunEnded() { snapshots_.RunEnded(); }
 
 void SdlFrontend::WaitForEvent() {
   SDL_Event event;

@@ -63,7 +63,7 @@ struct SdlOptions {
   int scale = 0;  // window size in whole steps of 320x240; 0: the largest that fits the desktop
   bool fullscreen = false;
   std::optional<std::filesystem::path> record;  // --record FILE
-  bool resume = false;                          // --resume
+  bool resume = true;                           // false: --new
   Scaling scaling = Scaling::Sharp;
   // Keyboard keys bound to game keys, and the controllers' buttons.
   std::map<SDL_Scancode, std::string> keys;
@@ -81,6 +81,8 @@ class SdlFrontend final : public machine::Frontend {
 
   std::string WaitKey() override;
   std::string WaitExplorationKey() override;
+  // Keeps the game as it stood at the last exploration wait.
+  void RunEnded() override;
   // The time of day now; a recording writes down how far it moved.
   double ClockNow() override;
   void ScreenChanged() override;

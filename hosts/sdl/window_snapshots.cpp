@@ -1,7 +1,6 @@
 #include "hosts/sdl/window_snapshots.h"
 
-#include <filesystem>
-#include <optional>
+#include <ctime>
 #include <string>
 #include <system_error>
 
@@ -9,19 +8,35 @@
 #include "hosts/sdl/desktop_window.h"
 #include "hosts/sdl/snapshot_slots.h"
 #include "hosts/sdl/window_clock.h"
-#include "hosts/snapshot/machine_snapshot.h"
 #include "hosts/snapshot/snapshot_error.h"
 
 namespace velmor::sdl {
+namespace {
+
+// `folder`, made when missing; throws SnapshotError.
+std::filesystem::path Made(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw snapshot::SnapshotError("cannot make " + folder.string() + ": " + error.message());
+  return folder;
+}
+
+}  // namespace
 
 WindowSnapshots::WindowSnapshots(DesktopWindow& window, bool resume)
-    : window_(window), resumePending_(resume) {}
+    : window_(window), resume_(resume) {}
 
 void WindowSnapshots::ExplorationWaitBegins() {
-  if (resumePending_) {
-    resumePending_ = false;
-    LoadNewest(true);
+  if (startPending_) {
+    startPending_ = false;
+    if (resume_) {
+      LoadNewest(true);
+    } else {
+      window_.ShowInTitle("A new game; the snapshots before it are kept");
+    }
   }
+  HoldExplorationStep();
   exploring_ = true;
 }
 
@@ -33,23 +48,49 @@ void WindowSnapshots::Key(bool save) {
     return;
   }
   if (save) {
-    SaveAs(kQuickSnapshot);
+    Save();
   } else {
     LoadNewest(false);
   }
 }
 
-void WindowSnapshots::SaveAutomatic() { SaveAs(kAutoSnapshot); }
-
-void WindowSnapshots::SaveAs(std::string_view name) {
+void WindowSnapshots::HoldExplorationStep() {
   try {
-    const std::filesystem::path folder = WorldSnapshotFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-      throw snapshot::SnapshotError("cannot make " + folder.string() + ": " + error.message());
-    snapshot::SaveSnapshot(folder / name, WindowTimeOfDay());
-    window_.ShowInTitle("Saved", (folder / name).string());
+    held_.emplace(WindowTimeOfDay());
+    holdFailed_ = false;
+  } catch (const snapshot::SnapshotError& failure) {
+    held_.reset();
+    if (!holdFailed_) window_.ShowInTitle("Cannot keep the game", failure.what());
+    holdFailed_ = true;
+  }
+}
+
+void WindowSnapshots::RunEnded() {
+  if (!held_) return;
+  try {
+    // The folder of the world it was taken in, whatever the world's files
+    // have become since.
+    const std::filesystem::path folder = Made(WorldSnapshotFolder(held_->World()));
+    const std::filesystem::path file =
+        NewSnapshotPath(folder, SnapshotKind::Automatic, held_->Place(), held_->TakenAt());
+    held_->Write(file);
+    RemoveOldAutomaticSnapshots(folder);
+    window_.ShowInTitle(
+        "Kept the game at its last step while exploring: " + SnapshotTimeAndPlace(file),
+        file.string());
+  } catch (const snapshot::SnapshotError& failure) {
+    window_.ShowInTitle("Not saved", failure.what());
+  }
+  held_.reset();
+}
+
+void WindowSnapshots::Save() {
+  try {
+    const std::filesystem::path folder = Made(WorldSnapshotFolder());
+    const std::filesystem::path file =
+        NewSnapshotPath(folder, SnapshotKind::Save, snapshot::CurrentPlace(), std::time(nullptr));
+    snapshot::SaveSnapshot(file, WindowTimeOfDay());
+    window_.ShowInTitle("Saved " + SnapshotTimeAndPlace(file), file.string());
   } catch (const snapshot::SnapshotError& failure) {
     window_.ShowInTitle("Not saved", failure.what());
   }
@@ -57,15 +98,21 @@ void WindowSnapshots::SaveAs(std::string_view name) {
 
 void WindowSnapshots::LoadNewest(bool resuming) {
   try {
-    const std::optional<std::filesystem::path> newest = NewestSnapshot(WorldSnapshotFolder());
+    // Going on takes the newest of either kind; F9 gives back what F5 saved.
+    const std::filesystem::path folder = WorldSnapshotFolder();
+    const std::optional<std::filesystem::path> newest =
+        resuming ? NewestSnapshot(folder) : NewestSnapshot(folder, SnapshotKind::Save);
     if (!newest) {
-      window_.ShowInTitle(resuming ? "No snapshot of this world: a new game" : "No snapshot yet");
+      window_.ShowInTitle(resuming ? "No snapshot of this world: a new game" : "No F5 save yet");
       return;
     }
     // The window's clock is the time of day; a snapshot's clock is not
     // taken on.
     snapshot::LoadSnapshot(*newest);
-    window_.ShowInTitle(resuming ? "Resumed" : "Loaded", newest->string());
+    const std::string from = SnapshotTimeAndPlace(*newest);
+    window_.ShowInTitle(
+        std::string(resuming ? "Resumed" : "Loaded") + (from.empty() ? "" : " " + from),
+        newest->string());
   } catch (const snapshot::SnapshotError& failure) {
     window_.ShowInTitle("Not loaded", failure.what());
   }

@@ -1,12 +1,19 @@
 #pragma once
 // When the window takes and puts back snapshots (snapshot_slots.h says
 // where): only at the exploration loop's key wait. There F5 saves and F9
-// loads the newest; the window closed, Escape, SIGINT or SIGTERM leave an
-// automatic one; --resume loads the newest at the first exploration wait.
-// Elsewhere F5 and F9 are refused. The title says what happened ("velmor -
-// Saved"); the clock stays the time of day.
+// loads the newest F5 save. The game as it stood at the last exploration
+// wait is held in memory and kept as an automatic snapshot however the run
+// ends: Escape, "Yes" to the quit question, the window closed or SIGINT or
+// SIGTERM, in a dialogue, a menu or a fight as well. Unless told to start a
+// new game, the run goes on from the newest snapshot at the first
+// exploration wait. Elsewhere F5 and F9 are refused. The title says what
+// happened, where and when ("velmor - Saved frst1, 12:40:05 on
+// 2027-01-03"); the clock stays the time of day.
 
-#include <string_view>
+#include <filesystem>
+#include <optional>
+
+#include "hosts/snapshot/machine_snapshot.h"
 
 namespace velmor::sdl {
 
@@ -14,25 +21,33 @@ class DesktopWindow;
 
 class WindowSnapshots {
  public:
+  // `resume`: go on from the newest snapshot; otherwise a new game.
   WindowSnapshots(DesktopWindow& window, bool resume);
 
-  // The exploration wait begins (with --resume's load, the first time) or
-  // ends.
+  // The exploration wait begins (going on from the newest snapshot, or
+  // saying a new game starts, the first time) or ends.
   void ExplorationWaitBegins();
   void ExplorationWaitEnds() { exploring_ = false; }
   // F5 (save) or F9: carried out at the exploration wait, refused elsewhere.
   void Key(bool save);
-  // The run ends at the exploration wait: the player's game is kept.
-  void SaveAutomatic();
+  // The run is over: the game held at the last exploration wait is kept.
+  void RunEnded();
 
  private:
-  // Saves into the world's folder; the title says whether it could.
-  void SaveAs(std::string_view name);
+  // F5: a snapshot of the game as it stands.
+  void Save();
   void LoadNewest(bool resuming);
+  // Takes the snapshot RunEnded writes.
+  void HoldExplorationStep();
 
   DesktopWindow& window_;
   bool exploring_ = false;
-  bool resumePending_;
+  bool resume_;
+  bool startPending_ = true;  // until the first exploration wait
+  // The game as it stood at the last exploration wait, and whether taking
+  // it failed the last time (said once, not at every step).
+  std::optional<snapshot::HeldSnapshot> held_;
+  bool holdFailed_ = false;
 };
 
 }  // namespace velmor::sdl

@@ -126,8 +126,12 @@ WorldDigest CurrentWorld() {
   return DigestOfWorld(machine::CurrentFolder());
 }
 
-void SaveSnapshot(const fs::path& file, double clock) {
-  const std::vector<std::uint8_t> bytes = EncodeSnapshot(*Capture(clock));
+std::string CurrentPlace() { return state.currentMap; }
+
+namespace {
+
+void WriteEncoded(const fs::path& file, const Snapshot& snapshot) {
+  const std::vector<std::uint8_t> bytes = EncodeSnapshot(snapshot);
   // As every file left for the player: whole or not at all, and only over a
   // plain file (save=/dev/null must not replace the device).
   try {
@@ -137,6 +141,22 @@ void SaveSnapshot(const fs::path& file, double clock) {
     throw SnapshotError(failure.what());
   }
 }
+
+}  // namespace
+
+void SaveSnapshot(const fs::path& file, double clock) { WriteEncoded(file, *Capture(clock)); }
+
+HeldSnapshot::HeldSnapshot(double clock)
+    : snapshot_(Capture(clock)), takenAt_(std::time(nullptr)) {}
+HeldSnapshot::~HeldSnapshot() = default;
+HeldSnapshot::HeldSnapshot(HeldSnapshot&&) noexcept = default;
+HeldSnapshot& HeldSnapshot::operator=(HeldSnapshot&&) noexcept = default;
+
+void HeldSnapshot::Write(const fs::path& file) const { WriteEncoded(file, *snapshot_); }
+
+const WorldDigest& HeldSnapshot::World() const { return snapshot_->world; }
+
+const std::string& HeldSnapshot::Place() const { return snapshot_->game.currentMap; }
 
 double LoadSnapshot(const fs::path& file) {
   const std::unique_ptr<Snapshot> snapshot = DecodeSnapshot(ReadSnapshotFile(file), CurrentWorld());

@@ -5,7 +5,10 @@
 // of the game directory. Front ends call these from their
 // WaitExplorationKey, and nowhere else.
 
+#include <ctime>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "hosts/snapshot/world_identity.h"
 
@@ -15,11 +18,39 @@ namespace velmor::snapshot {
 // Throws SnapshotError when the folder cannot be read.
 WorldDigest CurrentWorld();
 
+// The map the hero is on, to name a snapshot by.
+std::string CurrentPlace();
+
 // Writes a snapshot of the machine as it stands, with `clock` as its clock,
 // into `file`: whole or not at all, under a temporary name beside it that
 // is then renamed, so that a failed save leaves the file before it.
 // Throws SnapshotError.
 void SaveSnapshot(const std::filesystem::path& file, double clock);
+
+struct Snapshot;
+
+// A snapshot taken now and written later, if at all: a front end holds the
+// one of the last exploration wait, to keep the game as it stood there when
+// the run ends elsewhere (in a dialogue, a menu, a fight, the quit question).
+class HeldSnapshot {
+ public:
+  // Throws SnapshotError, as SaveSnapshot does.
+  explicit HeldSnapshot(double clock);
+  ~HeldSnapshot();
+  HeldSnapshot(HeldSnapshot&&) noexcept;
+  HeldSnapshot& operator=(HeldSnapshot&&) noexcept;
+
+  // As SaveSnapshot writes it; throws SnapshotError.
+  void Write(const std::filesystem::path& file) const;
+  // The world it belongs to, the map the hero was on, and when (the system's clock) it was taken.
+  const WorldDigest& World() const;
+  const std::string& Place() const;
+  std::time_t TakenAt() const { return takenAt_; }
+
+ private:
+  std::unique_ptr<Snapshot> snapshot_;
+  std::time_t takenAt_;
+};
 
 // Reads `file` and puts the machine and the game back as the snapshot has
 // them; returns the snapshot's clock, which the front end takes on. A

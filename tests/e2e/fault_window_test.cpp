@@ -1,10 +1,10 @@
 // The window closed while the game waits in a dialogue box and while the
 // battle program it started waits for a key (the game serving that wait):
 // the run ends at once with its status 0, and the battle's process is gone.
-// F5 there is refused and the closed window leaves no snapshot. (The
-// exploration wait, the menu and the error report are closed in
-// window_test.cpp.) And a stop while the battle program runs without
-// asking for a key at all.
+// F5 there is refused, and the game is kept as it stood at the last
+// exploration wait, which the next start goes on from. (The exploration
+// wait, the menu and the error report are closed in window_test.cpp.) And a
+// stop while the battle program runs without asking for a key at all.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -53,6 +53,33 @@ png::IndexedImage HeadlessScreen(const FixtureWorld& world, const std::string& k
   return png::ReadIndexedPng(shot);
 }
 
+// The run that ended left one automatic snapshot, of the hero still on the
+// start screen, and said so; the next start goes on from it.
+void ExpectTheStartKept(const VirtualDisplay& display, const FixtureWorld& world,
+                        const std::filesystem::path& data, const std::string& err,
+                        const std::filesystem::path& startWant) {
+  EXPECT_NE(err.find("velmor: Kept the game at its last step while exploring: frst1, "),
+            std::string::npos)
+      << err;
+  std::vector<std::string> kept;
+  for (const auto& world : std::filesystem::directory_iterator(data / "velmor" / "saves")) {
+    for (const auto& file : std::filesystem::directory_iterator(world)) {
+      kept.push_back(file.path().filename().string());
+    }
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  // The battle's own note is no file of the world.
+  std::filesystem::remove(world.GameDir() / "battle.pid");
+  EXPECT_TRUE(kept[0].starts_with("auto-") && kept[0].ends_with("-frst1.snapshot")) << kept[0];
+  WindowRun next(
+      display, {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()}, data);
+  const std::filesystem::path got = world.Root() / "resumed.ppm";
+  ASSERT_EQ(Drive(display, {"match:" + startWant.string() + ":" + got.string(), "close"}), "");
+  EXPECT_EQ(PictureDifference(got, startWant), "");
+  EXPECT_EQ(next.Wait(), 0) << next.Err();
+  EXPECT_NE(next.Err().find("velmor: Resumed frst1, "), std::string::npos) << next.Err();
+}
+
 TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
   const CloseCase& c = GetParam();
   FixtureWorld world;
@@ -78,23 +105,27 @@ TEST_P(WindowClosedWhileWaiting, EndsAtOnceAndLeavesNoBattleBehind) {
   WriteExpectedPicture(waiting, kScaleTwo, waitWant);
   const std::filesystem::path got = world.Root() / "got.ppm";
 
+  const std::filesystem::path data = world.Root() / "data";
   WindowRun run(Display(),
-                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()},
+                data);
   std::vector<std::string> steps = {"match:" + startWant.string() + ":" + got.string()};
   steps.insert(steps.end(), c.steps.begin(), c.steps.end());
   steps.push_back("match:" + waitWant.string() + ":" + got.string());
   ASSERT_EQ(Drive(Display(), steps), "");
   ASSERT_EQ(PictureDifference(got, waitWant), "") << "not waiting where it should";
-  // No snapshot can be taken here, and closing the window leaves none.
+  // No snapshot can be taken here; closing the window keeps the last
+  // exploration step.
   ASSERT_EQ(Drive(Display(), {"key:F5", "close"}), "");
   EXPECT_EQ(run.Wait(), 0) << run.Err();
   EXPECT_NE(run.Err().find(std::string("velmor: ") + c.refusal), std::string::npos) << run.Err();
-  EXPECT_FALSE(std::filesystem::exists(run.Folder() / "data" / "velmor" / "saves"));
   if (battle) {
     const std::optional<pid_t> pid = battle->Pid();
     ASSERT_TRUE(pid) << "the battle never started";
     EXPECT_TRUE(ProcessEnds(*pid)) << "battle process " << *pid << " outlived the game";
+    battle.reset();
   }
+  ExpectTheStartKept(Display(), world, data, run.Err(), startWant);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WindowClosedWhileWaiting,
@@ -147,8 +178,10 @@ TEST_P(WindowStoppedInABattle, EndsAtOnceWithTheBattleProgram) {
   WriteExpectedPicture(start, kScaleTwo, startWant);
   const std::filesystem::path got = world.Root() / "got.ppm";
 
+  const std::filesystem::path data = world.Root() / "data";
   WindowRun run(Display(),
-                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()},
+                data);
   ASSERT_EQ(Drive(Display(),
                   {"match:" + startWant.string() + ":" + got.string(), "sleep:3300", "key:Right"}),
             "");
@@ -161,6 +194,7 @@ TEST_P(WindowStoppedInABattle, EndsAtOnceWithTheBattleProgram) {
   }
   EXPECT_EQ(run.Wait(), c.status) << run.Err();
   EXPECT_TRUE(ProcessEnds(*pid)) << "battle process " << *pid << " outlived the game";
+  ExpectTheStartKept(Display(), world, data, run.Err(), startWant);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WindowStoppedInABattle,

@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--headless", "--keys", "good.keys", "--resume"},
                   "",
                   {"--resume"}},
+        UsageCase{"NewGameAndResume", {"--new", "--resume"}, "", {"--new", "--resume"}},
+        UsageCase{"RecordingResumed",
+                  {"--record", "session.keys", "--resume"},
+                  "",
+                  {"--record starts a new game"}},
         UsageCase{
             "SaveWithoutAFile", {"--headless", "--keys", "-"}, "up save=\n", {"line 1", "save="}},
         UsageCase{"DriveThatIsNotThere",

@@ -1,6 +1,7 @@
 // Snapshots in the real window: F5 saves and F9 gives the saved game back,
 // picture and all; a window closed while exploring leaves a snapshot that
-// --resume goes on from; F5 outside the exploration wait is refused.
+// the next plain start goes on from; a new game keeps the snapshots before
+// it; F5 outside the exploration wait is refused.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 
 #include "tests/e2e/window_session.h"
 #include "tests/support/bundled_world.h"
+#include "tests/support/fixture_world.h"
 #include "tests/support/program_run.h"
+#include "tests/support/ui_fixture.h"
 
 namespace velmor::test {
 namespace {
@@ -31,13 +34,20 @@ png::IndexedImage HeadlessScreen(const fs::path& drive, const fs::path& folder,
   return png::ReadIndexedPng(shot);
 }
 
-// The snapshots the saves folder holds, by file name, from every world folder.
+// The snapshots the saves folder holds, by file name without its time
+// ("save-2027-01-03_12-40-05-frst1.snapshot" is "save-frst1"), from every
+// world folder.
 std::vector<std::string> SnapshotNames(const fs::path& dataHome) {
   std::vector<std::string> names;
   const fs::path saves = dataHome / "velmor" / "saves";
   if (!fs::exists(saves)) return names;
   for (const auto& world : fs::directory_iterator(saves)) {
-    for (const auto& file : fs::directory_iterator(world)) names.push_back(file.path().filename());
+    for (const auto& file : fs::directory_iterator(world)) {
+      const std::string name = file.path().stem().string();
+      const std::size_t place = name.find('-', std::string("auto-2027-01-03_12-40-05").size());
+      names.push_back(name.substr(0, 5) +
+                      (place == std::string::npos ? "?" : name.substr(place + 1)));
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -81,50 +91,99 @@ TEST_F(WindowSnapshot, F5SavesAndF9GivesTheSavedGameBack) {
       Drive(Display(), {"key:m", "key:F5", "key:Down", "key:Return", "key:Return", "key:Escape"}),
       "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
-  EXPECT_NE(run.Err().find("velmor: Saved: "), std::string::npos) << run.Err();
-  EXPECT_NE(run.Err().find("velmor: Loaded: "), std::string::npos) << run.Err();
+  EXPECT_NE(run.Err().find("velmor: Saved frst1, "), std::string::npos) << run.Err();
+  EXPECT_NE(run.Err().find("velmor: Loaded frst1, "), std::string::npos) << run.Err();
   EXPECT_NE(run.Err().find("velmor: Cannot save here: only while exploring"), std::string::npos)
       << run.Err();
-  EXPECT_EQ(SnapshotNames(data), (std::vector<std::string>{"auto.snapshot", "quick.snapshot"}));
+  EXPECT_EQ(SnapshotNames(data), (std::vector<std::string>{"auto-frst1", "save-frst1"}));
 }
 
-TEST_F(WindowSnapshot, AClosedWindowLeavesASnapshotThatResumeGoesOnFrom) {
+TEST_F(WindowSnapshot, APlainStartGoesOnFromTheLastRunAndANewGameKeepsIt) {
   BundledWorldCopy world;
   const fs::path data = world.Root() / "data";
+  const std::string drive = world.Drive().string();
   const png::IndexedImage closed = HeadlessScreen(world.Drive(), world.Root(), "right right down ");
   const png::IndexedImage onwards =
       HeadlessScreen(world.Drive(), world.Root(), "right right down left ");
   const png::IndexedImage start = HeadlessScreen(world.Drive(), world.Root(), "");
+  const std::vector<std::string> window{"--scale", "2", "--scaling", "nearest", "--drive-c", drive};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), window.begin(), window.end());
+    return more;
+  };
   {
-    // Nothing to resume yet: a new game, and it says so.
-    WindowRun fresh(
-        Display(),
-        {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--resume"},
-        data);
+    // Nothing to go on from yet: a new game, and it says so.
+    WindowRun fresh(Display(), window, data);
     ASSERT_TRUE(Shows(start, world.Root()));
+    ASSERT_TRUE(Shows(closed, world.Root(), {"key:Right", "key:Right", "key:Down"}));
     ASSERT_EQ(Drive(Display(), {"close"}), "");
     ASSERT_EQ(fresh.Wait(), 0) << fresh.Err();
     EXPECT_NE(fresh.Err().find("velmor: No snapshot of this world: a new game"), std::string::npos)
         << fresh.Err();
   }
+  EXPECT_EQ(SnapshotNames(data), std::vector<std::string>{"auto-frst1"});
   {
-    WindowRun first(Display(),
-                    {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()},
-                    data);
-    ASSERT_TRUE(Shows(closed, world.Root(), {"key:Right", "key:Right", "key:Down"}));
-    ASSERT_EQ(Drive(Display(), {"close"}), "");
-    ASSERT_EQ(first.Wait(), 0) << first.Err();
+    // What the desktop entry runs goes on, and the title says from where.
+    WindowRun plain(Display(), window, data);
+    const fs::path title = world.Root() / "title.txt";
+    ASSERT_TRUE(Shows(closed, world.Root()));
+    ASSERT_EQ(Drive(Display(), {"title:" + title.string()}), "");
+    EXPECT_EQ(FileText(title).rfind("velmor - Resumed frst1, ", 0), 0u) << FileText(title);
+    ASSERT_TRUE(Shows(onwards, world.Root(), {"key:Left"}));
+    ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
+    ASSERT_EQ(plain.Wait(), 0) << plain.Err();
+    EXPECT_NE(plain.Err().find("velmor: Resumed frst1, "), std::string::npos) << plain.Err();
   }
-  EXPECT_EQ(SnapshotNames(data), std::vector<std::string>{"auto.snapshot"});
-  WindowRun resumed(
-      Display(),
-      {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string(), "--resume"},
-      data);
-  ASSERT_TRUE(Shows(closed, world.Root()));
-  ASSERT_TRUE(Shows(onwards, world.Root(), {"key:Left"}));
+  // A new game, chosen, and a recording, which always starts one, each end
+  // with a snapshot of their own; the ones before stay.
+  for (const std::vector<std::string>& fresh :
+       {with({"--new"}), with({"--record", (world.Root() / "session.keys").string()})}) {
+    WindowRun run(Display(), fresh, data);
+    ASSERT_TRUE(Shows(start, world.Root()));
+    ASSERT_EQ(Drive(Display(), {"key:Up", "key:Escape"}), "");
+    ASSERT_EQ(run.Wait(), 0) << run.Err();
+    EXPECT_NE(run.Err().find("velmor: A new game; the snapshots before it are kept"),
+              std::string::npos)
+        << run.Err();
+  }
+  EXPECT_EQ(SnapshotNames(data),
+            (std::vector<std::string>{"auto-frst1", "auto-frst1", "auto-frst1", "auto-frst1"}));
+  // --resume, as ever, goes on from the newest: the recording's.
+  const png::IndexedImage up = HeadlessScreen(world.Drive(), world.Root(), "up ");
+  WindowRun resumed(Display(), with({"--resume"}), data);
+  ASSERT_TRUE(Shows(up, world.Root()));
   ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
   ASSERT_EQ(resumed.Wait(), 0) << resumed.Err();
-  EXPECT_NE(resumed.Err().find("velmor: Resumed: "), std::string::npos) << resumed.Err();
+}
+
+TEST_F(WindowSnapshot, YesToTheQuitQuestionKeepsTheLastStepWhileExploring) {
+  FixtureWorld world;
+  world.GrassField();
+  AddMenuAndDialogueArt(world);
+  world.File("speech.dat", SpeechSection("NotProgrammed", "Later\n") +
+                               SpeechSection("ConfirmQuit", "Really quit?\n"));
+  world.Write();
+  const fs::path data = world.Root() / "data";
+  const std::vector<std::string> window{"--scale", "2",         "--scaling",
+                                        "nearest", "--drive-c", world.Drive().string()};
+  const png::IndexedImage stepped = HeadlessScreen(world.Drive(), world.Root(), "right ");
+  {
+    WindowRun run(Display(), window, data);
+    ASSERT_TRUE(Shows(stepped, world.Root(), {"key:Right"}));
+    // The menu's last entry, its page, and "Yes".
+    ASSERT_EQ(Drive(Display(), {"key:m", "key:Down", "key:Down", "key:Down", "key:Down",
+                                "key:Return", "key:x", "key:Return"}),
+              "");
+    ASSERT_EQ(run.Wait(), 0) << run.Err();
+    EXPECT_NE(run.Err().find("velmor: Kept the game at its last step while exploring: frst1, "),
+              std::string::npos)
+        << run.Err();
+  }
+  EXPECT_EQ(SnapshotNames(data), std::vector<std::string>{"auto-frst1"});
+  WindowRun next(Display(), window, data);
+  ASSERT_TRUE(Shows(stepped, world.Root()));
+  ASSERT_EQ(Drive(Display(), {"close"}), "");
+  ASSERT_EQ(next.Wait(), 0) << next.Err();
 }
 
 }  // namespace
