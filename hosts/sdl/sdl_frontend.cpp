@@ -17,6 +17,10 @@ namespace {
 // no signal announces.
 constexpr int kStopCheckMs = 100;
 
+// No one answers a picture within a tenth of a second: a key typed sooner
+// after it shows was typed ahead.
+constexpr std::uint64_t kNoAnswerYetMs = 100;
+
 }  // namespace
 
 SdlFrontend::ControllerSubsystem::ControllerSubsystem() {
@@ -49,6 +53,11 @@ SdlFrontend::~SdlFrontend() {
 
 std::string SdlFrontend::WaitKey() {
   DrainEvents();
+  if (discardAtNextWait_) {
+    discardAtNextWait_ = false;
+    keyboard_.Clear();
+    dropTypedUntil_ = SDL_GetTicks64() + kNoAnswerYetMs;
+  }
   for (;;) {
     // Shown even when a key typed ahead is already waiting, so that every
     // screen the program stops at is seen.
@@ -107,6 +116,12 @@ void SdlFrontend::ScreenChanged() { picture_.ScreenChanged(); }
 void SdlFrontend::DiscardTypedKeys() {
   DrainEvents();
   keyboard_.Clear();
+  // A program asks for this as it opens (the battle program, as a fight
+  // opens), and then loads and draws before it first waits for a key: what
+  // the player types meanwhile was still meant for what came before, and
+  // so is what he types just after its first picture shows, before anyone
+  // could have seen it.
+  discardAtNextWait_ = true;
 }
 
 void SdlFrontend::CheckStop() {
@@ -134,6 +149,11 @@ void SdlFrontend::DrainEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+void SdlFrontend::DropIfTypedAhead(std::uint32_t typedAt) {
+  // Every key queued since the wait began was typed before this one.
+  if (typedAt < dropTypedUntil_) keyboard_.Clear();
+}
+
 void SdlFrontend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -159,9 +179,11 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       RunWindowKey(keyboard_.Press(event.key));
+      DropIfTypedAhead(event.key.timestamp);
       break;
     case SDL_TEXTINPUT:
       keyboard_.Text(event.text);
+      DropIfTypedAhead(event.text.timestamp);
       break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -172,6 +194,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
         std::vector<PadKey> keys;
         gamepads_->Handle(event, SDL_GetTicks64(), keys);
         QueuePadKeys(keys);
+        DropIfTypedAhead(static_cast<Uint32>(SDL_GetTicks64()));
       }
       break;
     case SDL_RENDER_DEVICE_RESET:

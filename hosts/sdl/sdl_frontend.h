@@ -36,6 +36,7 @@
 //    F12 are the window's own; keypad digits other than the arrows type digits with
 //    Num Lock on and give nothing with it off
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -86,8 +87,9 @@ class SdlFrontend final : public machine::Frontend {
   // The time of day now; a recording writes down how far it moved.
   double ClockNow() override;
   void ScreenChanged() override;
-  // Keys queued before now are dropped unrecorded, so a replay of the
-  // recording, which never holds them, plays the same.
+  // Keys typed before now, and before the next WaitKey begins, are dropped
+  // unrecorded, so a replay of the recording, which never holds them,
+  // plays the same.
   void DiscardTypedKeys() override;
   // Takes the events that have come (a key is kept for the next WaitKey),
   // shows a screen that changed, and throws StopRequested for a close or a
@@ -107,6 +109,8 @@ class SdlFrontend final : public machine::Frontend {
 
   // Turns one event into keys or window changes; throws StopRequested.
   void HandleEvent(const SDL_Event& event);
+  // Drops the keys just queued when `typedAt` is before dropTypedUntil_.
+  void DropIfTypedAhead(std::uint32_t typedAt);
   // Takes every event already queued, without waiting.
   void DrainEvents();
   void QueuePadKeys(const std::vector<PadKey>& keys);
@@ -129,6 +133,9 @@ class SdlFrontend final : public machine::Frontend {
   std::optional<SdlGamepads> gamepads_;
   WindowKeyboard keyboard_;
   WindowSnapshots snapshots_;
+  bool discardAtNextWait_ = false;  // DiscardTypedKeys, until the next WaitKey
+  // Keys typed before this time (SDL's ticks) are dropped as they come.
+  std::uint64_t dropTypedUntil_ = 0;
   std::optional<KeyRecorder> recorder_;
 };
 

@@ -203,5 +203,42 @@ INSTANTIATE_TEST_SUITE_P(Faults, WindowStoppedInABattle,
                                          BattleStopCase{"ByClosingTheWindow", 0, 0}),
                          CaseName());
 
+// Keys typed as a fight opens, a few milliseconds after the step that
+// meets the monster: none reaches the fight, whose cursor stays on Attack
+// and whose first message stays the opening one.
+class KeysTypedAsAFightOpens : public WithVirtualDisplay<testing::TestWithParam<int>> {};
+
+TEST_P(KeysTypedAsAFightOpens, NeverReachIt) {
+  const int apartMs = GetParam();
+  FixtureWorld world;
+  world.GrassField();
+  world.AlwaysMeets("Goblin", "GB", 50, 1);
+  world.Write();
+  std::filesystem::copy_file(RealBattleProgram(), world.GameDir() / "fight.bin");
+  std::filesystem::permissions(world.GameDir() / "fight.bin", std::filesystem::perms::owner_all);
+  const ScriptedBattle battle(world, "exec ./fight.bin");
+  const png::IndexedImage opened = HeadlessScreen(world, "wait=3.1 right", "opened.png");
+  std::filesystem::remove(world.GameDir() / "battle.pid");
+  const std::filesystem::path want = world.Root() / "opened-want.ppm";
+  const std::filesystem::path got = world.Root() / "got.ppm";
+  WriteExpectedPicture(opened, kScaleTwo, want);
+
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
+  // The window's clock is the real one: the step comes after the three
+  // seconds that follow start-up. Down would move the cursor to Defend.
+  const std::string match = "match:" + want.string() + ":" + got.string();
+  ASSERT_EQ(Drive(Display(), {"sleep:3300", "key:Right", "sleep:" + std::to_string(apartMs),
+                              "key:Down", match, "sleep:300", match, "close"}),
+            "");
+  EXPECT_EQ(PictureDifference(got, want), "");
+  EXPECT_EQ(run.Wait(), 0) << run.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KeysTypedAsAFightOpens, testing::Values(0, 5, 10, 15, 20),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "ms";
+                         });
+
 }  // namespace
 }  // namespace velmor::test
