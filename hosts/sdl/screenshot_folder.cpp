@@ -38,10 +38,14 @@ std::optional<std::filesystem::path> ScreenshotFolder(const char* xdgDataHome, c
   return *data / "screenshots";
 }
 
-std::string ScreenshotName(const std::tm& localTime, int attempt) {
+std::string FileTimeStamp(const std::tm& localTime) {
   std::array<char, 64> stamp{};
   std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d-%H-%M-%S", &localTime);
-  std::string name = "velmor-" + std::string(stamp.data());
+  return stamp.data();
+}
+
+std::string ScreenshotName(const std::tm& localTime, int attempt) {
+  std::string name = "velmor-" + FileTimeStamp(localTime);
   if (attempt > 1) name += "-" + std::to_string(attempt);
   return name + ".png";
 }

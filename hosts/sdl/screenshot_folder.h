@@ -20,6 +20,10 @@ std::optional<std::filesystem::path> VelmorDataFolder(const char* xdgDataHome, c
 // VelmorDataFolder's "screenshots".
 std::optional<std::filesystem::path> ScreenshotFolder(const char* xdgDataHome, const char* home);
 
+// "2024-03-09-14-05-07": the local date and time as velmor's file names
+// carry it.
+std::string FileTimeStamp(const std::tm& localTime);
+
 // "velmor-2024-03-09-14-05-07.png"; `attempt` above 1 is added as "-2", "-3"
 // for a second shot within the same second.
 std::string ScreenshotName(const std::tm& localTime, int attempt);

@@ -21,7 +21,7 @@ constexpr std::string_view kExtension = ".snapshot";
 // name of its own.
 constexpr std::string_view kOldSave = "quick.snapshot";
 constexpr std::string_view kOldAutomatic = "auto.snapshot";
-// "2027-01-03_12-40-05"
+// "2027-01-03-12-40-05"
 constexpr std::size_t kStampLength = 19;
 
 std::string_view Prefix(SnapshotKind kind) {
@@ -63,13 +63,6 @@ std::vector<Found> Snapshots(const fs::path& folder, std::optional<SnapshotKind>
   return found;
 }
 
-std::string Stamp(std::time_t when, const char* format) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[32];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
-}
-
 }  // namespace
 
 fs::path WorldSnapshotFolder(const snapshot::WorldDigest& world) {
@@ -87,7 +80,9 @@ fs::path NewSnapshotPath(const fs::path& folder, SnapshotKind kind, std::string_
   for (const char c : place) {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') safePlace += c;
   }
-  const std::string stamp = std::string(Prefix(kind)) + Stamp(when, "%Y-%m-%d_%H-%M-%S");
+  std::tm local{};
+  localtime_r(&when, &local);
+  const std::string stamp = std::string(Prefix(kind)) + FileTimeStamp(local);
   for (int count = 1;; ++count) {
     const std::string name = stamp + (count == 1 ? "" : "." + std::to_string(count)) + "-" +
                              safePlace + std::string(kExtension);
@@ -129,7 +124,7 @@ std::string SnapshotTimeAndPlace(const fs::path& snapshot) {
   const std::size_t end = name.size() - kExtension.size();
   if (dash == std::string::npos || dash > end) return "";
   const std::string place = name.substr(dash + 1, end - dash - 1);
-  // 2027-01-03_12-40-05 -> 12:40:05 on 2027-01-03
+  // 2027-01-03-12-40-05 -> 12:40:05 on 2027-01-03
   std::string time = stamp.substr(11);
   std::replace(time.begin(), time.end(), '-', ':');
   return (place.empty() ? "" : place + ", ") + time + " on " + stamp.substr(0, 10);

@@ -4,7 +4,7 @@
 // by the first 16 hexadecimal digits of its digest (world_identity.h).
 //
 // No snapshot ever replaces another: each gets a name of its own that says
-// when and where it was taken, "save-2027-01-03_12-40-05-frst1.snapshot"
+// when and where it was taken, "save-2027-01-03-12-40-05-frst1.snapshot"
 // for F5 and "auto-..." for the end of a run. Every F5 save is kept; of the
 // automatic ones the newest kAutomaticKept, the older ones removed as a new
 // one is written. quick.snapshot and auto.snapshot, the names earlier

@@ -35,7 +35,7 @@ png::IndexedImage HeadlessScreen(const fs::path& drive, const fs::path& folder,
 }
 
 // The snapshots the saves folder holds, by file name without its time
-// ("save-2027-01-03_12-40-05-frst1.snapshot" is "save-frst1"), from every
+// ("save-2027-01-03-12-40-05-frst1.snapshot" is "save-frst1"), from every
 // world folder.
 std::vector<std::string> SnapshotNames(const fs::path& dataHome) {
   std::vector<std::string> names;
@@ -44,7 +44,7 @@ std::vector<std::string> SnapshotNames(const fs::path& dataHome) {
   for (const auto& world : fs::directory_iterator(saves)) {
     for (const auto& file : fs::directory_iterator(world)) {
       const std::string name = file.path().stem().string();
-      const std::size_t place = name.find('-', std::string("auto-2027-01-03_12-40-05").size());
+      const std::size_t place = name.find('-', std::string("auto-2027-01-03-12-40-05").size());
       names.push_back(name.substr(0, 5) +
                       (place == std::string::npos ? "?" : name.substr(place + 1)));
     }

@@ -40,21 +40,21 @@ fs::path Write(const fs::path& file, int age) {
 TEST(SnapshotSlots, EverySnapshotHasANameOfItsOwnThatSaysWhenAndWhere) {
   test::TempFolder folder("slots");
   const fs::path first = NewSnapshotPath(folder.Path(), SnapshotKind::Save, "frst1", January3());
-  EXPECT_EQ(first.filename(), "save-2027-01-03_12-40-05-frst1.snapshot");
+  EXPECT_EQ(first.filename(), "save-2027-01-03-12-40-05-frst1.snapshot");
   Write(first, 0);
   // A second one in the same second, on a map whose name is no file name.
   const fs::path second =
       NewSnapshotPath(folder.Path(), SnapshotKind::Save, "../mud 2", January3());
-  EXPECT_EQ(second.filename(), "save-2027-01-03_12-40-05-mud2.snapshot");
+  EXPECT_EQ(second.filename(), "save-2027-01-03-12-40-05-mud2.snapshot");
   Write(second, 0);
   const fs::path third = NewSnapshotPath(folder.Path(), SnapshotKind::Save, "mud2", January3());
-  EXPECT_EQ(third.filename(), "save-2027-01-03_12-40-05.2-mud2.snapshot");
+  EXPECT_EQ(third.filename(), "save-2027-01-03-12-40-05.2-mud2.snapshot");
   EXPECT_EQ(NewSnapshotPath(folder.Path(), SnapshotKind::Automatic, "", January3()).filename(),
-            "auto-2027-01-03_12-40-05-.snapshot");
+            "auto-2027-01-03-12-40-05-.snapshot");
 
   EXPECT_EQ(SnapshotTimeAndPlace(first), "frst1, 12:40:05 on 2027-01-03");
   EXPECT_EQ(SnapshotTimeAndPlace(third), "mud2, 12:40:05 on 2027-01-03");
-  EXPECT_EQ(SnapshotTimeAndPlace(folder.Path() / "auto-2027-01-03_12-40-05-.snapshot"),
+  EXPECT_EQ(SnapshotTimeAndPlace(folder.Path() / "auto-2027-01-03-12-40-05-.snapshot"),
             "12:40:05 on 2027-01-03");
   EXPECT_EQ(SnapshotTimeAndPlace(folder.Path() / "quick.snapshot"), "");
 }
@@ -67,12 +67,12 @@ TEST(SnapshotSlots, KeepsEverySaveAndTheNewestAutomaticOnes) {
   automatic.push_back(Write(saves / "auto.snapshot", 100));
   for (int i = 0; i < kAutomaticKept + 1; ++i) {
     automatic.push_back(
-        Write(saves / ("auto-2027-01-03_12-40-0" + std::to_string(i) + "-frst1.snapshot"), 90 - i));
+        Write(saves / ("auto-2027-01-03-12-40-0" + std::to_string(i) + "-frst1.snapshot"), 90 - i));
   }
   const fs::path oldSave = Write(saves / "quick.snapshot", 200);
-  const fs::path save = Write(saves / "save-2027-01-03_12-00-00-mud1.snapshot", 150);
+  const fs::path save = Write(saves / "save-2027-01-03-12-00-00-mud1.snapshot", 150);
   Write(saves / "notes.txt", 0);
-  Write(saves / "auto-2027-01-03_12-40-09-frst1.snapshot.tmp", 0);
+  Write(saves / "auto-2027-01-03-12-40-09-frst1.snapshot.tmp", 0);
 
   RemoveOldAutomaticSnapshots(saves);
   for (std::size_t i = 0; i < automatic.size(); ++i) {
