@@ -62,8 +62,8 @@ void ExpectTheStartKept(const VirtualDisplay& display, const FixtureWorld& world
             std::string::npos)
       << err;
   std::vector<std::string> kept;
-  for (const auto& world : std::filesystem::directory_iterator(data / "velmor" / "saves")) {
-    for (const auto& file : std::filesystem::directory_iterator(world)) {
+  for (const auto& saves : std::filesystem::directory_iterator(data / "velmor" / "saves")) {
+    for (const auto& file : std::filesystem::directory_iterator(saves)) {
       kept.push_back(file.path().filename().string());
     }
   }
@@ -236,8 +236,8 @@ TEST_P(KeysTypedAsAFightOpens, NeverReachIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, KeysTypedAsAFightOpens, testing::Values(0, 5, 10, 15, 20),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::to_string(info.param) + "ms";
+                         [](const testing::TestParamInfo<int>& test) {
+                           return std::to_string(test.param) + "ms";
                          });
 
 }  // namespace
