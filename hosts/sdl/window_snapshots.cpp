@@ -56,7 +56,13 @@ void WindowSnapshots::Key(bool save) {
 
 void WindowSnapshots::HoldExplorationStep() {
   try {
-    held_.emplace(WindowTimeOfDay());
+    // A run's world stays what it was (the run holds its drive, and the
+    // digest leaves out the files the game writes), so the digest, a read of
+    // every file of the world, is worked out at the run's first exploration
+    // wait and not again at every step.
+    const std::optional<snapshot::WorldDigest> world =
+        held_ ? std::optional(held_->World()) : std::nullopt;
+    held_.emplace(WindowTimeOfDay(), world);
     holdFailed_ = false;
   } catch (const snapshot::SnapshotError& failure) {
     held_.reset();

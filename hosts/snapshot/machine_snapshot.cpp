@@ -72,10 +72,10 @@ CarriedFile ReadCarried(std::string_view name) {
   return file;
 }
 
-std::unique_ptr<Snapshot> Capture(double clock) {
+std::unique_ptr<Snapshot> Capture(double clock, const std::optional<WorldDigest>& world) {
   if (machine::AnyFileOpen()) throw SnapshotError("cannot save while the game has a file open");
   auto snapshot = std::make_unique<Snapshot>();
-  snapshot->world = CurrentWorld();
+  snapshot->world = world ? *world : CurrentWorld();
   snapshot->clock = clock;
   snapshot->randomState = machine::RandomGeneratorState();
   snapshot->screen = machine::Screen();
@@ -144,10 +144,12 @@ void WriteEncoded(const fs::path& file, const Snapshot& snapshot) {
 
 }  // namespace
 
-void SaveSnapshot(const fs::path& file, double clock) { WriteEncoded(file, *Capture(clock)); }
+void SaveSnapshot(const fs::path& file, double clock) {
+  WriteEncoded(file, *Capture(clock, std::nullopt));
+}
 
-HeldSnapshot::HeldSnapshot(double clock)
-    : snapshot_(Capture(clock)), takenAt_(std::time(nullptr)) {}
+HeldSnapshot::HeldSnapshot(double clock, const std::optional<WorldDigest>& world)
+    : snapshot_(Capture(clock, world)), takenAt_(std::time(nullptr)) {}
 HeldSnapshot::~HeldSnapshot() = default;
 HeldSnapshot::HeldSnapshot(HeldSnapshot&&) noexcept = default;
 HeldSnapshot& HeldSnapshot::operator=(HeldSnapshot&&) noexcept = default;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hosts/snapshot/world_identity.h"
@@ -34,8 +35,10 @@ struct Snapshot;
 // the run ends elsewhere (in a dialogue, a menu, a fight, the quit question).
 class HeldSnapshot {
  public:
-  // Throws SnapshotError, as SaveSnapshot does.
-  explicit HeldSnapshot(double clock);
+  // Throws SnapshotError, as SaveSnapshot does. `world`, when given, is the
+  // digest of the world as an earlier snapshot of the same run found it,
+  // taken as it is rather than read again from every file of the world.
+  HeldSnapshot(double clock, const std::optional<WorldDigest>& world);
   ~HeldSnapshot();
   HeldSnapshot(HeldSnapshot&&) noexcept;
   HeldSnapshot& operator=(HeldSnapshot&&) noexcept;
