@@ -57,8 +57,11 @@ TEST(TiledTool, MapMakesTheRoundTripAndTheTilesetCarriesTheCatalogue) {
   EXPECT_EQ(exported.err, "");
 
   const json map = json::parse(ReadBytes(tmj));
-  ASSERT_EQ(map["layers"].size(), 1u);
+  ASSERT_EQ(map["layers"].size(), 2u);
   EXPECT_EQ(map["layers"][0]["name"], "cells");
+  // The map's portals, none here (tools_tiled_objects_test.cpp has them).
+  EXPECT_EQ(map["layers"][1]["name"], "velmor");
+  EXPECT_EQ(map["layers"][1]["objects"], json::array());
   EXPECT_EQ(map["layers"][0]["data"][5 * 20 + 2], 3);  // gid = tile number
   EXPECT_EQ(map["layers"][0]["data"][11 * 20 + 19], 2);
   EXPECT_EQ(map["tilesets"], json::parse(R"([{"firstgid": 1, "source": "velmor-tiles.tsj"}])"));

@@ -26,6 +26,7 @@
 #include "tools/lib/tool_error.h"
 #include "tools/lib/world_facts.h"
 #include "tools/lib/world_sources.h"
+#include "tools/tiled/drawn_portals.h"
 #include "tools/tiled/tiled_map.h"
 
 namespace velmor::tools {
@@ -258,16 +259,17 @@ void CheckDialogueLines(const fs::path& script, const std::string& text) {
 }
 
 // A map drawn in Tiled and saved beside the grids: its one tile layer, each
-// gid a tile number of tiles.txt (the tileset velmor-tiled export writes).
-std::vector<int> ReadTiledSource(const fs::path& file, const std::vector<TileSource>& tiles) {
-  const ImportedMap map = ReadTiledMap(ReadSource(file), file.string());
-  // Portals, signs and encounters are not drawn in Tiled yet: a layer that
-  // holds them would be lost without a word.
+// gid a tile number of tiles.txt (the tileset velmor-tiled export writes),
+// and the layer "velmor" of its portals when it has one.
+ImportedMap ReadTiledSource(const fs::path& file, const std::vector<TileSource>& tiles) {
+  ImportedMap map = ReadTiledMap(ReadSource(file), file.string());
+  // Any other layer would be lost without a word.
   if (!map.otherLayers.empty()) {
     throw ToolError(file.string() + ": the layer " + map.otherLayers.front() +
-                    ", which the builder cannot use: a map is its one tile layer, and portals, "
-                    "signs and encounters are written in portal.dat, speech.dat and "
-                    "rndbattl.dat. Delete the layer (or keep it in another file)");
+                    ", which the builder cannot use: a map is its one tile layer and the object "
+                    "layer \"" +
+                    kObjectLayerName +
+                    "\" of its portals. Delete the layer (or keep it in another file)");
   }
   for (std::size_t cell = 0; cell < map.tileNumbers.size(); ++cell) {
     const int tile = map.tileNumbers[cell];
@@ -285,7 +287,7 @@ std::vector<int> ReadTiledSource(const fs::path& file, const std::vector<TileSou
   for (const std::string& warning : map.warnings) {
     std::cerr << "velmor-build-world: " << file.string() << ": warning: " << warning << "\n";
   }
-  return map.tileNumbers;
+  return map;
 }
 
 // The tileset Tiled shows beside the maps, exported before tiles.txt last
@@ -323,9 +325,15 @@ void WarnOfStaleTilesets(const std::vector<fs::path>& tiledMaps,
 }
 
 // maps/NAME.txt (a grid of tile symbols) or maps/NAME.tmj (a Tiled map),
-// one of the two for each map.
-void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
-               const std::vector<TileSource>& tiles, const fs::path& driveDir) {
+// one of the two for each map. Returns the world's map names and the
+// portals drawn in Tiled.
+struct BuiltMaps {
+  std::set<std::string> names;
+  std::vector<DrawnPortals> portals;
+};
+
+BuiltMaps WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
+                    const std::vector<TileSource>& tiles, const fs::path& driveDir) {
   std::map<char, int> tileBySymbol;
   for (const TileSource& tile : tiles) tileBySymbol[tile.symbol] = tile.number;
   const fs::path folder = sourceDir / "maps";
@@ -341,7 +349,8 @@ void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
                     " (Tiled: File > Export As, JSON map files) or run tiled --export-map " +
                     xml.string() + " " + (folder / (xml.stem().string() + ".tmj")).string());
   }
-  std::set<std::string> names;
+  BuiltMaps built;
+  std::set<std::string>& names = built.names;
   for (const fs::path& source : sources) {
     const std::string name = source.stem().string();
     if (!IsDosName(name) || name.find('.') != std::string::npos) {
@@ -351,10 +360,14 @@ void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
       throw ToolError(source.string() + ": maps/" + name + ".txt describes the same map; keep " +
                       "one of the two (a map drawn in Tiled replaces its grid)");
     }
-    const std::vector<int> cells =
-        source.extension() == ".tmj"
-            ? ReadTiledSource(source, tiles)
-            : ParseMapGrid(ReadSource(source), tileBySymbol, source.string());
+    std::vector<int> cells;
+    if (source.extension() == ".tmj") {
+      ImportedMap map = ReadTiledSource(source, tiles);
+      cells = std::move(map.tileNumbers);
+      if (map.objects) built.portals.push_back({name, source, std::move(*map.objects)});
+    } else {
+      cells = ParseMapGrid(ReadSource(source), tileBySymbol, source.string());
+    }
     std::string lines;
     for (const int tile : cells) lines += std::to_string(tile) + "\r\n";
     WriteFileWhole(gameDir / "maps" / (name + ".map"), lines);
@@ -363,6 +376,7 @@ void WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
   if (names.count("frst1") == 0) {
     throw ToolError((folder / "frst1.txt").string() + ": missing; the game starts on frst1");
   }
+  return built;
 }
 
 // The world's own battle program when its sources hold one, else the one
@@ -399,9 +413,18 @@ void WriteWorldFacts(const fs::path& sourceDir, const fs::path& gameDir) {
   WriteFileWhole(gameDir / kWorldFactsFile, ToCrLf(text));
 }
 
-void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
+// portal.dat also takes the portals drawn in Tiled; returns where they went.
+std::vector<DrawnSection> WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir,
+                                         const BuiltMaps& maps) {
+  std::vector<DrawnSection> drawn;
   for (const char* name : kRequiredTextFiles) {
-    WriteFileWhole(gameDir / name, ToCrLf(ReadSource(sourceDir / name)));
+    std::string text = ReadSource(sourceDir / name);
+    if (std::string(name) == "portal.dat") {
+      BuiltPortalFile portals = WithDrawnPortals(text, sourceDir / name, maps.portals, maps.names);
+      text = std::move(portals.text);
+      drawn = std::move(portals.drawn);
+    }
+    WriteFileWhole(gameDir / name, ToCrLf(text));
   }
   for (const char* name : kOptionalTextFiles) {
     if (fs::exists(sourceDir / name)) {
@@ -410,6 +433,7 @@ void WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir) {
       WriteFileWhole(gameDir / name, ToCrLf(text));
     }
   }
+  return drawn;
 }
 
 // Every file beneath `folder`, relative to it.
@@ -463,13 +487,22 @@ int UpdateChangedFiles(const fs::path& staging, const fs::path& gameDir) {
 }
 
 // Where a finding of the checker on the staged world is to be mended: the
-// source a game file is made from line for line (the text files; a map's
-// grid, a row to 20 lines), else the file in the game directory to be.
+// source a game file is made from line for line (the text files, a section
+// of portal.dat by the Tiled map whose objects made it; a map's grid, a row
+// to 20 lines), else the file in the game directory to be.
 std::string PlaceToMend(const Finding& finding, const fs::path& sourceDir, const fs::path& gameDir,
-                        int* line) {
+                        const std::vector<DrawnSection>& drawnPortals, int* line) {
   *line = finding.line;
   if (finding.file.rfind(sourceDir.string(), 0) == 0) return finding.file;
   const fs::path file(finding.file);
+  if (file == "portal.dat") {
+    for (const DrawnSection& section : drawnPortals) {
+      if (*line >= section.firstLine && *line <= section.lastLine) {
+        *line = 0;
+        return section.source.string();
+      }
+    }
+  }
   for (const char* name : {"portal.dat", "rndbattl.dat", "walk.dat", "speech.dat"}) {
     if (file == name) return (sourceDir / name).string();
   }
@@ -490,11 +523,12 @@ std::string PlaceToMend(const Finding& finding, const fs::path& sourceDir, const
 
 // The checker's checks on the staged world, as velmor-check makes them:
 // every finding is printed, and an error stops the build.
-void CheckStagedWorld(const fs::path& staging, const fs::path& sourceDir, const fs::path& gameDir) {
+void CheckStagedWorld(const fs::path& staging, const fs::path& sourceDir, const fs::path& gameDir,
+                      const std::vector<DrawnSection>& drawnPortals) {
   const Findings findings = CheckWorld(staging, sourceDir);
   for (const Finding& finding : findings.All()) {
     int line = 0;
-    const std::string place = PlaceToMend(finding, sourceDir, gameDir, &line);
+    const std::string place = PlaceToMend(finding, sourceDir, gameDir, drawnPortals, &line);
     std::cerr << place << (line > 0 ? ":" + std::to_string(line) : "")
               << (finding.severity == Severity::Error ? ": error: " : ": warning: ")
               << finding.message << "\n";
@@ -531,12 +565,12 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
     WriteGlyphs(sourceDir, staging, palette);
     WriteScreenPieces(sourceDir, staging, palette);
     WriteBattlePictures(sourceDir, staging, palette);
-    WriteMaps(sourceDir, staging, tiles, driveDir);
-    WriteTextFiles(sourceDir, staging);
+    const BuiltMaps maps = WriteMaps(sourceDir, staging, tiles, driveDir);
+    const std::vector<DrawnSection> drawnPortals = WriteTextFiles(sourceDir, staging, maps);
     WriteWorldFacts(sourceDir, staging);
     WriteFileWhole(staging / "colors.pal", ColorsPalText(colours));
     battle = PlaceBattleProgram(sourceDir, staging, battleProgram);
-    CheckStagedWorld(staging, sourceDir, gameDir);
+    CheckStagedWorld(staging, sourceDir, gameDir, drawnPortals);
   } catch (...) {
     fs::remove_all(staging, error);
     throw;

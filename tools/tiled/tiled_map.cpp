@@ -7,6 +7,8 @@
 
 #include "game/shell/game_state.h"
 #include "tools/lib/tool_error.h"
+#include "tools/tiled/quoted_text.h"
+#include "tools/tiled/tiled_objects.h"
 
 namespace velmor::tools {
 namespace {
@@ -37,17 +39,9 @@ std::string CellRows(const std::vector<int>& tileNumbers) {
   return rows + "\n      ]";
 }
 
-// A value quoted in a message is cut to this many characters, so that a
-// hostile file cannot make a message of its whole self.
-constexpr std::size_t kLongestQuote = 40;
 // Tiled writes a map nested a few levels deep; anything far deeper is no
 // map, and refused before the JSON reader or a message walks it.
 constexpr int kDeepestNesting = 32;
-
-std::string Quoted(std::string_view text) {
-  if (text.size() <= kLongestQuote) return std::string(text);
-  return std::string(text.substr(0, kLongestQuote)) + "...";
-}
 
 std::string Shown(const Json& value) {
   if (value.is_array()) return "a list of " + std::to_string(value.size()) + " values";
@@ -222,8 +216,16 @@ class MapReader {
       if (type == "group") {
         Refuse("the map has a group layer; keep the one tile layer at the top level");
       }
+      const std::string name = layer.is_object() ? Text(layer, "name").value_or("") : "";
+      if (type == "objectgroup" && name == kObjectLayerName) {
+        if (imported->objects) {
+          Refuse(std::string("the map has two layers \"") + kObjectLayerName +
+                 "\"; keep its objects in one");
+        }
+        imported->objects = ReadObjectLayer(layer, source_);
+        continue;
+      }
       if (type != "tilelayer") {
-        const std::string name = layer.is_object() ? Text(layer, "name").value_or("") : "";
         const std::string kind = type == "objectgroup"  ? "an object layer"
                                  : type == "imagelayer" ? "an image layer"
                                                         : "a layer of type " + Quoted(type);
@@ -337,7 +339,8 @@ class MapReader {
 
 }  // namespace
 
-std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string& tilesetSource) {
+std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string& tilesetSource,
+                         const MapObjects* objects) {
   Json layer = {
       {"id", 1},         {"name", "cells"},          {"type", "tilelayer"}, {"x", 0},
       {"y", 0},          {"width", kMapColumns},     {"height", kMapRows},  {"opacity", 1},
@@ -351,10 +354,11 @@ std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string&
               {"height", kMapRows},
               {"tilewidth", kTileSide},
               {"tileheight", kTileSide},
-              {"nextlayerid", 2},
-              {"nextobjectid", 1},
+              {"nextlayerid", objects ? 3 : 2},
+              {"nextobjectid", 1 + (objects ? static_cast<int>(objects->portals.size()) : 0)},
               {"compressionlevel", -1},
-              {"layers", Json::array({layer})},
+              {"layers", objects ? Json::array({layer, ObjectLayerJson(*objects, 2, 1)})
+                                 : Json::array({layer})},
               {"tilesets", Json::array({{{"firstgid", 1}, {"source", tilesetSource}}})}};
   std::string text = map.dump(2);
   const std::string placeholder = std::string("\"") + kCellsPlaceholder + "\"";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/shell/game_state.h"
+#include "tools/tiled/tiled_objects.h"
 
 namespace velmor::tools {
 
@@ -25,8 +26,10 @@ struct TiledTile {
 };
 
 // The map: `tileNumbers` holds the 240 cells row by row, each 0 (an empty
-// cell) or the number of a tile of the tileset in `tilesetSource`.
-std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string& tilesetSource);
+// cell) or the number of a tile of the tileset in `tilesetSource`; with
+// `objects`, also the object layer "velmor" that holds them.
+std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string& tilesetSource,
+                         const MapObjects* objects = nullptr);
 
 // The columns of the tileset picture for `tileCount` tiles. Tiled counts a
 // tileset's tiles by its picture, so the picture holds exactly the
@@ -57,8 +60,10 @@ struct ImportedMap {
   std::vector<std::string> warnings;  // what was changed to make a map file of it
   std::string tilesetSource;          // the tileset's file, as the map names it; empty if embedded
   int tilesetTileCount = 0;           // an embedded tileset's tile count; 0 when not known
-  // The layers besides the tile layer ("\"portals\", an object layer"),
-  // which no game file holds.
+  // The object layer "velmor", when the map has one.
+  std::optional<MapObjects> objects;
+  // The layers besides these two ("\"paths\", an object layer"), which no
+  // game file holds.
   std::vector<std::string> otherLayers;
 };
 
