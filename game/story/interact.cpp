@@ -77,6 +77,16 @@ void Carry(Action action) {
 
 }  // namespace
 
+std::vector<StoryDialogue> StoryDialogues() {
+  std::vector<StoryDialogue> dialogues;
+  for (const Event& event : kEvents) {
+    if (event.label != nullptr && event.cell != kAnyCell) {
+      dialogues.push_back({event.map, event.cell, event.label});
+    }
+  }
+  return dialogues;
+}
+
 void Interact() {
   const Number facingCell = FacingCell();
   SetTextCursor(2, 1);

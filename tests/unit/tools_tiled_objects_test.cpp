@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/case_name.h"
@@ -191,9 +192,9 @@ json& ObjectLayer(json& map) {
 json PlayedState(const fs::path& drive, const std::string& keys, const fs::path& scratch) {
   const fs::path dump = scratch / "dump.json";
   fs::remove(dump);
-  const RunResult run = RunProgram({"--headless", "--keys", "-", "--drive-c", drive.string(),
-                                    "--dump-state", dump.string()},
-                                   keys);
+  const RunResult run = RunProgram(
+      {"--headless", "--keys", "-", "--drive-c", drive.string(), "--dump-state", dump.string()},
+      keys);
   EXPECT_EQ(run.exitStatus, 0) << run.Describe();
   return json::parse(ReadBytes(dump))["state"];
 }
@@ -224,40 +225,21 @@ TEST(TiledObjects, APortalAddedInAMapTiledSavedTakesTheHeroToItsMap) {
   EXPECT_EQ(after["facing"], 1);
 }
 
-struct BrokenPortal {
-  const char* name;
-  std::function<void(json& door)> change;  // of the first portal, the door to the cottage
-  // after "maps/frst1.tmj: object 1 "to cottage": ", @sources@ the sources' folder
-  const char* message;
-  bool keepSection = false;                // portal.dat keeps frst1's section
-};
-
-void PrintTo(const BrokenPortal& c, std::ostream* out) { *out << c.name; }
-
-class TiledPortalRefused : public ::testing::TestWithParam<BrokenPortal> {};
-
-// Each fault named by the Tiled map, the object and its cause, and the last
-// good build left as it was.
-TEST_P(TiledPortalRefused, NamingTheMapTheObjectAndTheCause) {
-  const BrokenPortal& c = GetParam();
-  const WorldSourcesCopy world;
-  ASSERT_EQ(Build(world.Sources(), world.Drive("a")).exitStatus, 0);
-  const std::string portals = ReadBytes(world.Drive("a") / "velmor" / "portal.dat");
-  ExportIntoTheSources(world, world.Drive("a"), "frst1");
-  if (!c.keepSection) DeleteSection(world, "frst1");
-  json map = json::parse(ReadBytes(world.Map("frst1")));
-  c.change(ObjectLayer(map)["objects"][0]);
-  WriteBytes(world.Map("frst1"), map.dump(1));
-
-  const ToolResult run = Build(world.Sources(), world.Drive("a"));
-  EXPECT_EQ(run.exitStatus, 1);
-  std::string message = c.message;
-  if (message.rfind("@sources@", 0) == 0) message.replace(0, 9, world.Sources().string());
-  EXPECT_NE(run.err.find(world.Map("frst1").string() + ": object 1 \"to cottage\": " + message),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(ReadBytes(world.Drive("a") / "velmor" / "portal.dat"), portals);
+// The object of the layer of this type (and, for a portal, target).
+json& ObjectOf(json& objects, const std::string& type, const std::string& target = "") {
+  for (json& object : objects) {
+    if (object["type"] != type) continue;
+    if (target.empty()) return object;
+    for (const json& property : object["properties"]) {
+      if (property["name"] == "target" && property["value"] == target) return object;
+    }
+  }
+  throw std::runtime_error("the layer holds no object of the type " + type);
 }
+
+json& Door(json& objects) { return ObjectOf(objects, "portal", "cottage"); }
+json& Sign(json& objects) { return ObjectOf(objects, "sign"); }
+json& Region(json& objects) { return ObjectOf(objects, "encounters"); }
 
 void SetProperty(json& object, const std::string& name, const json& value) {
   for (json& property : object["properties"]) {
@@ -275,36 +257,164 @@ void RemoveProperty(json& object, const std::string& name) {
   }
 }
 
+struct BrokenObject {
+  const char* name;
+  const char* map;  // exported into the sources, its section of portal.dat deleted
+  std::function<void(json& objects)> change;
+  // after "maps/MAP.tmj: ", @sources@ standing for the sources' folder
+  const char* message;
+  bool keepPortalSection = false;
+};
+
+void PrintTo(const BrokenObject& c, std::ostream* out) { *out << c.name; }
+
+class TiledObjectRefused : public ::testing::TestWithParam<BrokenObject> {};
+
+// Each fault named by the Tiled map, the object and its cause, and the last
+// good build left as it was.
+TEST_P(TiledObjectRefused, NamingTheMapTheObjectAndTheCause) {
+  const BrokenObject& c = GetParam();
+  const WorldSourcesCopy world;
+  ASSERT_EQ(Build(world.Sources(), world.Drive("a")).exitStatus, 0);
+  const std::map<std::string, std::string> built = GameFiles(world.Drive("a"));
+  ExportIntoTheSources(world, world.Drive("a"), c.map);
+  if (!c.keepPortalSection) DeleteSection(world, c.map);
+  json map = json::parse(ReadBytes(world.Map(c.map)));
+  c.change(ObjectLayer(map)["objects"]);
+  WriteBytes(world.Map(c.map), map.dump(1));
+
+  const ToolResult run = Build(world.Sources(), world.Drive("a"));
+  EXPECT_EQ(run.exitStatus, 1);
+  std::string message = c.message;
+  for (std::size_t at; (at = message.find("@sources@")) != std::string::npos;) {
+    message.replace(at, 9, world.Sources().string());
+  }
+  EXPECT_NE(run.err.find(world.Map(c.map).string() + ": " + message), std::string::npos) << run.err;
+  EXPECT_EQ(GameFiles(world.Drive("a")), built);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    TiledObjects, TiledPortalRefused,
+    TiledObjects, TiledObjectRefused,
     ::testing::Values(
-        BrokenPortal{"ToAnUnknownMap", [](json& door) { SetProperty(door, "target", "cotage"); },
-                     "leads to \"cotage\", which is no map of the world (no maps/cotage.txt or "
-                     ".tmj)"},
-        BrokenPortal{"OffTheMap", [](json& door) { door["y"] = 14 * 16; },
-                     "lies at row 14, column 9, off the map"},
-        BrokenPortal{"WithoutATarget", [](json& door) { RemoveProperty(door, "target"); },
-                     "has no property \"target\""},
-        BrokenPortal{"WithAMistypedProperty",
-                     [](json& door) { door["properties"][0]["name"] = "Directive"; },
-                     "has the property \"Directive\", which a portal does not have"},
-        BrokenPortal{"WithATargetOfTwoLines",
-                     [](json& door) { SetProperty(door, "target", "cottage\nfrst2"); },
-                     "its property \"target\" holds a line break"},
-        BrokenPortal{"LargerThanACell", [](json& door) { door["width"] = 32; },
-                     "covers 32x16 pixels, more than one cell"},
-        BrokenPortal{"AnEllipse", [](json& door) { door["ellipse"] = true; },
-                     "is an ellipse; a portal is a rectangle of one cell or a point in it"},
-        BrokenPortal{"OfAnotherType", [](json& door) { door["type"] = "door"; },
-                     "is of the type \"door\"; the layer \"velmor\" holds portals"},
+        BrokenObject{"PortalToAnUnknownMap", "frst1",
+                     [](json& objects) { SetProperty(Door(objects), "target", "cotage"); },
+                     "object 1 \"to cottage\": leads to \"cotage\", which is no map of the world "
+                     "(no maps/cotage.txt or .tmj)"},
+        BrokenObject{"PortalOffTheMap", "frst1",
+                     [](json& objects) { Door(objects)["y"] = 14 * 16; },
+                     "object 1 \"to cottage\": lies at row 14, column 9, off the map"},
+        BrokenObject{"PortalWithoutATarget", "frst1",
+                     [](json& objects) { RemoveProperty(Door(objects), "target"); },
+                     "object 1 \"to cottage\": has no property \"target\""},
+        BrokenObject{"PortalWithAMistypedProperty", "frst1",
+                     [](json& objects) { Door(objects)["properties"][0]["name"] = "Directive"; },
+                     "object 1 \"to cottage\": has the property \"Directive\", which a portal "
+                     "does not have"},
+        BrokenObject{"PortalTargetOfTwoLines", "frst1",
+                     [](json& objects) { SetProperty(Door(objects), "target", "cottage\nfrst2"); },
+                     "object 1 \"to cottage\": its property \"target\" holds a line break"},
+        BrokenObject{"PortalLargerThanACell", "frst1",
+                     [](json& objects) { Door(objects)["width"] = 32; },
+                     "object 1 \"to cottage\": covers 32x16 pixels, more than one cell"},
+        BrokenObject{"PortalAnEllipse", "frst1",
+                     [](json& objects) { Door(objects)["ellipse"] = true; },
+                     "object 1 \"to cottage\": is an ellipse; a portal is a rectangle of one "
+                     "cell or a point in it"},
+        BrokenObject{"ObjectOfAnotherType", "frst1",
+                     [](json& objects) { Door(objects)["type"] = "door"; },
+                     "object 1 \"to cottage\": is of the type \"door\"; the layer \"velmor\" "
+                     "holds portals, signs and encounter regions"},
         // Moved in Tiled while portal.dat still says where it was: which is
         // meant is for the world maker to say.
-        BrokenPortal{"SaidOtherwiseByPortalDat", [](json& door) { door["x"] = 10 * 16; },
-                     "@sources@/portal.dat:3 says otherwise of this portal of frst1; a map whose Tiled map "
-                     "has the layer \"velmor\" keeps its portals there alone: delete the section "
-                     "//frst1 from",
-                     true}),
+        BrokenObject{"PortalSaidOtherwiseByPortalDat", "frst1",
+                     [](json& objects) { Door(objects)["x"] = 10 * 16; },
+                     "object 1 \"to cottage\": @sources@/portal.dat:3 says otherwise; the Tiled "
+                     "map holds frst1's portals now: delete the section //frst1 from "
+                     "@sources@/portal.dat (lines 1 to 26)",
+                     true},
+        BrokenObject{
+            "SignMoved", "mud1", [](json& objects) { Sign(objects)["x"] = 5 * 16; },
+            "object 5 \"AguaSign\": the story shows no dialogue facing row 9, column 5 of mud1; "
+            "on mud1 it shows row 9, column 2 (AguaSign)"},
+        BrokenObject{
+            "SignOfAnotherDialogue", "mud1",
+            [](json& objects) { SetProperty(Sign(objects), "speech", "GotAxe"); },
+            "object 5 \"AguaSign\": the story shows AguaSign facing row 9, column 2 of mud1, not "
+            "\"GotAxe\""},
+        BrokenObject{
+            "SignLineWiderThanTheBox", "mud1",
+            [](json& objects) {
+              SetProperty(Sign(objects), "text", "A note.\n" + std::string(45, 'x'));
+            },
+            "object 5 \"AguaSign\": line 2 of its text is 45 characters, a box line holds 39"},
+        BrokenObject{
+            "SignTextSaidOtherwiseBySpeechDat", "mud1",
+            [](json& objects) { SetProperty(Sign(objects), "text", "AGUA MARSH"); },
+            "object 5 \"AguaSign\": @sources@/speech.dat:43 says otherwise; the Tiled map holds "
+            "the text of AguaSign now: delete the section //AguaSign from "
+            "@sources@/speech.dat"},
+        BrokenObject{
+            "RegionOverPartOfTheMap", "mud1", [](json& objects) { Region(objects)["width"] = 160; },
+            "object 6 \"encounters\": covers only part of the map; the game rolls for encounters "
+            "on every cell of a map"},
+        BrokenObject{"TwoRegions", "mud1",
+                     [](json& objects) {
+                       json second = Region(objects);
+                       second["id"] = 99;
+                       objects.push_back(second);
+                     },
+                     "object 99 \"encounters\": overlaps object"},
+        BrokenObject{
+            "RegionNamingNoSection", "mud1",
+            [](json& objects) { SetProperty(Region(objects), "encounters", "bog"); },
+            "object 6 \"encounters\": names the section //bog, which @sources@/rndbattl.dat "
+            "lacks"},
+        BrokenObject{
+            "RegionNamingAnotherSectionBesideItsOwn", "mud1",
+            [](json& objects) { SetProperty(Region(objects), "encounters", "mud2"); },
+            "object 6 \"encounters\": names the section //mud2, but @sources@/rndbattl.dat:35 "
+            "gives mud1 encounters of its own"},
+        BrokenObject{"RegionRemovedWhileRndbattlGivesEncounters", "mud1",
+                     [](json& objects) { objects.erase(objects.end() - 1); },
+                     "the layer \"velmor\" has no encounter region, but "
+                     "@sources@/rndbattl.dat:35 gives mud1 encounters"}),
     CaseName());
+
+// Where the sources hold no section of their own, the sign's text and the
+// region's choice of monsters go into speech.dat and rndbattl.dat.
+TEST(TiledObjects, SignTextAndEncounterRegionDrawnInTiledGoIntoTheirFiles) {
+  const WorldSourcesCopy world;
+  ASSERT_EQ(Build(world.Sources(), world.Drive("a")).exitStatus, 0);
+  ExportIntoTheSources(world, world.Drive("a"), "mud1");
+  json map = json::parse(ReadBytes(world.Map("mud1")));
+  json& objects = ObjectLayer(map)["objects"];
+  SetProperty(Sign(objects), "text", "The marsh is wet.\n\n  Ash");
+  SetProperty(Region(objects), "encounters", "mud2");
+  WriteBytes(world.Map("mud1"), map.dump(1));
+  ResaveInTiled(world.Map("mud1"), world.Scratch());
+  // Their sections now come from the Tiled map alone.
+  for (const auto& [file, header, end] : {std::tuple{"speech.dat", "//AguaSign\n", "///\n"},
+                                          std::tuple{"rndbattl.dat", "//mud1\n", "//"}}) {
+    std::string text = ReadBytes(world.Sources() / file);
+    const std::size_t at = text.find(header);
+    ASSERT_NE(at, std::string::npos) << file;
+    const std::size_t stop = text.find(end, at + 2);
+    text.erase(at, std::string(end) == "//" ? stop - at : stop + 4 - at);
+    WriteBytes(world.Sources() / file, text);
+  }
+
+  const ToolResult built = Build(world.Sources(), world.Drive("b"));
+  ASSERT_EQ(built.exitStatus, 0) << built.err;
+  const std::string speech = ReadBytes(world.Drive("b") / "velmor" / "speech.dat");
+  EXPECT_NE(speech.find("//AguaSign\r\nThe marsh is wet.\r\n\r\n  Ash\r\n///\r\n"),
+            std::string::npos)
+      << speech;
+  const std::string encounters = ReadBytes(world.Drive("b") / "velmor" / "rndbattl.dat");
+  const std::string mud2 = encounters.substr(encounters.find("//mud2\r\n") + 8);
+  const std::size_t mud1 = encounters.find("//mud1\r\n");
+  ASSERT_NE(mud1, std::string::npos) << encounters;
+  EXPECT_EQ(mud2.substr(0, mud2.find("//")), encounters.substr(mud1 + 8, mud2.find("//")));
+}
 
 }  // namespace
 }  // namespace velmor::test

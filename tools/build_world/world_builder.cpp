@@ -26,7 +26,7 @@
 #include "tools/lib/tool_error.h"
 #include "tools/lib/world_facts.h"
 #include "tools/lib/world_sources.h"
-#include "tools/tiled/drawn_portals.h"
+#include "tools/tiled/drawn_sections.h"
 #include "tools/tiled/tiled_map.h"
 
 namespace velmor::tools {
@@ -329,7 +329,7 @@ void WarnOfStaleTilesets(const std::vector<fs::path>& tiledMaps,
 // portals drawn in Tiled.
 struct BuiltMaps {
   std::set<std::string> names;
-  std::vector<DrawnPortals> portals;
+  std::vector<DrawnMap> objects;
 };
 
 BuiltMaps WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
@@ -364,7 +364,7 @@ BuiltMaps WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
     if (source.extension() == ".tmj") {
       ImportedMap map = ReadTiledSource(source, tiles);
       cells = std::move(map.tileNumbers);
-      if (map.objects) built.portals.push_back({name, source, std::move(*map.objects)});
+      if (map.objects) built.objects.push_back({name, source, std::move(*map.objects)});
     } else {
       cells = ParseMapGrid(ReadSource(source), tileBySymbol, source.string());
     }
@@ -413,25 +413,39 @@ void WriteWorldFacts(const fs::path& sourceDir, const fs::path& gameDir) {
   WriteFileWhole(gameDir / kWorldFactsFile, ToCrLf(text));
 }
 
-// portal.dat also takes the portals drawn in Tiled; returns where they went.
-std::vector<DrawnSection> WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir,
-                                         const BuiltMaps& maps) {
-  std::vector<DrawnSection> drawn;
-  for (const char* name : kRequiredTextFiles) {
-    std::string text = ReadSource(sourceDir / name);
-    if (std::string(name) == "portal.dat") {
-      BuiltPortalFile portals = WithDrawnPortals(text, sourceDir / name, maps.portals, maps.names);
-      text = std::move(portals.text);
-      drawn = std::move(portals.drawn);
+// The lines of each text file that the objects of a Tiled map made.
+using DrawnFiles = std::map<std::string, std::vector<DrawnLines>>;
+
+// portal.dat, speech.dat and rndbattl.dat also take the portals, signs and
+// encounter regions drawn in Tiled; returns where they went.
+DrawnFiles WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir,
+                          const BuiltMaps& maps) {
+  DrawnFiles drawn;
+  auto write = [&](const std::string& name, const std::string& source) {
+    BuiltTextFile built{source, {}};
+    if (name == "portal.dat") {
+      built = WithDrawnPortals(source, sourceDir / name, maps.objects, maps.names);
+    } else if (name == "speech.dat") {
+      built = WithDrawnSigns(source, sourceDir / name, maps.objects);
+    } else if (name == "rndbattl.dat") {
+      built = WithDrawnEncounters(source, sourceDir / name, maps.objects);
     }
-    WriteFileWhole(gameDir / name, ToCrLf(text));
-  }
+    drawn[name] = std::move(built.drawn);
+    WriteFileWhole(gameDir / name, ToCrLf(built.text));
+  };
+  for (const char* name : kRequiredTextFiles) write(name, ReadSource(sourceDir / name));
+  // speech.dat may be missing from the sources; signs drawn in Tiled with a
+  // text give the world one.
+  const bool signTexts =
+      std::any_of(maps.objects.begin(), maps.objects.end(), [](const DrawnMap& map) {
+        return std::any_of(map.objects.signs.begin(), map.objects.signs.end(),
+                           [](const SignObject& sign) { return sign.hasText; });
+      });
   for (const char* name : kOptionalTextFiles) {
-    if (fs::exists(sourceDir / name)) {
-      const std::string text = ReadSource(sourceDir / name);
-      if (std::string(name) == "speech.dat") CheckDialogueLines(sourceDir / name, text);
-      WriteFileWhole(gameDir / name, ToCrLf(text));
-    }
+    const bool held = fs::exists(sourceDir / name);
+    const std::string text = held ? ReadSource(sourceDir / name) : std::string();
+    if (held) CheckDialogueLines(sourceDir / name, text);
+    if (held || signTexts) write(name, text);
   }
   return drawn;
 }
@@ -488,15 +502,15 @@ int UpdateChangedFiles(const fs::path& staging, const fs::path& gameDir) {
 
 // Where a finding of the checker on the staged world is to be mended: the
 // source a game file is made from line for line (the text files, a section
-// of portal.dat by the Tiled map whose objects made it; a map's grid, a row
-// to 20 lines), else the file in the game directory to be.
+// written from objects by the Tiled map that holds them; a map's grid, a
+// row to 20 lines), else the file in the game directory to be.
 std::string PlaceToMend(const Finding& finding, const fs::path& sourceDir, const fs::path& gameDir,
-                        const std::vector<DrawnSection>& drawnPortals, int* line) {
+                        const DrawnFiles& drawnFiles, int* line) {
   *line = finding.line;
   if (finding.file.rfind(sourceDir.string(), 0) == 0) return finding.file;
   const fs::path file(finding.file);
-  if (file == "portal.dat") {
-    for (const DrawnSection& section : drawnPortals) {
+  if (const auto drawn = drawnFiles.find(file.string()); drawn != drawnFiles.end()) {
+    for (const DrawnLines& section : drawn->second) {
       if (*line >= section.firstLine && *line <= section.lastLine) {
         *line = 0;
         return section.source.string();
@@ -524,11 +538,11 @@ std::string PlaceToMend(const Finding& finding, const fs::path& sourceDir, const
 // The checker's checks on the staged world, as velmor-check makes them:
 // every finding is printed, and an error stops the build.
 void CheckStagedWorld(const fs::path& staging, const fs::path& sourceDir, const fs::path& gameDir,
-                      const std::vector<DrawnSection>& drawnPortals) {
+                      const DrawnFiles& drawnFiles) {
   const Findings findings = CheckWorld(staging, sourceDir);
   for (const Finding& finding : findings.All()) {
     int line = 0;
-    const std::string place = PlaceToMend(finding, sourceDir, gameDir, drawnPortals, &line);
+    const std::string place = PlaceToMend(finding, sourceDir, gameDir, drawnFiles, &line);
     std::cerr << place << (line > 0 ? ":" + std::to_string(line) : "")
               << (finding.severity == Severity::Error ? ": error: " : ": warning: ")
               << finding.message << "\n";
@@ -566,11 +580,11 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
     WriteScreenPieces(sourceDir, staging, palette);
     WriteBattlePictures(sourceDir, staging, palette);
     const BuiltMaps maps = WriteMaps(sourceDir, staging, tiles, driveDir);
-    const std::vector<DrawnSection> drawnPortals = WriteTextFiles(sourceDir, staging, maps);
+    const DrawnFiles drawnFiles = WriteTextFiles(sourceDir, staging, maps);
     WriteWorldFacts(sourceDir, staging);
     WriteFileWhole(staging / "colors.pal", ColorsPalText(colours));
     battle = PlaceBattleProgram(sourceDir, staging, battleProgram);
-    CheckStagedWorld(staging, sourceDir, gameDir, drawnPortals);
+    CheckStagedWorld(staging, sourceDir, gameDir, drawnFiles);
   } catch (...) {
     fs::remove_all(staging, error);
     throw;

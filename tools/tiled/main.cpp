@@ -11,8 +11,8 @@
 // procedures on a copy of the game directory. import writes the tile layer
 // back as a map file of 240 plain numbers, so export then import gives the
 // map file unchanged when each of its lines is a plain tile number. The
-// map's portals, read from portal.dat by the game's LoadPortals, become the
-// objects of its layer "velmor" (tools/tiled/tiled_objects.h).
+// map's portals, signs and encounters become the objects of its layer
+// "velmor" (tools/tiled/tiled_objects.h).
 
 #include <fstream>
 #include <iostream>
@@ -35,7 +35,7 @@
 #include "tools/lib/game_session.h"
 #include "tools/lib/output_file.h"
 #include "tools/lib/tool_error.h"
-#include "tools/tiled/portal_export.h"
+#include "tools/tiled/object_export.h"
 #include "tools/tiled/tiled_map.h"
 
 namespace velmor::tools {
@@ -210,8 +210,8 @@ void Export(const std::string& place, const std::string& map, const fs::path& ou
   }
   const Tileset tileset = ReadTileset(session);
   const std::vector<int> cells = ReadMapCells(session, map);
-  const ExportedPortals portals = ReadPortalObjects(session, map);
-  for (const std::string& warning : portals.warnings) Warn("portal.dat", warning);
+  const ExportedObjects objects = ReadMapObjects(session, map);
+  for (const std::string& warning : objects.warnings) Warn(map, warning);
 
   const fs::path folder = out.parent_path().empty() ? fs::path(".") : out.parent_path();
   const std::string tilesetText = TiledTilesetJson(
@@ -224,7 +224,7 @@ void Export(const std::string& place, const std::string& map, const fs::path& ou
   }
   WriteFileWhole(folder / kTilesetFile, tilesetText);
   WriteFileWhole(out,
-                 TiledMapJson(cells, kTilesetFile, portals.objects ? &*portals.objects : nullptr));
+                 TiledMapJson(cells, kTilesetFile, objects.objects ? &*objects.objects : nullptr));
 }
 
 // The tileset the map names holds the catalogue as it was exported; a cell
@@ -260,11 +260,11 @@ void Import(const std::string& in, const std::string& out) {
   for (const std::string& warning : map.warnings) Warn(in, warning);
   // An exported map repeats portal.dat's portals there; said only when it
   // holds any, as an edit to them goes no further than the map.
-  if (map.objects && !map.objects->portals.empty()) {
-    Warn(in, "the " + std::to_string(map.objects->portals.size()) + " portals of the layer \"" +
+  if (map.objects && ObjectCount(*map.objects) > 0) {
+    Warn(in, "the " + std::to_string(ObjectCount(*map.objects)) + " objects of the layer \"" +
                  kObjectLayerName +
-                 "\" are left out: a map file holds only its cells, and portal.dat its portals "
-                 "(velmor-build-world writes them there from the layer)");
+                 "\" are left out: a map file holds only its cells, and portal.dat, speech.dat "
+                 "and rndbattl.dat the rest (velmor-build-world writes them there from the layer)");
   }
   for (const std::string& layer : map.otherLayers) {
     Warn(in, "the layer " + layer + ", is left out: a map file holds only its tile layer");

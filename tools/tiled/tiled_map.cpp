@@ -355,7 +355,7 @@ std::string TiledMapJson(const std::vector<int>& tileNumbers, const std::string&
               {"tilewidth", kTileSide},
               {"tileheight", kTileSide},
               {"nextlayerid", objects ? 3 : 2},
-              {"nextobjectid", 1 + (objects ? static_cast<int>(objects->portals.size()) : 0)},
+              {"nextobjectid", 1 + (objects ? ObjectCount(*objects) : 0)},
               {"compressionlevel", -1},
               {"layers", objects ? Json::array({layer, ObjectLayerJson(*objects, 2, 1)})
                                  : Json::array({layer})},
