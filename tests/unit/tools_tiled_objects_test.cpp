@@ -164,6 +164,21 @@ TEST(TiledObjects, BundledWorldsPortalsMakeTheRoundTripThroughTheRealTiled) {
   EXPECT_EQ(afterTiled, others);
 }
 
+// A Tiled map saved before maps had the layer, or with it deleted, keeps
+// taking its portals, signs and encounters from the text files.
+TEST(TiledObjects, AMapWithoutTheLayerTakesThemFromTheTextFiles) {
+  const WorldSourcesCopy world;
+  ASSERT_EQ(Build(world.Sources(), world.Drive("a")).exitStatus, 0);
+  ExportIntoTheSources(world, world.Drive("a"), "mud1");
+  json map = json::parse(ReadBytes(world.Map("mud1")));
+  map["layers"].erase(1);
+  ASSERT_EQ(map["layers"].size(), 1u);
+  WriteBytes(world.Map("mud1"), map.dump(1));
+  const ToolResult built = Build(world.Sources(), world.Drive("b"));
+  ASSERT_EQ(built.exitStatus, 0) << built.err;
+  EXPECT_EQ(GameFiles(world.Drive("b")), GameFiles(world.Drive("a")));
+}
+
 // The portal of the cottage's door, once more: the door of frst1 at row 3,
 // column 9, as the export writes it.
 json DoorPortal(int id, int row, int column) {
