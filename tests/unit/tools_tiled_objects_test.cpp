@@ -279,6 +279,7 @@ struct BrokenObject {
   // after "maps/MAP.tmj: ", @sources@ standing for the sources' folder
   const char* message;
   bool keepPortalSection = false;
+  const char* portalDatFirstLine = nullptr;  // put before the sources' portal.dat
 };
 
 void PrintTo(const BrokenObject& c, std::ostream* out) { *out << c.name; }
@@ -294,6 +295,10 @@ TEST_P(TiledObjectRefused, NamingTheMapTheObjectAndTheCause) {
   const std::map<std::string, std::string> built = GameFiles(world.Drive("a"));
   ExportIntoTheSources(world, world.Drive("a"), c.map);
   if (!c.keepPortalSection) DeleteSection(world, c.map);
+  if (c.portalDatFirstLine != nullptr) {
+    const fs::path portals = world.Sources() / "portal.dat";
+    WriteBytes(portals, c.portalDatFirstLine + std::string("\n") + ReadBytes(portals));
+  }
   json map = json::parse(ReadBytes(world.Map(c.map)));
   c.change(ObjectLayer(map)["objects"]);
   WriteBytes(world.Map(c.map), map.dump(1));
@@ -347,6 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "map holds frst1's portals now: delete the section //frst1 from "
                      "@sources@/portal.dat (lines 1 to 26)",
                      true},
+        // The game finds a header field by field: this one hides the section
+        // written from the objects.
+        BrokenObject{"PortalsHiddenByAHeaderFieldBeforeThem", "frst1", [](json&) {},
+                     "the layer \"velmor\": the game finds another header of frst1 in portal.dat "
+                     "before the section written from the layer's portals",
+                     false, "an old note,//frst1"},
         BrokenObject{
             "SignMoved", "mud1", [](json& objects) { Sign(objects)["x"] = 5 * 16; },
             "object 5 \"AguaSign\": the story shows no dialogue facing row 9, column 5 of mud1; "

@@ -26,6 +26,7 @@
 #include "tools/lib/tool_error.h"
 #include "tools/lib/world_facts.h"
 #include "tools/lib/world_sources.h"
+#include "tools/tiled/drawn_portals_check.h"
 #include "tools/tiled/drawn_sections.h"
 #include "tools/tiled/tiled_map.h"
 
@@ -581,6 +582,7 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
     WriteBattlePictures(sourceDir, staging, palette);
     const BuiltMaps maps = WriteMaps(sourceDir, staging, tiles, driveDir);
     const DrawnFiles drawnFiles = WriteTextFiles(sourceDir, staging, maps);
+    CheckGameFindsDrawnPortals(staging, maps.objects);
     WriteWorldFacts(sourceDir, staging);
     WriteFileWhole(staging / "colors.pal", ColorsPalText(colours));
     battle = PlaceBattleProgram(sourceDir, staging, battleProgram);
