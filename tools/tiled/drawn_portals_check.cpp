@@ -27,7 +27,8 @@ void CheckGameFindsDrawnPortals(const std::filesystem::path& gameDir,
       throw ToolError(map.source.string() + ": the layer \"" + kObjectLayerName +
                       "\": the game finds another header of " + map.map +
                       " in portal.dat before the section written from the layer's portals (a "
-                      "field //" + map.map +
+                      "field //" +
+                      map.map +
                       " on a line with others, which the game's search field by field takes "
                       "too), so they would never act; delete that field");
     }
