@@ -77,6 +77,7 @@ void DrawGlyphs(int x, int y, const std::string& text, bool withPaper) {
     const Picture& picture = glyph == pieces->glyphs.end() ? pieces->glyphs[' '] : glyph->second;
     DrawPicture(picture, x + static_cast<int>(i) * kLineStep, y, 1, withPaper ? -1 : pieces->paper);
   }
+  LetteringDrawn(x, y, text);
 }
 
 // A frame of `rows` rows at (x, y), stepped as the game steps its menus.

@@ -44,6 +44,17 @@
 
     keyTaken: function () { page.stats.keysTaken += 1; },
 
+    sayWords: VelmorScreenWords.say,
+
+    // The game's error report: the panel names the file a world lacks.
+    errorReported: function (errorText, missingFile) {
+      var world = page.world ? page.world.name : 'The world';
+      // After what the panel already says of this world (names left out).
+      var before = messagePanel.hidden ? '' : messagePanel.querySelector('p').textContent + ' ';
+      showProblem(before + (missingFile ? world + ' cannot be played: it has no ' + missingFile + ' ("' + errorText + '").'
+                              : world + ' stopped with the error "' + errorText + '".'));
+    },
+
     sleep: function (wakeUp) {
       page.wakeUp = wakeUp;
       page.stats.waiting = true;
@@ -169,6 +180,14 @@
     if (event.key === 'F11' || event.key === 'F12') {
       event.preventDefault();
       if (!event.repeat) event.key === 'F11' ? toggleFullscreen() : saveScreenshot();
+      return;
+    }
+    // A control with the focus takes its own keys; from the game's screen
+    // Shift+Tab leads to the controls (Tab is the game's).
+    if (event.target !== canvas && event.target !== document.body) return;
+    if (event.key === 'Tab' && event.shiftKey) {
+      event.preventDefault();
+      document.getElementById('fullscreen').focus();
       return;
     }
     var key = keyOf(event);

@@ -1,6 +1,7 @@
 #include "game/graphics/draw_text.h"
 
 #include "game/graphics/drawing.h"
+#include "game/host/host.h"
 #include "game/shell/letter_case.h"
 
 namespace velmor {
@@ -34,6 +35,7 @@ void DrawText(Number x, Number y, std::string_view text) {
     DrawImage(x + static_cast<Number>(kAdvance * k) - kAdvance, y,
               "font00\\" + GlyphName(text[k - 1]));
   }
+  LetteringDrawn(static_cast<int>(x), static_cast<int>(y), text);
 }
 
 }  // namespace velmor

@@ -69,6 +69,12 @@ void SetTextCursor(int row, int column);
 // scrolls the screen up one text row.
 void PrintText(std::string_view text, bool endLine);
 
+// Tells the machine that `text` has just been drawn as glyph images from
+// (x, y) (DrawText, game/graphics/draw_text.h), as PrintText's letters reach
+// it by themselves, so that the words on the screen are known without
+// reading its pixels (a screen reader on the web page). Draws nothing.
+void LetteringDrawn(int x, int y, std::string_view text);
+
 // --- Keyboard --------------------------------------------------------------
 
 // Blocks until a key is pressed and returns it: one character for an

@@ -98,6 +98,19 @@ int OpenExistingFile(std::string_view name) {
   return fd;
 }
 
+// Stops the program with "File not found", the name kept for the report.
+[[noreturn]] void RaiseFileNotFound(std::string_view name) {
+  const machine::DosPath path = machine::ParseFileName(name);
+  std::string full = "C:";
+  if (!path.absolute) {
+    for (const std::string& folder : machine::Machine().currentFolder)
+      full += "\\" + machine::DosUpper(folder);
+  }
+  for (const std::string& part : path.parts) full += "\\" + machine::DosUpper(part);
+  machine::Machine().missingFile = full;
+  RaiseError(DosError::FileNotFound);
+}
+
 }  // namespace
 
 namespace machine {
@@ -112,14 +125,14 @@ std::optional<std::vector<std::uint8_t>> LoadExistingFile(std::string_view name)
 
 std::int64_t FileWrittenAt(std::string_view name) {
   const int fd = OpenExistingFile(name);
-  if (fd < 0) RaiseError(DosError::FileNotFound);
+  if (fd < 0) RaiseFileNotFound(name);
   return drive::WrittenAtAndClose(fd);
 }
 
 FileNumber OpenFile(std::string_view name, FileMode mode) {
   if (mode == FileMode::Output) return AddRecord(OpenForOutput(name));
   std::optional<std::vector<std::uint8_t>> bytes = machine::LoadExistingFile(name);
-  if (!bytes && mode == FileMode::Input) RaiseError(DosError::FileNotFound);
+  if (!bytes && mode == FileMode::Input) RaiseFileNotFound(name);
   OpenFileRecord record;
   record.mode = mode;
   if (bytes) {

@@ -19,6 +19,8 @@ void ShowErrorReport(DosError error) {
   SetTextCursor(25, 1);
   PrintText("Hit any key to return to system", false);
   ScreenWasChanged();
+  TheFrontend().ErrorReported(ErrorText(error),
+                              error == DosError::FileNotFound ? Machine().missingFile : "");
   TheFrontend().WaitKey();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "game/host/dos_error.h"
 
@@ -56,6 +57,15 @@ class Frontend {
   static constexpr double kMorningClock = 36000.0;
   // The frame buffer or the colour table changed.
   virtual void ScreenChanged() {}
+  // Letters were put on the screen from (x, y), its top left pixel: printed
+  // in the host font, or drawn as glyph images (LetteringDrawn in
+  // game/host/host.h). A front end that speaks to a screen reader hears the
+  // game's words here rather than reading them off the pixels.
+  virtual void LetteringShown(int /*x*/, int /*y*/, std::string_view /*text*/) {}
+  // The host's error report is on the screen: the error's text and, for a
+  // file that was not found, its full DOS name ("C:\VELMOR\PORTAL.DAT"),
+  // else "".
+  virtual void ErrorReported(std::string_view /*errorText*/, std::string_view /*missingFile*/) {}
   // Drops the keys typed ahead that the program has not taken yet
   // (DiscardTypedKeys in game/host/host.h). A key script has none: each of
   // its keys is pressed when the program asks.

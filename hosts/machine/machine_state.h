@@ -42,6 +42,9 @@ struct MachineRecord {
   int dacReadIndex = 0;
   int dacReadComponent = 0;
   MachineStats stats;
+  // The full DOS name of the last file an open did not find, for the error
+  // report's front end ("C:\VELMOR\PORTAL.DAT").
+  std::string missingFile;
 };
 
 MachineRecord& Machine();

@@ -135,9 +135,16 @@ void PrintCharacter(machine::ScreenState& screen, char character) {
 
 void PrintText(std::string_view text, bool endLine) {
   machine::ScreenState& screen = machine::SharedScreen();
+  const int x = (std::min(ColumnFromZero(screen), kTextColumns - 1)) * kCellSize;
+  const int y = (screen.textRow - 1) * kCellSize;
   for (char character : text) PrintCharacter(screen, character);
   if (endLine) NewLine(screen);
   machine::ScreenWasChanged();
+  machine::TheFrontend().LetteringShown(x, y, text);
+}
+
+void LetteringDrawn(int x, int y, std::string_view text) {
+  machine::TheFrontend().LetteringShown(x, y, text);
 }
 
 }  // namespace velmor

@@ -27,6 +27,14 @@ double velmor_page_time_of_day();
 // file system), written into `out`; returns its length.
 int velmor_page_drive(char* out, int capacity);
 
+// The words the game put on the screen since the last key wait, one line
+// each, for the page's screen reader region.
+void velmor_page_say_words(const char* lines);
+
+// The host's error report is on the screen (machine.h's ErrorReported):
+// its text, and the full DOS name of the file not found or "".
+void velmor_page_error_report(const char* errorText, const char* missingFile);
+
 // The game has ended (status 0: by itself, 1: with an error report).
 void velmor_page_game_ended(int status);
 }

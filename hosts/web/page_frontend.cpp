@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "hosts/run_files/key_script.h"
 #include "hosts/run_files/picture_layout.h"
@@ -52,10 +53,17 @@ std::string PageFrontend::WaitKey() {
     // Shown even when a key typed ahead is already waiting, so that every
     // screen the program stops at is seen.
     if (screenDirty_) Present();
+    if (const std::optional<std::string> page = words_.TakePage()) {
+      velmor_page_say_words(page->c_str());
+    }
     std::string key = TakeKey();
     if (!key.empty()) return key;
     velmor_page_wait_for_key();
   }
+}
+
+void PageFrontend::ErrorReported(std::string_view errorText, std::string_view missingFile) {
+  velmor_page_error_report(std::string(errorText).c_str(), std::string(missingFile).c_str());
 }
 
 void PageFrontend::Present() {

@@ -5,6 +5,9 @@
 // painted onto the page's canvas at the largest whole scale of the 4:3
 // picture (hosts/run_files/picture_layout.h).
 //
+// The words the game letters reach the page at every key wait, for its
+// screen reader region (screen_words.h).
+//
 // Waiting for a key suspends the module (Asyncify) until page.js has one,
 // so a waiting game runs no code at all.
 
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "hosts/machine/machine.h"
+#include "hosts/web/screen_words.h"
 
 namespace velmor::web {
 
@@ -26,6 +30,8 @@ class PageFrontend : public Frontend {
   std::string WaitKey() override;
   double ClockNow() override { return PageTimeOfDay(); }
   void ScreenChanged() override { screenDirty_ = true; }
+  void LetteringShown(int x, int y, std::string_view text) override { words_.Add(x, y, text); }
+  void ErrorReported(std::string_view errorText, std::string_view missingFile) override;
 
   // Paints the screen as it is now onto the canvas, at the canvas's size.
   void Present();
@@ -35,6 +41,7 @@ class PageFrontend : public Frontend {
 
   bool screenDirty_ = true;
   std::vector<std::uint8_t> picture_;  // RGBA of the picture's rectangle
+  ScreenWords words_;
 };
 
 }  // namespace velmor::web

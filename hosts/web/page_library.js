@@ -41,6 +41,14 @@ mergeInto(LibraryManager.library, {
     return stringToUTF8(Module['velmorPage'].takeDrive(), out, capacity);
   },
 
+  velmor_page_say_words: function (lines) {
+    Module['velmorPage'].sayWords(UTF8ToString(lines));
+  },
+
+  velmor_page_error_report: function (errorText, missingFile) {
+    Module['velmorPage'].errorReported(UTF8ToString(errorText), UTF8ToString(missingFile));
+  },
+
   velmor_page_game_ended__deps: ['$Asyncify'],
   velmor_page_game_ended: function (status) {
     return Asyncify.handleSleep(function (wakeUp) {

@@ -236,6 +236,73 @@ describe('the bundled world', () => {
   });
 });
 
+// --- A screen reader and the keyboard -------------------------------------------
+
+describe('for a screen reader and the keyboard', () => {
+  const words = (game) => game.page.$$eval('#screen-words p', (lines) => lines.map((line) => line.textContent));
+  // The dialogue's first page, as the world's speech.dat has it.
+  const signPage = fs.readFileSync(path.join(settings.bundledDrive, 'velmor', 'speech.dat'), 'latin1')
+      .split('\r\n').slice(1).join('\n').split('//AguaSign\n')[1].split('\n').slice(0, 6)
+      .map((line) => line.trim());
+  // Each key wait's words replace the last ones: `heard` is how the page
+  // of lines ends, a line or a pattern for it each.
+  const kReadTheSign = 'up up up down ' + kToTheSign + ' enter';
+  const pages = [
+    {name: 'a dialogue page', keys: kReadTheSign, heard: signPage},
+    {name: 'a dialogue\'s next page', keys: kReadTheSign + ' space', heard: [/^If you are hurt/, /./, /./, /./, /./]},
+    {name: 'the menu opened', keys: 'm', heard: ['Items', 'Equip', 'Save', 'Load', 'Quit', '> Items']},
+    {name: 'the menu\'s cursor moved', keys: 'm down', heard: ['> Equip']},
+    {name: 'a step: the status line', keys: 'left', heard: ['6 8 frst1']},
+    {name: 'a fight', keys: kToAFight, heard: ['Adder', 'HP 12/12', 'The adder attacks!', '> Attack', 'Defend', 'Run']},
+    {name: 'a fight\'s menu, cursor moved', keys: kToAFight + ' down', heard: ['Attack', '> Defend', 'Run']},
+  ];
+  for (const { name, keys, heard } of pages) {
+    test(`the words of ${name} in a polite live region`, async () => {
+      const game = await openGame(browser, site.url);
+      assert.equal(await game.page.getAttribute('#screen-words', 'aria-live'), 'polite');
+      await play(game, keys);
+      const lines = await words(game);
+      const end = lines.slice(-heard.length);
+      assert.ok(end.length === heard.length && heard.every((expected, i) => (
+        expected instanceof RegExp ? expected.test(end[i]) : end[i] === expected)),
+                `${JSON.stringify(lines)} does not end as ${heard}`);
+      await game.context.close();
+    });
+  }
+
+  test('every control by the keyboard, labelled, with its focus seen, and back to the game', async () => {
+    const game = await openGame(browser, site.url);
+    const focused = () => game.page.evaluate(() => document.activeElement.id);
+    assert.equal(await focused(), 'screen');
+    // Tab is the game's; Shift+Tab leads out to the controls.
+    await play(game, 'tab');
+    assert.equal(await focused(), 'screen');
+    await game.page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'fullscreen');
+    const outline = () => game.page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
+    assert.notEqual(await outline(), 'none', 'no focus to be seen on the button');
+    await game.page.keyboard.press('Tab');
+    assert.equal(await focused(), 'screenshot');
+    await game.page.keyboard.press('Tab');
+    assert.equal(await focused(), 'world-file');
+    assert.notEqual(await game.page.evaluate(() => getComputedStyle(
+      document.querySelector('label[for="world-file"]')).outlineStyle), 'none', 'no focus seen on the chooser');
+    // The chooser is named by its label.
+    assert.equal(await game.page.getByLabel('Play another world…').getAttribute('id'), 'world-file');
+    // Keys on a control are the control's, not the game's.
+    await game.page.keyboard.press('Shift+Tab');
+    await game.page.keyboard.press('Shift+Tab');
+    await game.page.keyboard.press('ArrowLeft');
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), 1);
+    await game.page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'screen');
+    await play(game, 'left');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'tab left', scratchFolder('keyboard')),
+                           'back in the game');
+    await game.context.close();
+  });
+});
+
 // --- Touch -------------------------------------------------------------------
 
 describe('on a touch screen', () => {
@@ -432,7 +499,8 @@ describe('a world from a zip file', () => {
       const drive = changedWorld(folder);
       fs.rmSync(path.join(drive, 'velmor', 'portal.dat'));
       return fs.readFileSync(zipFolder(drive, 'velmor', path.join(folder, 'w.zip')));
-    }, drive: (folder) => path.join(folder, 'drive')},
+    }, drive: (folder) => path.join(folder, 'drive'),
+     note: /^world\.zip cannot be played: it has no C:\\VELMOR\\PORTAL\.DAT \("File not found"\)\.$/},
     {name: 'names that leave the game directory', bytes: (folder) => fixtureZip([
       {name: '../outside.txt', data: 'x'}, {name: '/etc/velmor', data: 'x'},
       {name: 'velmor/portal.dat', data: '//frst1\r\n\\\\\r\n'}]),
