@@ -50,6 +50,12 @@ const kToTheSign = 'down down down down down down down down ' +
 // Steps in frst1 with the clock moving on, until a grass snake attacks.
 const kToAFight = 'wait=3.1 left wait=3.1 right '.repeat(9) + 'wait=3.1 left';
 
+// The whole story in one run: the walkthrough the native tests play, with
+// its comments and its screenshots left out.
+const walkthrough = fs.readFileSync(new URL('../e2e/walkthrough.keys', import.meta.url), 'utf8')
+    .split('\n').map((line) => line.replace(/#.*$/, '')).join(' ')
+    .split(/\s+/).filter((token) => token !== '' && !token.startsWith('shot=')).join(' ');
+
 describe('the bundled world', () => {
   const cases = [
     {name: 'walking, arrows and keypad', keys: 'left left up right down',
@@ -70,11 +76,6 @@ describe('the bundled world', () => {
     {name: 'the quit question', keys: 'm down down down down enter'},
     {name: 'the quit question, answered No', keys: 'm down down down down enter space down enter'},
   ];
-  // The whole story in one run: the walkthrough the native tests play, with
-  // its comments and its screenshots left out.
-  const walkthrough = fs.readFileSync(new URL('../e2e/walkthrough.keys', import.meta.url), 'utf8')
-      .split('\n').map((line) => line.replace(/#.*$/, '')).join(' ')
-      .split(/\s+/).filter((token) => token !== '' && !token.startsWith('shot=')).join(' ');
   cases.push({name: 'the whole adventure: the walkthrough, axe and both cuts', keys: walkthrough});
   for (const { name, keys, presses } of cases) {
     test(name, async () => {
@@ -326,6 +327,26 @@ describe('on a touch screen', () => {
       await game.context.close();
     });
   }
+
+  // The whole adventure on a phone: every key of the walkthrough a tap,
+  // a dialogue's next page by Enter (a phone has no space bar; any key
+  // turns the page), ending on the picture the keyboard's run ends on.
+  test('the whole adventure by taps alone on a phone, 390x844', async () => {
+    const native = nativeScreenshot(settings.bundledDrive, walkthrough, scratchFolder('touch-all'));
+    const game = await openGame(browser, site.url, {viewport: {width: 390, height: 844}, touch: true});
+    const buttons = {};
+    let taken = 0;
+    for (const token of tokens(walkthrough)) {
+      const key = token === 'space' ? 'enter' : token;
+      buttons[key] ??= game.page.locator(`#touch [data-key="${key}"]`);
+      await buttons[key].tap();
+      taken += 1;
+      await settle(game.page, taken);
+    }
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), taken);
+    await assertSameScreen(game, native, 'the walkthrough by touch');
+    await game.context.close();
+  });
 
   test('without a touch screen there is no pad', async () => {
     const game = await openGame(browser, site.url);
