@@ -46,6 +46,18 @@
 
     sayWords: VelmorScreenWords.say,
 
+    // A controller's key (page_gamepads.cpp); a held direction's repeat
+    // waits, as a held key's does, until the keys before it are taken.
+    // Queued once the module's call that gives it has returned: the game
+    // must not be woken inside another of its calls.
+    padKey: function (key, repeat) {
+      var time = performance.now();
+      setTimeout(function () {
+        if (repeat && page.keys.length > 0) return;
+        queueKey(key, time);
+      }, 0);
+    },
+
     // The game's error report: the panel names the file a world lacks.
     errorReported: function (errorText, missingFile) {
       var world = page.world ? page.world.name : 'The world';
@@ -411,7 +423,10 @@
           })
           .then(function () { instance.removeRunDependency('world'); });
       }],
-    }).then(function (instance) { module = instance; }, function (error) {
+    }).then(function (instance) {
+      module = instance;
+      VelmorGamepads.attach(instance);
+    }, function (error) {
       // The module's own reason names no file: the module's file is asked
       // for again to tell a missing one from a damaged one.
       var detail = (error && error.message ? error.message : String(error))

@@ -1,7 +1,5 @@
 #include "hosts/sdl/sdl_gamepads.h"
 
-#include <algorithm>
-
 #include "game/host/keys.h"
 
 namespace velmor::sdl {
@@ -64,19 +62,11 @@ void SdlGamepads::Close(SDL_JoystickID id) {
   if (found == pads_.end()) return;
   SDL_GameControllerClose(found->second.controller);
   pads_.erase(found);
-  std::erase_if(heldButtons_, [&](const HeldButton& held) { return held.pad == id; });
-}
-
-Walk SdlGamepads::Held() const {
-  if (!heldButtons_.empty()) return heldButtons_.back().direction;
-  for (const auto& [id, pad] : pads_) {
-    if (const Walk walk = StickWalk(pad.stickX, pad.stickY); walk != Walk::None) return walk;
-  }
-  return Walk::None;
+  directions_.Gone(id);
 }
 
 void SdlGamepads::Update(std::uint64_t nowMs, std::vector<PadKey>& keys) {
-  if (const std::optional<Walk> walk = repeat_.Hold(Held(), nowMs)) {
+  if (const std::optional<Walk> walk = repeat_.Hold(directions_.Held(), nowMs)) {
     keys.push_back({WalkKey(*walk), false});
   }
 }
@@ -96,10 +86,7 @@ void SdlGamepads::Handle(const SDL_Event& event, std::uint64_t nowMs, std::vecto
       const SDL_JoystickID id = event.cbutton.which;
       if (!pads_.contains(id)) break;
       if (const Walk walk = DpadWalk(event.cbutton.button); walk != Walk::None) {
-        std::erase_if(heldButtons_, [&](const HeldButton& held) {
-          return held.pad == id && held.direction == walk;
-        });
-        if (down) heldButtons_.push_back({id, walk});
+        directions_.Button(id, walk, down);
         Update(nowMs, keys);
         break;
       }
@@ -115,6 +102,7 @@ void SdlGamepads::Handle(const SDL_Event& event, std::uint64_t nowMs, std::vecto
       if (pad == pads_.end()) break;
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->second.stickX = event.caxis.value;
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad->second.stickY = event.caxis.value;
+      directions_.Stick(pad->first, pad->second.stickX, pad->second.stickY);
       Update(nowMs, keys);
       break;
     }

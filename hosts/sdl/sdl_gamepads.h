@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/gamepad_walk.h"
+#include "hosts/run_files/pad_walk.h"
 
 namespace velmor::sdl {
+
+using run_files::PadDirections;
+using run_files::Walk;
+using run_files::WalkRepeat;
 
 // A key for the game, and whether it is the repeat of a held direction.
 struct PadKey {
@@ -43,20 +47,13 @@ class SdlGamepads {
     int stickX = 0;
     int stickY = 0;
   };
-  struct HeldButton {
-    SDL_JoystickID pad;
-    Walk direction;
-  };
   void Open(int deviceIndex);
   void Close(SDL_JoystickID id);
-  // The direction held now: the d-pad button pressed last and still down,
-  // else a stick pushed out of its dead zone.
-  Walk Held() const;
   void Update(std::uint64_t nowMs, std::vector<PadKey>& keys);
 
   std::map<SDL_GameControllerButton, std::string> bindings_;
   std::map<SDL_JoystickID, Pad> pads_;
-  std::vector<HeldButton> heldButtons_;  // in the order pressed
+  PadDirections directions_;
   WalkRepeat repeat_;
 };
 

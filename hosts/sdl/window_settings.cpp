@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "game/host/keys.h"
+#include "hosts/run_files/pad_walk.h"
 
 namespace velmor::sdl {
 namespace {
@@ -121,10 +122,12 @@ std::optional<Scaling> ScalingFromName(std::string_view name) {
 }
 
 std::map<SDL_GameControllerButton, std::string> WindowSettings::DefaultPadBindings() {
-  return {{SDL_CONTROLLER_BUTTON_A, std::string(keys::kEnter)},
-          {SDL_CONTROLLER_BUTTON_X, "m"},
-          {SDL_CONTROLLER_BUTTON_START, "m"},
-          {SDL_CONTROLLER_BUTTON_BACK, std::string(keys::kEscape)}};
+  std::map<SDL_GameControllerButton, std::string> bindings;
+  for (const run_files::PadBinding& binding : run_files::kDefaultPadBindings) {
+    const std::string button(binding.button);
+    bindings[SDL_GameControllerGetButtonFromString(button.c_str())] = *GameKey(binding.gameKey);
+  }
+  return bindings;
 }
 
 WindowSettings ParseWindowSettings(std::string_view text, std::vector<SettingsProblem>& problems) {

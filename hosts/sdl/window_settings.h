@@ -13,7 +13,8 @@
 //
 // Game keys: up, down, left, right, enter, menu (the key m), escape. The
 // d-pad and the left stick always walk; buttons not named keep their
-// defaults (pad.a enter, pad.start and pad.x menu, pad.back escape).
+// defaults (kDefaultPadBindings in hosts/run_files/pad_walk.h: pad.a enter,
+// pad.start and pad.x menu, pad.back escape).
 //
 // A line that cannot be understood is reported with the file and its line
 // number and changes nothing; every other line still counts. What a broken

@@ -49,6 +49,10 @@ mergeInto(LibraryManager.library, {
     Module['velmorPage'].errorReported(UTF8ToString(errorText), UTF8ToString(missingFile));
   },
 
+  velmor_page_pad_key: function (token, repeat) {
+    Module['velmorPage'].padKey(UTF8ToString(token), repeat !== 0);
+  },
+
   velmor_page_game_ended__deps: ['$Asyncify'],
   velmor_page_game_ended: function (status) {
     return Asyncify.handleSleep(function (wakeUp) {

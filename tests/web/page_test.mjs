@@ -304,6 +304,68 @@ describe('for a screen reader and the keyboard', () => {
   });
 });
 
+// --- Game controllers ----------------------------------------------------------
+
+describe('a game controller', () => {
+  // A controller of the standard layout that the test moves: the page
+  // reads it through navigator.getGamepads, as it reads a real one.
+  async function withPad(game) {
+    await game.page.evaluate(() => {
+      const pad = {index: 0, id: 'test pad', connected: true, mapping: 'standard',
+                   buttons: Array.from({length: 17}, () => ({pressed: false, value: 0})), axes: [0, 0, 0, 0]};
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+  }
+  // Sets the pad, then waits for the page to have read it twice.
+  async function setPad(game, change) {
+    const polls = await game.page.evaluate(() => VelmorGamepads.stats.polls);
+    await game.page.evaluate(change);
+    await game.page.waitForFunction((count) => VelmorGamepads.stats.polls >= count + 2, polls);
+  }
+  const press = (index) => `window.testPad.buttons[${index}].pressed = true`;
+  const release = (index) => `window.testPad.buttons[${index}].pressed = false`;
+
+  test('walks by the d-pad and the stick and gives the desktop\'s button keys', async () => {
+    const keys = 'left up m down enter esc';
+    const game = await openGame(browser, site.url);
+    await withPad(game);
+    // The standard layout: 14 d-pad left, 9 start (menu), 13 d-pad down,
+    // 0 the bottom face button (enter), 8 back (escape).
+    const steps = [
+      [press(14), release(14)],
+      ['window.testPad.axes[1] = -0.9', 'window.testPad.axes[1] = 0.1'],
+      [press(9), release(9)],
+      [press(13), release(13)],
+      [press(0), release(0)],
+      [press(8), release(8)],
+    ];
+    let taken = 0;
+    for (const [down, up] of steps) {
+      await setPad(game, down);
+      taken += 1;
+      await settle(game.page, taken);
+      await setPad(game, up);
+    }
+    // A stick resting just off the centre, the face buttons no binding
+    // names, and a trigger walk nothing.
+    await setPad(game, 'window.testPad.axes[0] = 0.2; window.testPad.buttons[1].pressed = true; ' +
+                       'window.testPad.buttons[3].pressed = true; window.testPad.buttons[6].pressed = true');
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), taken);
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, keys, scratchFolder('pad')), 'by the pad');
+    await game.context.close();
+  });
+
+  test('reads nothing while no controller is connected', async () => {
+    const game = await openGame(browser, site.url);
+    const polls = await game.page.evaluate(() => VelmorGamepads.stats.polls);
+    await game.page.waitForTimeout(200);
+    assert.ok(await game.page.evaluate(() => VelmorGamepads.stats.polls) <= polls + 1);
+    await game.context.close();
+  });
+});
+
 // --- Touch -------------------------------------------------------------------
 
 describe('on a touch screen', () => {

@@ -1,12 +1,13 @@
 // How a controller's stick and held directions become arrow keys: the dead
-// zone, the axis pushed furthest, and a held direction's repeat.
+// zone, the axis pushed furthest, which direction is held, and a held
+// direction's repeat.
+#include "hosts/run_files/pad_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "hosts/sdl/gamepad_walk.h"
-
-namespace velmor::sdl {
+namespace velmor::run_files {
 namespace {
 
 struct StickCase {
@@ -33,6 +34,24 @@ TEST(StickWalk, WalksOnlyPastTheDeadZoneAlongTheAxisPushedFurthest) {
   }
 }
 
+TEST(PadDirections, TheDpadPressedLastWinsOverOthersAndOverTheSticks) {
+  PadDirections pads;
+  EXPECT_EQ(pads.Held(), Walk::None);
+  pads.Stick(1, 0, 30000);
+  EXPECT_EQ(pads.Held(), Walk::Down);
+  pads.Button(1, Walk::Left, true);
+  pads.Button(2, Walk::Up, true);
+  EXPECT_EQ(pads.Held(), Walk::Up);
+  // Letting go of the last one goes back to the one still held.
+  pads.Button(2, Walk::Up, false);
+  EXPECT_EQ(pads.Held(), Walk::Left);
+  // A pad unplugged holds nothing.
+  pads.Gone(1);
+  EXPECT_EQ(pads.Held(), Walk::None);
+  pads.Stick(2, 3000, 0);
+  EXPECT_EQ(pads.Held(), Walk::None);
+}
+
 TEST(WalkRepeat, RepeatsAHeldDirectionAfterADelayThenSteadily) {
   constexpr auto kDelay = WalkRepeat::kRepeatDelayMs;
   constexpr auto kInterval = WalkRepeat::kRepeatIntervalMs;
@@ -57,4 +76,4 @@ TEST(WalkRepeat, RepeatsAHeldDirectionAfterADelayThenSteadily) {
 }
 
 }  // namespace
-}  // namespace velmor::sdl
+}  // namespace velmor::run_files

@@ -1,8 +1,9 @@
-#include "hosts/sdl/gamepad_walk.h"
+#include "hosts/run_files/pad_walk.h"
 
+#include <algorithm>
 #include <cstdlib>
 
-namespace velmor::sdl {
+namespace velmor::run_files {
 namespace {
 
 // A quarter of the stick's travel: beyond what a resting stick drifts, well
@@ -17,6 +18,28 @@ Walk StickWalk(int x, int y) {
   if (across < kDeadZone && down < kDeadZone) return Walk::None;
   if (across >= down) return x < 0 ? Walk::Left : Walk::Right;
   return y < 0 ? Walk::Up : Walk::Down;
+}
+
+void PadDirections::Button(int pad, Walk direction, bool down) {
+  std::erase_if(heldButtons_, [&](const HeldButton& held) {
+    return held.pad == pad && held.direction == direction;
+  });
+  if (down) heldButtons_.push_back({pad, direction});
+}
+
+void PadDirections::Stick(int pad, int x, int y) { sticks_[pad] = {x, y}; }
+
+void PadDirections::Gone(int pad) {
+  std::erase_if(heldButtons_, [&](const HeldButton& held) { return held.pad == pad; });
+  sticks_.erase(pad);
+}
+
+Walk PadDirections::Held() const {
+  if (!heldButtons_.empty()) return heldButtons_.back().direction;
+  for (const auto& [pad, stick] : sticks_) {
+    if (const Walk walk = StickWalk(stick.first, stick.second); walk != Walk::None) return walk;
+  }
+  return Walk::None;
 }
 
 std::optional<Walk> WalkRepeat::Hold(Walk direction, std::uint64_t nowMs) {
@@ -38,4 +61,4 @@ std::optional<std::uint64_t> WalkRepeat::NextAt() const {
   return nextMs_;
 }
 
-}  // namespace velmor::sdl
+}  // namespace velmor::run_files
