@@ -46,6 +46,18 @@
 
     sayWords: VelmorScreenWords.say,
 
+    // The world's settings.ini (page_settings.cpp): keys bound by physical
+    // key, and what in the file cannot be understood, over the picture.
+    boundKeys: {},
+    takeSettings: function (keyBindings, problems) {
+      page.boundKeys = {};
+      keyBindings.split('\n').forEach(function (line) {
+        var parts = line.split(' ');
+        if (parts.length === 2) page.boundKeys[parts[0]] = parts[1];
+      });
+      if (problems) showProblem(problems.trim().split('\n').join('; ') + '.');
+    },
+
     // A controller's key (page_gamepads.cpp); a held direction's repeat
     // waits, as a held key's does, until the keys before it are taken.
     // Queued once the module's call that gives it has returned: the game
@@ -144,6 +156,7 @@
   // given.
   function keyOf(event) {
     if (event.metaKey) return null;
+    if (page.boundKeys[event.code] && !event.ctrlKey && !event.altKey) return page.boundKeys[event.code];
     if (kArrows[event.code]) return kArrows[event.code];
     if (event.key === 'Enter') return 'enter';
     // With Num Lock off the keypad's other keys give nothing, as in the window.

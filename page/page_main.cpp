@@ -17,6 +17,7 @@
 #include "hosts/web/linked_programs.h"
 #include "hosts/web/page_calls.h"
 #include "hosts/web/page_frontend.h"
+#include "page/page_settings.h"
 
 namespace velmor::web {
 
@@ -70,6 +71,7 @@ int main() {
     velmor::web::PageFrontend page;
     frontend = &page;
     const velmor::machine::MachineConfig config{NextDrive()};
+    velmor::page::ApplyWorldSettings(config.driveC.string());
     const velmor::RunOutcome outcome = velmor::PlayGame(config, page);
     page.Present();
     velmor_page_game_ended(velmor::machine::ExitStatus(outcome));

@@ -1,188 +1,58 @@
 #include "hosts/sdl/window_settings.h"
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "game/host/keys.h"
-#include "hosts/run_files/pad_walk.h"
 
 namespace velmor::sdl {
 namespace {
 
-constexpr int kLargestScale = 16;
-
-struct GameKeyName {
-  std::string_view name;
-  std::string_view key;
-};
-
-constexpr GameKeyName kGameKeys[] = {
-    {"up", keys::kUp},         {"down", keys::kDown},   {"left", keys::kLeft},
-    {"right", keys::kRight},   {"enter", keys::kEnter}, {"menu", "m"},
-    {"escape", keys::kEscape},
-};
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+// What the game gets for a game key of the settings.
+std::string GameKey(std::string_view name) {
+  if (name == "up") return std::string(keys::kUp);
+  if (name == "down") return std::string(keys::kDown);
+  if (name == "left") return std::string(keys::kLeft);
+  if (name == "right") return std::string(keys::kRight);
+  if (name == "enter") return std::string(keys::kEnter);
+  if (name == "escape") return std::string(keys::kEscape);
+  return name == "menu" ? "m" : "";
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
+SDL_GameControllerButton Button(const std::string& name) {
+  return SDL_GameControllerGetButtonFromString(name.c_str());
 }
 
-std::optional<std::string> GameKey(std::string_view name) {
-  const std::string lower = Lower(name);
-  for (const GameKeyName& entry : kGameKeys) {
-    if (entry.name == lower) return std::string(entry.key);
-  }
-  return std::nullopt;
+std::map<SDL_GameControllerButton, std::string> PadBindings(
+    const std::map<std::string, std::string>& byName) {
+  std::map<SDL_GameControllerButton, std::string> bindings;
+  for (const auto& [button, gameKey] : byName) bindings[Button(button)] = GameKey(gameKey);
+  return bindings;
 }
 
-std::optional<bool> YesOrNo(std::string_view value) {
-  const std::string lower = Lower(value);
-  if (lower == "yes" || lower == "true" || lower == "on" || lower == "1") return true;
-  if (lower == "no" || lower == "false" || lower == "off" || lower == "0") return false;
-  return std::nullopt;
-}
+const run_files::SettingsNames kSdlNames{
+    [](const std::string& key) {
+      return SDL_GetScancodeFromName(key.c_str()) != SDL_SCANCODE_UNKNOWN;
+    },
+    [](const std::string& button) { return Button(button) != SDL_CONTROLLER_BUTTON_INVALID; }};
 
-std::optional<int> Scale(std::string_view value) {
-  if (value.empty() || value.size() > 2) return std::nullopt;
-  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
+WindowSettings FromPlaySettings(const run_files::PlaySettings& read) {
+  WindowSettings settings;
+  settings.scale = read.scale;
+  settings.fullscreen = read.fullscreen;
+  settings.scaling = read.scaling;
+  for (const auto& [key, gameKey] : read.keys) {
+    settings.keys[SDL_GetScancodeFromName(key.c_str())] = GameKey(gameKey);
   }
-  const int scale = std::stoi(std::string(value));
-  if (scale < 1 || scale > kLargestScale) return std::nullopt;
-  return scale;
-}
-
-// Applies one `name = value`; the reason when it cannot.
-std::optional<std::string> Apply(std::string_view name, std::string_view value,
-                                 WindowSettings& settings) {
-  const std::string quotedValue = "\"" + std::string(value) + "\"";
-  if (name == "scale") {
-    const std::optional<int> scale = Scale(value);
-    if (!scale) return "scale takes a whole number from 1 to 16, not " + quotedValue;
-    settings.scale = scale;
-  } else if (name == "fullscreen") {
-    const std::optional<bool> full = YesOrNo(value);
-    if (!full) return "fullscreen takes yes or no, not " + quotedValue;
-    settings.fullscreen = *full;
-  } else if (name == "scaling") {
-    const std::optional<Scaling> scaling = ScalingFromName(Lower(value));
-    if (!scaling) return "scaling takes sharp or nearest, not " + quotedValue;
-    settings.scaling = *scaling;
-  } else if (name.starts_with("key.")) {
-    const std::string keyName(name.substr(4));
-    const SDL_Scancode scancode = SDL_GetScancodeFromName(keyName.c_str());
-    if (scancode == SDL_SCANCODE_UNKNOWN) return "no keyboard key is called \"" + keyName + "\"";
-    const std::optional<std::string> key = GameKey(value);
-    if (!key) return "no game key is called " + quotedValue;
-    settings.keys[scancode] = *key;
-  } else if (name.starts_with("pad.")) {
-    const std::string buttonName = Lower(name.substr(4));
-    const SDL_GameControllerButton button =
-        SDL_GameControllerGetButtonFromString(buttonName.c_str());
-    if (button == SDL_CONTROLLER_BUTTON_INVALID) {
-      return "no controller button is called \"" + buttonName + "\"";
-    }
-    if (button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
-        button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
-      return "the d-pad always walks; " + buttonName + " cannot be bound";
-    }
-    if (Lower(value) == "none") {
-      settings.pad[button] = "";
-    } else {
-      const std::optional<std::string> key = GameKey(value);
-      if (!key) return "no game key is called " + quotedValue;
-      settings.pad[button] = *key;
-    }
-  } else {
-    return "unknown setting \"" + std::string(name) + "\"";
-  }
-  return std::nullopt;
+  settings.pad = PadBindings(read.pad);
+  return settings;
 }
 
 }  // namespace
 
-std::optional<Scaling> ScalingFromName(std::string_view name) {
-  if (name == "sharp") return Scaling::Sharp;
-  if (name == "nearest") return Scaling::Nearest;
-  return std::nullopt;
-}
-
 std::map<SDL_GameControllerButton, std::string> WindowSettings::DefaultPadBindings() {
-  std::map<SDL_GameControllerButton, std::string> bindings;
-  for (const run_files::PadBinding& binding : run_files::kDefaultPadBindings) {
-    const std::string button(binding.button);
-    bindings[SDL_GameControllerGetButtonFromString(button.c_str())] = *GameKey(binding.gameKey);
-  }
-  return bindings;
+  return PadBindings(run_files::PlaySettings::DefaultPadBindings());
 }
 
 WindowSettings ParseWindowSettings(std::string_view text, std::vector<SettingsProblem>& problems) {
-  WindowSettings settings;
-  int lineNumber = 0;
-  int unreported = 0;
-  auto problem = [&](std::string what) {
-    if (static_cast<int>(problems.size()) < kReportedProblems) {
-      problems.push_back({lineNumber, std::move(what)});
-    } else {
-      ++unreported;
-    }
-  };
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    if (line.size() > kMaxSettingsLine) {
-      problem("longer than " + std::to_string(kMaxSettingsLine) + " characters");
-      continue;
-    }
-    // A comment runs to the end of its line, after a setting too.
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-      line = line.substr(0, hash);
-    }
-    line = Trim(line);
-    if (line.empty() || line.front() == ';') continue;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      problem("not a setting of the form name = value");
-      continue;
-    }
-    const std::string_view name = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
-    if (name.empty() || value.empty()) {
-      problem("a setting needs a name and a value");
-      continue;
-    }
-    // Names are matched without regard to case, but for a key's name, which
-    // SDL matches itself.
-    std::string normalName(name);
-    const std::size_t dot = normalName.find('.');
-    for (std::size_t i = 0; i < normalName.size() && i <= dot; ++i) {
-      normalName[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(normalName[i])));
-    }
-    if (std::optional<std::string> why = Apply(normalName, value, settings)) {
-      problem(std::move(*why));
-    }
-  }
-  if (unreported > 0) {
-    problems.push_back({0, "and " + std::to_string(unreported) +
-                               " more lines that cannot be understood, which change nothing"});
-  }
-  return settings;
+  return FromPlaySettings(run_files::ParsePlaySettings(text, kSdlNames, problems));
 }
 
 std::filesystem::path SettingsFile(const std::filesystem::path& configHome) {
@@ -191,35 +61,7 @@ std::filesystem::path SettingsFile(const std::filesystem::path& configHome) {
 
 WindowSettings LoadWindowSettings(const std::filesystem::path& file,
                                   std::vector<std::string>& messages) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return {};
-  if (!std::filesystem::is_regular_file(file, error)) {
-    messages.push_back(file.string() + ": not a file; the default settings are used");
-    return {};
-  }
-  std::ifstream stream(file, std::ios::binary);
-  // One byte past the bound tells a file that is too large.
-  std::string text(kMaxSettingsBytes + 1, '\0');
-  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (stream.bad() || (!stream && !stream.eof())) {
-    messages.push_back(file.string() + ": cannot be read; the default settings are used");
-    return {};
-  }
-  text.resize(static_cast<std::size_t>(stream.gcount()));
-  if (text.size() > kMaxSettingsBytes) {
-    messages.push_back(file.string() + ": larger than " + std::to_string(kMaxSettingsBytes / 1024) +
-                       " KiB, which no settings file needs; the default settings are used");
-    return {};
-  }
-  // A file written on DOS or Windows has CR LF line ends.
-  std::erase(text, '\r');
-  std::vector<SettingsProblem> problems;
-  WindowSettings settings = ParseWindowSettings(text, problems);
-  for (const SettingsProblem& problem : problems) {
-    const std::string where = problem.line > 0 ? ":" + std::to_string(problem.line) : "";
-    messages.push_back(file.string() + where + ": " + problem.what);
-  }
-  return settings;
+  return FromPlaySettings(run_files::LoadPlaySettings(file, kSdlNames, messages));
 }
 
 }  // namespace velmor::sdl

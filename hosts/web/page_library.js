@@ -53,6 +53,10 @@ mergeInto(LibraryManager.library, {
     Module['velmorPage'].padKey(UTF8ToString(token), repeat !== 0);
   },
 
+  velmor_page_settings: function (keyBindings, problems) {
+    Module['velmorPage'].takeSettings(UTF8ToString(keyBindings), UTF8ToString(problems));
+  },
+
   velmor_page_game_ended__deps: ['$Asyncify'],
   velmor_page_game_ended: function (status) {
     return Asyncify.handleSleep(function (wakeUp) {

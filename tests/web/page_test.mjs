@@ -357,6 +357,42 @@ describe('a game controller', () => {
     await game.context.close();
   });
 
+  // The desktop's settings file, in the world's game directory: its keys
+  // and buttons bound, its faults named, and nothing of it kept for the
+  // next world.
+  test('a world\'s settings.ini binds keys and buttons as the desktop\'s does', async () => {
+    const folder = scratchFolder('settings');
+    const drive = changedWorld(folder);
+    fs.writeFileSync(path.join(drive, 'velmor', 'SETTINGS.INI'),
+                     '# the world\'s own\r\nkey.W = up\r\nkey.Nowhere = up\r\npad.b = menu\r\npad.a = none\r\n');
+    const world = zipFolder(drive, 'velmor', path.join(folder, 'world.zip'));
+    const game = await openGame(browser, site.url);
+    await withPad(game);
+    await pickWorld(game, world);
+    assert.match(await game.page.textContent('#message p'),
+                 /^velmor\/SETTINGS\.INI:3: no keyboard key is called "Nowhere"\.$/);
+    await game.page.keyboard.press('w');
+    await settle(game.page, 1);
+    // b is the menu now; a gives nothing.
+    for (const button of [0, 1]) {
+      await setPad(game, press(button));
+      await setPad(game, release(button));
+    }
+    await settle(game.page, 2);
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), 2);
+    await assertSameScreen(game, nativeScreenshot(drive, 'up m', folder), 'the world\'s bindings');
+    await pickWorld(game, path.join(settings.page, 'world.zip'));
+    const before = await game.page.evaluate(() => window.velmorPage.stats.keysTaken);
+    await game.page.keyboard.press('w');
+    await setPad(game, press(1));
+    await setPad(game, release(1));
+    await settle(game.page, before + 1);
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), before + 1);
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'w', scratchFolder('settings')),
+                           'the bundled world\'s defaults');
+    await game.context.close();
+  });
+
   test('reads nothing while no controller is connected', async () => {
     const game = await openGame(browser, site.url);
     const polls = await game.page.evaluate(() => VelmorGamepads.stats.polls);
