@@ -11,6 +11,8 @@ import sys
 
 def main():
     port, folder = int(sys.argv[1]), sys.argv[2]
+    # The page's manifest by its own type, which not every Python knows.
+    http.server.SimpleHTTPRequestHandler.extensions_map[".webmanifest"] = "application/manifest+json"
     handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds velmor's web page into build-web/: index.html and the files it loads
-# (velmor.js, velmor.wasm, page.js, zip_reader.js, page.css, world.zip), for
-# any static web server. With --serve, then serves it on localhost.
+# (velmor.js, velmor.wasm, the page's scripts and style, world.zip, its icons,
+# manifest and service worker), for any static web server. With --serve,
+# then serves it on localhost.
 # Usage: scripts/web.sh [--serve [PORT]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,11 +17,12 @@ if [[ ! -f "$installed" || "$lock" -nt "$installed" ]]; then
   (cd "$top/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-# The bundled world, built by the native world builder.
+# The bundled world, built by the native world builder, and the icons the
+# native icon maker draws from the hero.
 if [[ ! -f "$top/build/CMakeCache.txt" ]]; then
   cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$top/build" --target bundled_world
+cmake --build "$top/build" --target bundled_world velmor_desktop_files
 
 # emscripten's JavaScript optimizer finds acorn where Debian keeps it.
 export NODE_PATH=/usr/share/nodejs

@@ -29,7 +29,8 @@ const kDay = Date.UTC(2026, 0, 5);
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.css': 'text/css', '.zip': 'application/zip',
+  '.css': 'text/css', '.zip': 'application/zip', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // A static server over `root`, counting the bytes it sends per file, plain

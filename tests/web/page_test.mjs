@@ -453,6 +453,66 @@ describe('on a touch screen', () => {
   });
 });
 
+// --- A site's page ---------------------------------------------------------------
+
+describe('as a site', () => {
+  test('describes itself, with the hero\'s icons and a manifest to install it by', async () => {
+    const game = await openGame(browser, site.url);
+    const head = await game.page.evaluate(() => ({
+      description: document.querySelector('meta[name="description"]')?.content,
+      icon: document.querySelector('link[rel="icon"]')?.getAttribute('href'),
+      manifest: document.querySelector('link[rel="manifest"]')?.getAttribute('href'),
+    }));
+    assert.ok(head.description && head.description.length > 20, JSON.stringify(head));
+    const manifest = JSON.parse(fs.readFileSync(path.join(settings.page, head.manifest), 'utf8'));
+    assert.equal(manifest.name, 'velmor');
+    assert.equal(manifest.display, 'standalone');
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
+    // Every icon is the desktop's icon of that size, drawn from the hero.
+    const icons = [{src: head.icon, sizes: '32x32'}, ...manifest.icons];
+    for (const { src, sizes } of icons) {
+      const size = await game.page.evaluate(async (url) => {
+        const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+        return `${bitmap.width}x${bitmap.height}`;
+      }, src);
+      assert.equal(size, sizes, src);
+      const desktop = path.join(path.dirname(settings.bundledDrive), 'packaging', 'icons', sizes, 'org.velmor.velmor.png');
+      assert.deepEqual(fs.readFileSync(path.join(settings.page, src)), fs.readFileSync(desktop), src);
+    }
+    await game.context.close();
+  });
+
+  test('plays offline after one visit', async () => {
+    const folder = scratchFolder('offline');
+    const game = await openGame(browser, site.url);
+    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    const devtools = await game.context.newCDPSession(game.page);
+    await devtools.send('Network.enable');
+    await devtools.send('Network.emulateNetworkConditions',
+                        {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    await game.page.reload();
+    await settle(game.page, 0);
+    assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller !== null), 'not from the worker');
+    await play(game, 'up');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', folder), 'offline');
+    await game.context.close();
+  });
+
+  // The worker keeps this build's files under a version made from their
+  // contents: another build's page is another cache, never a mix.
+  test('the worker\'s list is every file the page loads, its version from their contents', () => {
+    const worker = fs.readFileSync(path.join(settings.page, 'service_worker.js'), 'utf8');
+    const listed = JSON.parse(/var kFiles = (\[.*\]);/.exec(worker)[1].replace(/'/g, '"'));
+    const html = fs.readFileSync(path.join(settings.page, 'index.html'), 'utf8');
+    const loaded = [...html.matchAll(/(?:src|href)="([^"]+)"/g)].map((match) => match[1]);
+    for (const file of [...loaded, 'index.html', 'velmor.wasm', 'world.zip']) {
+      assert.ok(listed.includes(file), `${file} is not kept`);
+    }
+    for (const file of listed) assert.ok(fs.existsSync(path.join(settings.page, file)), `${file} is not built`);
+    assert.match(worker, /var kVersion = 'velmor-[0-9a-f]{16}';/);
+  });
+});
+
 // --- Serving it ----------------------------------------------------------------
 
 test('serving the page on a port that is taken says so in one line', async () => {
