@@ -91,6 +91,7 @@
       page.stats.lastPresentTime = performance.now();
       if (page.stats.presents === 1) {
         page.stats.firstPresentTime = page.stats.lastPresentTime;
+        VelmorOffline.keep();
         if (statusLine.textContent === kLoading) say('');
       }
     },
@@ -209,7 +210,7 @@
     }
     // A control with the focus takes its own keys; from the game's screen
     // Shift+Tab leads to the controls (Tab is the game's).
-    if (event.target !== canvas && event.target !== document.body) return;
+    if (event.target instanceof Element && event.target.closest('button, input, label')) return;
     if (event.key === 'Tab' && event.shiftKey) {
       event.preventDefault();
       document.getElementById('fullscreen').focus();
