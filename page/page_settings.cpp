@@ -30,19 +30,45 @@ std::string Lower(std::string_view text) {
 // the browser's KeyboardEvent.code of each.
 std::map<std::string, std::string> MakeKeyCodes() {
   std::map<std::string, std::string> codes = {
-      {"return", "Enter"},       {"escape", "Escape"},        {"backspace", "Backspace"},
-      {"tab", "Tab"},            {"space", "Space"},          {"-", "Minus"},
-      {"=", "Equal"},            {"[", "BracketLeft"},        {"]", "BracketRight"},
-      {"\\", "Backslash"},       {";", "Semicolon"},          {"'", "Quote"},
-      {"`", "Backquote"},        {",", "Comma"},              {".", "Period"},
-      {"/", "Slash"},            {"capslock", "CapsLock"},    {"insert", "Insert"},
-      {"home", "Home"},          {"pageup", "PageUp"},        {"delete", "Delete"},
-      {"end", "End"},            {"pagedown", "PageDown"},    {"right", "ArrowRight"},
-      {"left", "ArrowLeft"},     {"down", "ArrowDown"},       {"up", "ArrowUp"},
-      {"keypad /", "NumpadDivide"}, {"keypad *", "NumpadMultiply"}, {"keypad -", "NumpadSubtract"},
-      {"keypad +", "NumpadAdd"}, {"keypad enter", "NumpadEnter"}, {"keypad .", "NumpadDecimal"},
-      {"left ctrl", "ControlLeft"}, {"left shift", "ShiftLeft"}, {"left alt", "AltLeft"},
-      {"right ctrl", "ControlRight"}, {"right shift", "ShiftRight"}, {"right alt", "AltRight"},
+      {"return", "Enter"},
+      {"escape", "Escape"},
+      {"backspace", "Backspace"},
+      {"tab", "Tab"},
+      {"space", "Space"},
+      {"-", "Minus"},
+      {"=", "Equal"},
+      {"[", "BracketLeft"},
+      {"]", "BracketRight"},
+      {"\\", "Backslash"},
+      {";", "Semicolon"},
+      {"'", "Quote"},
+      {"`", "Backquote"},
+      {",", "Comma"},
+      {".", "Period"},
+      {"/", "Slash"},
+      {"capslock", "CapsLock"},
+      {"insert", "Insert"},
+      {"home", "Home"},
+      {"pageup", "PageUp"},
+      {"delete", "Delete"},
+      {"end", "End"},
+      {"pagedown", "PageDown"},
+      {"right", "ArrowRight"},
+      {"left", "ArrowLeft"},
+      {"down", "ArrowDown"},
+      {"up", "ArrowUp"},
+      {"keypad /", "NumpadDivide"},
+      {"keypad *", "NumpadMultiply"},
+      {"keypad -", "NumpadSubtract"},
+      {"keypad +", "NumpadAdd"},
+      {"keypad enter", "NumpadEnter"},
+      {"keypad .", "NumpadDecimal"},
+      {"left ctrl", "ControlLeft"},
+      {"left shift", "ShiftLeft"},
+      {"left alt", "AltLeft"},
+      {"right ctrl", "ControlRight"},
+      {"right shift", "ShiftRight"},
+      {"right alt", "AltRight"},
   };
   for (char c = 'a'; c <= 'z'; ++c) {
     codes[std::string(1, c)] = std::string("Key") + static_cast<char>(std::toupper(c));
@@ -79,7 +105,8 @@ void ApplyWorldSettings(const std::string& drive) {
   const std::filesystem::path file = SettingsFileOf(drive);
   std::vector<std::string> messages;
   const run_files::PlaySettings settings =
-      file.empty() ? run_files::PlaySettings{} : run_files::LoadPlaySettings(file, kPageNames, messages);
+      file.empty() ? run_files::PlaySettings{}
+                   : run_files::LoadPlaySettings(file, kPageNames, messages);
   SetPadBindings(settings.pad);
   std::string keyBindings;
   for (const auto& [key, gameKey] : settings.keys) {
