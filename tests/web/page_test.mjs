@@ -485,7 +485,9 @@ describe('as a site', () => {
   test('plays offline after one visit', async () => {
     const folder = scratchFolder('offline');
     const game = await openGame(browser, site.url);
-    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    assert.ok(await game.page.evaluate(() => Promise.race([
+      navigator.serviceWorker.ready.then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), 10000))])), 'no service worker took the page on');
     const devtools = await game.context.newCDPSession(game.page);
     await devtools.send('Network.enable');
     await devtools.send('Network.emulateNetworkConditions',
