@@ -14,8 +14,8 @@
 //    bound keys (window_keyboard.h)
 //  - game controllers, plugged in at any time (sdl_gamepads.h)
 //  - WaitKey sleeps in the event queue; the window is drawn only when the
-//    screen or the window changed, and then only the rows that changed are
-//    sent to the texture (window_picture.h)
+//    screen or the window changed, and then only the rows that show what
+//    changed are drawn and handed to the display (window_picture.h)
 //  - closing the window, SIGINT and SIGTERM end the run with StopRequested,
 //    in any wait, also while a program started by the game runs without
 //    asking for a key (CheckStop); StopSignalReceived() tells a signal from
@@ -26,8 +26,8 @@
 //  - the clock: local time of day at every reading, in steps of 1/1024 s;
 //    a recording holds every reading (key_recording.h)
 //  - snapshots, only at the exploration loop's key wait (window_snapshots.h)
-//  - SDL's software renderer drawing straight into the window's frame
-//    buffer (window_picture.h)
+//  - the picture scaled straight from the screen into the window's frame
+//    buffer (picture_scaler.h)
 //  - no window-less wait: a display that SDL cannot reach is the end of the
 //    start (sdl_video.h)
 // Not done:

@@ -3,22 +3,26 @@
 // table (0..63 shown as 0..255) as a 4:3 picture (each pixel 1.2 times as
 // tall as wide, picture_layout.h), centred between black bars; sharp (as
 // large as fits, every row the same height) or nearest (the largest whole
-// scale, each output pixel the screen pixel under its centre). It is drawn
-// only when the screen or the window changed, and then only the rows that
-// changed are sent to the texture.
+// scale, each output pixel the screen pixel under its centre).
 //
-// SDL's software renderer draws straight into the window's frame buffer: a
-// fraction of the memory of its OpenGL one, and quicker for a picture this
-// size (bench/window_benchmark.cpp). SDL_RENDER_DRIVER and
-// SDL_FRAMEBUFFER_ACCELERATION in the environment still choose another.
+// The picture is drawn straight into the window's frame buffer (SDL's
+// window surface) by picture_scaler.h, only when the screen or the window
+// changed, and then only the rows that show what changed, which alone are
+// handed to the display: no texture, no renderer and no copy of the whole
+// window per frame (bench/window_benchmark.cpp). SDL_FRAMEBUFFER_ACCELERATION
+// in the environment still has SDL put that frame buffer on the screen
+// through one of its renderers instead.
 
-#include <SDL2/SDL_render.h>
+#include <SDL2/SDL_surface.h>
+#include <SDL2/SDL_video.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "hosts/machine/machine.h"
+#include "hosts/sdl/picture_scaler.h"
 #include "hosts/sdl/window_settings.h"
 
 namespace velmor::sdl {
@@ -32,33 +36,34 @@ class WindowPicture {
   void ScreenChanged() { screenDirty_ = true; }
   // The window lost its picture (shown, resized, uncovered).
   void WindowChanged() { windowDirty_ = true; }
-  // The renderer's device was lost, and the texture with it.
-  void DeviceReset();
   // Draws what changed, when anything did.
   void PresentIfChanged();
 
  private:
-  struct Destroy {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  struct FreeSurface {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
   };
-  // The texture the screen is drawn into before it is stretched onto the
-  // window; with nearest scaling 320 x the picture's height (rows repeated
-  // here, so the renderer only ever scales by a whole factor across), with
-  // sharp scaling the screen enlarged by whole factors.
-  void CreateTexture(int width, int rows);
   // Copies what changed of the machine's screen to the window.
   void Present();
+  // The window's frame buffer, with the scaler for its size; false when SDL
+  // has none to give now.
+  bool TakeFrameBuffer();
+  // Draws picture rows `rows` and hands them (or the whole window, when
+  // `whole`) to the display.
+  void DrawAndShow(PictureScaler::Rows rows, bool whole);
 
-  // Declared in this order so that they are destroyed in the reverse one.
-  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
-  std::unique_ptr<SDL_Texture, Destroy> texture_;
+  SDL_Window* window_;
   Scaling scaling_;
-  int textureWidth_ = 0;
-  int textureRows_ = 0;
+  SDL_Surface* frame_ = nullptr;  // the window's own, SDL frees it
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
+  std::optional<PictureScaler> scaler_;
+  // Where the picture is drawn when the frame buffer's pixels are not 32-bit
+  // with a byte a channel; it is then copied over, converted.
+  std::unique_ptr<SDL_Surface, FreeSurface> converted_;
   bool screenDirty_ = true;
   bool windowDirty_ = true;
-  bool textureStale_ = true;  // the texture holds nothing of the screen yet
+  bool pictureStale_ = true;  // the frame buffer holds nothing of the screen yet
 
   // What the window shows, to find what changed.
   std::array<std::uint8_t, machine::kPixels> shownPixels_{};
