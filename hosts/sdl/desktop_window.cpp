@@ -16,6 +16,10 @@ namespace {
 using run_files::kPictureUnitHeight;
 using run_files::kPictureUnitWidth;
 
+// Long enough to read a line, short enough that the title soon says again
+// what it always says.
+constexpr std::uint64_t kTitleMessageMs = 4000;
+
 struct Borders {
   int top = 0;
   int left = 0;
@@ -111,7 +115,21 @@ void DesktopWindow::SetFullscreen(bool full) {
 
 void DesktopWindow::ShowInTitle(const std::string& what, const std::string& detail) {
   SDL_SetWindowTitle(window_.get(), ("velmor - " + what).c_str());
+  messageEndsAt_ = SDL_GetTicks64() + kTitleMessageMs;
   std::cerr << "velmor: " << what << (detail.empty() ? "" : ": " + detail) << std::endl;
+}
+
+void DesktopWindow::SetStandingTitle(const std::string& words) {
+  const std::string title = words.empty() ? "velmor" : "velmor - " + words;
+  if (title == standingTitle_) return;
+  standingTitle_ = title;
+  if (!messageEndsAt_) SDL_SetWindowTitle(window_.get(), standingTitle_.c_str());
+}
+
+void DesktopWindow::EndTitleMessageIfDue(std::uint64_t nowMs) {
+  if (!messageEndsAt_ || nowMs < *messageEndsAt_) return;
+  messageEndsAt_.reset();
+  SDL_SetWindowTitle(window_.get(), standingTitle_.c_str());
 }
 
 }  // namespace velmor::sdl

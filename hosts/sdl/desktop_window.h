@@ -6,7 +6,9 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velmor::sdl {
@@ -32,8 +34,17 @@ class DesktopWindow {
   bool Fullscreen() const;
   void SetFullscreen(bool full);
 
-  // The title says `what`; standard error says it too, with `detail`.
+  // The title says `what` for a few seconds, and then its standing words
+  // again; standard error says it too, with `detail`.
   void ShowInTitle(const std::string& what, const std::string& detail = "");
+  // What the title says when it has nothing to tell: "velmor", or "velmor"
+  // and `words`.
+  void SetStandingTitle(const std::string& words);
+  // When a message's few seconds in the title are over (SDL's ticks), for
+  // the wait for events to wake by.
+  std::optional<std::uint64_t> TitleMessageEndsAt() const { return messageEndsAt_; }
+  // Puts the standing words back once the message's time is over.
+  void EndTitleMessageIfDue(std::uint64_t nowMs);
 
  private:
   struct Destroy {
@@ -45,6 +56,8 @@ class DesktopWindow {
   // and the window's place and size to go back to.
   bool ownFullscreen_ = false;
   SDL_Rect windowed_{};
+  std::string standingTitle_ = "velmor";
+  std::optional<std::uint64_t> messageEndsAt_;
 };
 
 }  // namespace velmor::sdl

@@ -139,9 +139,9 @@ void PictureScaler::DrawRows(const std::uint8_t* screen,
       for (int c = 0; c < kScreenColumns; ++c) plain[c] = colours[upper[c]];
       for (int x = 0; x < rect_.width; ++x) {
         const Sample& column = columns_[static_cast<std::size_t>(x)];
-        pixels[x] = column.weight == 0 ? plain[column.first]
-                                       : Mix(plain[column.first], plain[column.second],
-                                             column.weight);
+        pixels[x] = column.weight == 0
+                        ? plain[column.first]
+                        : Mix(plain[column.first], plain[column.second], column.weight);
       }
       continue;
     }

@@ -85,24 +85,31 @@ void SdlFrontend::RunEnded() { snapshots_.RunEnded(); }
 
 void SdlFrontend::WaitForEvent() {
   SDL_Event event;
+  // Woken for a held direction's repeat, and for the title to say again
+  // what it always says once a message has been read.
   const std::optional<std::uint64_t> repeatAt =
       gamepads_ ? gamepads_->NextRepeatAt() : std::nullopt;
-  if (!repeatAt) {
+  std::optional<std::uint64_t> wakeAt = window_.TitleMessageEndsAt();
+  if (repeatAt && (!wakeAt || *repeatAt < *wakeAt)) wakeAt = repeatAt;
+  if (!wakeAt) {
     if (SDL_WaitEvent(&event) == 0) throw std::runtime_error(SdlErrorText("waiting for a key"));
     HandleEvent(event);
     return;
   }
   const std::uint64_t now = SDL_GetTicks64();
-  if (now < *repeatAt && SDL_WaitEventTimeout(&event, static_cast<int>(*repeatAt - now)) == 1) {
+  if (now < *wakeAt && SDL_WaitEventTimeout(&event, static_cast<int>(*wakeAt - now)) == 1) {
     HandleEvent(event);
     return;
   }
   // Events that came in the meantime go first: a direction let go of gives
   // no more repeats.
   DrainEvents();
-  std::vector<PadKey> keys;
-  gamepads_->Repeat(SDL_GetTicks64(), keys);
-  QueuePadKeys(keys);
+  window_.EndTitleMessageIfDue(SDL_GetTicks64());
+  if (gamepads_) {
+    std::vector<PadKey> keys;
+    gamepads_->Repeat(SDL_GetTicks64(), keys);
+    QueuePadKeys(keys);
+  }
 }
 
 double SdlFrontend::ClockNow() {
@@ -128,6 +135,7 @@ void SdlFrontend::CheckStop() {
   // A stop signal SDL's own handler did not turn into a quit event.
   if (StopSignalReceived() != 0) throw machine::StopRequested{};
   DrainEvents();
+  window_.EndTitleMessageIfDue(SDL_GetTicks64());
   picture_.PresentIfChanged();
 }
 
@@ -178,6 +186,12 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      // On the first screen of a resumed game, before the game's first key,
+      // F2 is the window's own: a new game instead.
+      if (event.key.keysym.sym == SDLK_F2 && event.key.repeat == 0 && snapshots_.OffersNewGame()) {
+        snapshots_.StartNewGame();
+        break;
+      }
       RunWindowKey(keyboard_.Press(event.key));
       DropIfTypedAhead(event.key.timestamp);
       break;
@@ -198,9 +212,8 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
-      picture_.DeviceReset();
-      break;
     case SDL_RENDER_TARGETS_RESET:
+      // Where SDL puts the frame buffer on the screen through a renderer.
       picture_.WindowChanged();
       break;
     default:

@@ -31,7 +31,14 @@ void WindowSnapshots::ExplorationWaitBegins() {
   if (startPending_) {
     startPending_ = false;
     if (resume_) {
-      LoadNewest(true);
+      // Kept before the newest snapshot replaces it, for F2.
+      std::optional<snapshot::HeldSnapshot> newGame;
+      try {
+        newGame.emplace(WindowTimeOfDay(), std::nullopt);
+      } catch (const snapshot::SnapshotError&) {
+        // Then the resumed game is simply played on.
+      }
+      if (LoadNewest(true)) newGame_ = std::move(newGame);
     } else {
       window_.ShowInTitle("A new game; the snapshots before it are kept");
     }
@@ -60,8 +67,9 @@ void WindowSnapshots::HoldExplorationStep() {
     // digest leaves out the files the game writes), so the digest, a read of
     // every file of the world, is worked out at the run's first exploration
     // wait and not again at every step.
-    const std::optional<snapshot::WorldDigest> world =
-        held_ ? std::optional(held_->World()) : std::nullopt;
+    const std::optional<snapshot::WorldDigest> world = held_      ? std::optional(held_->World())
+                                                       : newGame_ ? std::optional(newGame_->World())
+                                                                  : std::nullopt;
     held_.emplace(WindowTimeOfDay(), world);
     holdFailed_ = false;
   } catch (const snapshot::SnapshotError& failure) {
@@ -69,6 +77,19 @@ void WindowSnapshots::HoldExplorationStep() {
     if (!holdFailed_) window_.ShowInTitle("Cannot keep the game", failure.what());
     holdFailed_ = true;
   }
+}
+
+void WindowSnapshots::StartNewGame() {
+  if (!OffersNewGame()) return;
+  try {
+    newGame_->PutBack();
+    window_.ShowInTitle("A new game; the snapshots before it are kept");
+  } catch (const snapshot::SnapshotError& failure) {
+    window_.ShowInTitle("No new game", failure.what());
+  }
+  newGame_.reset();
+  // A run ended now keeps the new game.
+  HoldExplorationStep();
 }
 
 void WindowSnapshots::RunEnded() {
@@ -102,7 +123,7 @@ void WindowSnapshots::Save() {
   }
 }
 
-void WindowSnapshots::LoadNewest(bool resuming) {
+bool WindowSnapshots::LoadNewest(bool resuming) {
   try {
     // Going on takes the newest of either kind; F9 gives back what F5 saved.
     const std::filesystem::path folder = WorldSnapshotFolder();
@@ -110,17 +131,20 @@ void WindowSnapshots::LoadNewest(bool resuming) {
         resuming ? NewestSnapshot(folder) : NewestSnapshot(folder, SnapshotKind::Save);
     if (!newest) {
       window_.ShowInTitle(resuming ? "No snapshot of this world: a new game" : "No F5 save yet");
-      return;
+      return false;
     }
     // The window's clock is the time of day; a snapshot's clock is not
     // taken on.
     snapshot::LoadSnapshot(*newest);
     const std::string from = SnapshotTimeAndPlace(*newest);
-    window_.ShowInTitle(
-        std::string(resuming ? "Resumed" : "Loaded") + (from.empty() ? "" : " " + from),
-        newest->string());
+    window_.ShowInTitle(std::string(resuming ? "Resumed" : "Loaded") +
+                            (from.empty() ? "" : " " + from) +
+                            (resuming ? "; F2 starts a new game instead" : ""),
+                        newest->string());
+    return true;
   } catch (const snapshot::SnapshotError& failure) {
     window_.ShowInTitle("Not loaded", failure.what());
+    return false;
   }
 }
 

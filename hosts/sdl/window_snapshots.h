@@ -6,9 +6,11 @@
 // ends: Escape, "Yes" to the quit question, the window closed or SIGINT or
 // SIGTERM, in a dialogue, a menu or a fight as well. Unless told to start a
 // new game, the run goes on from the newest snapshot at the first
-// exploration wait. Elsewhere F5 and F9 are refused. The title says what
-// happened, where and when ("velmor - Saved frst1, 12:40:05 on
-// 2027-01-03"); the clock stays the time of day.
+// exploration wait; that first screen of a resumed game offers a new game
+// instead (F2, until the game's first key), which leaves every snapshot as
+// it was. Elsewhere F5 and F9 are refused. The title says what happened,
+// where and when ("velmor - Saved frst1, 12:40:05 on 2027-01-03"); the
+// clock stays the time of day.
 
 #include <filesystem>
 #include <optional>
@@ -27,16 +29,25 @@ class WindowSnapshots {
   // The exploration wait begins (going on from the newest snapshot, or
   // saying a new game starts, the first time) or ends.
   void ExplorationWaitBegins();
-  void ExplorationWaitEnds() { exploring_ = false; }
+  // The game has had a key: a new game is no longer offered.
+  void ExplorationWaitEnds() {
+    exploring_ = false;
+    newGame_.reset();
+  }
   // F5 (save) or F9: carried out at the exploration wait, refused elsewhere.
   void Key(bool save);
+  // Whether the first screen of a resumed game still offers a new game.
+  bool OffersNewGame() const { return exploring_ && newGame_.has_value(); }
+  // Puts back the new game the run started as, in place of the resumed one.
+  void StartNewGame();
   // The run is over: the game held at the last exploration wait is kept.
   void RunEnded();
 
  private:
   // F5: a snapshot of the game as it stands.
   void Save();
-  void LoadNewest(bool resuming);
+  // True when a snapshot was loaded.
+  bool LoadNewest(bool resuming);
   // Takes the snapshot RunEnded writes.
   void HoldExplorationStep();
 
@@ -48,6 +59,9 @@ class WindowSnapshots {
   // it failed the last time (said once, not at every step).
   std::optional<snapshot::HeldSnapshot> held_;
   bool holdFailed_ = false;
+  // The new game as the run started it, while its resumed game is on its
+  // first screen.
+  std::optional<snapshot::HeldSnapshot> newGame_;
 };
 
 }  // namespace velmor::sdl

@@ -144,6 +144,18 @@ void WriteEncoded(const fs::path& file, const Snapshot& snapshot) {
 
 }  // namespace
 
+namespace {
+
+void PutBackMachine(const Snapshot& snapshot) {
+  RestoreCarriedFiles(snapshot.files);
+  state = snapshot.game;
+  machine::SetRandomGeneratorState(snapshot.randomState);
+  machine::ScreenForRestore() = snapshot.screen;
+  machine::ScreenRestored();
+}
+
+}  // namespace
+
 void SaveSnapshot(const fs::path& file, double clock) {
   WriteEncoded(file, *Capture(clock, std::nullopt));
 }
@@ -160,13 +172,11 @@ const WorldDigest& HeldSnapshot::World() const { return snapshot_->world; }
 
 const std::string& HeldSnapshot::Place() const { return snapshot_->game.currentMap; }
 
+void HeldSnapshot::PutBack() const { PutBackMachine(*snapshot_); }
+
 double LoadSnapshot(const fs::path& file) {
   const std::unique_ptr<Snapshot> snapshot = DecodeSnapshot(ReadSnapshotFile(file), CurrentWorld());
-  RestoreCarriedFiles(snapshot->files);
-  state = snapshot->game;
-  machine::SetRandomGeneratorState(snapshot->randomState);
-  machine::ScreenForRestore() = snapshot->screen;
-  machine::ScreenRestored();
+  PutBackMachine(*snapshot);
   return snapshot->clock;
 }
 

@@ -45,6 +45,10 @@ class HeldSnapshot {
 
   // As SaveSnapshot writes it; throws SnapshotError.
   void Write(const std::filesystem::path& file) const;
+  // Puts the machine and the game back as they stood when it was taken, as
+  // LoadSnapshot does a snapshot's file; throws SnapshotError, having
+  // changed nothing.
+  void PutBack() const;
   // The world it belongs to, the map the hero was on, and when (the system's clock) it was taken.
   const WorldDigest& World() const;
   const std::string& Place() const;

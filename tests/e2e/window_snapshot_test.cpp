@@ -1,7 +1,9 @@
 // Snapshots in the real window: F5 saves and F9 gives the saved game back,
 // picture and all; a window closed while exploring leaves a snapshot that
 // the next plain start goes on from; a new game keeps the snapshots before
-// it; F5 outside the exploration wait is refused.
+// it, and so does F2 on the first screen of a resumed game; F5 outside the
+// exploration wait is refused; what the title says goes after a few
+// seconds.
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,45 @@ TEST_F(WindowSnapshot, APlainStartGoesOnFromTheLastRunAndANewGameKeepsIt) {
   ASSERT_TRUE(Shows(up, world.Root()));
   ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
   ASSERT_EQ(resumed.Wait(), 0) << resumed.Err();
+}
+
+TEST_F(WindowSnapshot, F2OnTheFirstScreenOfAResumedGameStartsANewOneAndKeepsTheSnapshots) {
+  FixtureWorld world;
+  world.GrassField().Write();
+  const fs::path data = world.Root() / "data";
+  const std::vector<std::string> window{"--scale", "2",         "--scaling",
+                                        "nearest", "--drive-c", world.Drive().string()};
+  const png::IndexedImage start = HeadlessScreen(world.Drive(), world.Root(), "");
+  const png::IndexedImage stepped = HeadlessScreen(world.Drive(), world.Root(), "right ");
+  const png::IndexedImage down = HeadlessScreen(world.Drive(), world.Root(), "down ");
+  {
+    WindowRun run(Display(), window, data);
+    ASSERT_TRUE(Shows(stepped, world.Root(), {"key:Right"}));
+    ASSERT_EQ(Drive(Display(), {"close"}), "");
+    ASSERT_EQ(run.Wait(), 0) << run.Err();
+  }
+  ASSERT_EQ(SnapshotNames(data), std::vector<std::string>{"auto-frst1"});
+  const fs::path offered = world.Root() / "offered.txt";
+  const fs::path later = world.Root() / "later.txt";
+  {
+    WindowRun run(Display(), window, data);
+    ASSERT_TRUE(Shows(stepped, world.Root()));
+    ASSERT_EQ(Drive(Display(), {"title:" + offered.string()}), "");
+    ASSERT_TRUE(Shows(start, world.Root(), {"key:F2"}));
+    // Once the game has had a key, F2 is the game's again.
+    ASSERT_TRUE(Shows(down, world.Root(), {"key:Down", "key:F2", "sleep:300"}));
+    ASSERT_EQ(Drive(Display(), {"sleep:5500", "title:" + later.string(), "key:Escape"}), "");
+    ASSERT_EQ(run.Wait(), 0) << run.Err();
+    EXPECT_NE(run.Err().find("velmor: A new game; the snapshots before it are kept"),
+              std::string::npos)
+        << run.Err();
+  }
+  EXPECT_EQ(FileText(offered).rfind("velmor - Resumed frst1, ", 0), 0u) << FileText(offered);
+  EXPECT_NE(FileText(offered).find("; F2 starts a new game instead\n"), std::string::npos)
+      << FileText(offered);
+  EXPECT_EQ(FileText(later), "velmor\n");
+  // The run before, and the new game's last step.
+  EXPECT_EQ(SnapshotNames(data), (std::vector<std::string>{"auto-frst1", "auto-frst1"}));
 }
 
 TEST_F(WindowSnapshot, YesToTheQuitQuestionKeepsTheLastStepWhileExploring) {

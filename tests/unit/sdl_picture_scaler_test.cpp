@@ -169,25 +169,25 @@ TEST_P(PictureScalerTest, RedrawsOnlyTheRowsThatShowAChangedScreenRow) {
   EXPECT_EQ(Difference(got, want), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowSizes, PictureScalerTest,
-    testing::Values(SizeCase{"SharpScaleOne", Scaling::Sharp, 320, 240},
-                    SizeCase{"SharpScaleTwo", Scaling::Sharp, 640, 480},
-                    SizeCase{"SharpScaleThree", Scaling::Sharp, 960, 720},
-                    SizeCase{"SharpBetweenScales", Scaling::Sharp, 1000, 750},
-                    SizeCase{"SharpOddSize", Scaling::Sharp, 777, 555},
-                    SizeCase{"SharpTall", Scaling::Sharp, 700, 1200},
-                    SizeCase{"SharpLaptop", Scaling::Sharp, 1366, 768},
-                    SizeCase{"SharpFullHd", Scaling::Sharp, 1920, 1080},
-                    SizeCase{"Sharp1440p", Scaling::Sharp, 2560, 1440},
-                    SizeCase{"Sharp4K", Scaling::Sharp, 3840, 2160},
-                    SizeCase{"SharpTiny", Scaling::Sharp, 200, 150},
-                    SizeCase{"NearestScaleTwo", Scaling::Nearest, 640, 480},
-                    SizeCase{"NearestBetweenScales", Scaling::Nearest, 1000, 750},
-                    SizeCase{"NearestFullHd", Scaling::Nearest, 1920, 1080},
-                    SizeCase{"Nearest4K", Scaling::Nearest, 3840, 2160},
-                    SizeCase{"NearestShrunk", Scaling::Nearest, 300, 200}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(WindowSizes, PictureScalerTest,
+                         testing::Values(SizeCase{"SharpScaleOne", Scaling::Sharp, 320, 240},
+                                         SizeCase{"SharpScaleTwo", Scaling::Sharp, 640, 480},
+                                         SizeCase{"SharpScaleThree", Scaling::Sharp, 960, 720},
+                                         SizeCase{"SharpBetweenScales", Scaling::Sharp, 1000, 750},
+                                         SizeCase{"SharpOddSize", Scaling::Sharp, 777, 555},
+                                         SizeCase{"SharpTall", Scaling::Sharp, 700, 1200},
+                                         SizeCase{"SharpLaptop", Scaling::Sharp, 1366, 768},
+                                         SizeCase{"SharpFullHd", Scaling::Sharp, 1920, 1080},
+                                         SizeCase{"Sharp1440p", Scaling::Sharp, 2560, 1440},
+                                         SizeCase{"Sharp4K", Scaling::Sharp, 3840, 2160},
+                                         SizeCase{"SharpTiny", Scaling::Sharp, 200, 150},
+                                         SizeCase{"NearestScaleTwo", Scaling::Nearest, 640, 480},
+                                         SizeCase{"NearestBetweenScales", Scaling::Nearest, 1000,
+                                                  750},
+                                         SizeCase{"NearestFullHd", Scaling::Nearest, 1920, 1080},
+                                         SizeCase{"Nearest4K", Scaling::Nearest, 3840, 2160},
+                                         SizeCase{"NearestShrunk", Scaling::Nearest, 300, 200}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace velmor::sdl
