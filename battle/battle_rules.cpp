@@ -41,8 +41,6 @@ int Dice::Below(int n) {
   return static_cast<int>(z % static_cast<std::uint64_t>(n));
 }
 
-int HeroFullHealth(int baseHealth, int level) { return baseHealth + 6 * (level - 1); }
-
 int HeroBlow(int strength, int level) { return std::max(1, strength / 40 + 2 * (level - 1)); }
 
 int MonsterBlow(int strength) { return std::max(1, (strength + 1) / 3); }

@@ -26,7 +26,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/battle/hero_record_file.h"  // kTopLevel
+#include "game/battle/hero_between_fights.h"  // HeroFullHealth
+#include "game/battle/hero_record_file.h"     // kTopLevel
 
 namespace velmor::battle {
 
@@ -79,7 +80,6 @@ struct RoundReport {
   Outcome outcome = Outcome::Going;
 };
 
-int HeroFullHealth(int baseHealth, int level);
 int HeroBlow(int strength, int level);
 int MonsterBlow(int strength);
 // The chance in percent that Run gets the hero away.

@@ -17,30 +17,6 @@
 namespace velmor::battle {
 namespace {
 
-// The game writes tile.lst anew at every start, so its date tells one game
-// from the next.
-std::int64_t GameMark() {
-  try {
-    return FileWrittenAt("tile.lst");
-  } catch (const HostError&) {
-    return 0;
-  }
-}
-
-// The record as the drive (or its overlay) holds it: a link that leaves the
-// drive, a pipe or anything but a plain file reads as no record.
-std::optional<HeroRecord> ReadRecord() {
-  std::vector<std::uint8_t> bytes(kMostRecordBytes + 1);
-  try {
-    const FileNumber file = OpenFile(kRecordFile, FileMode::Binary);
-    bytes.resize(ReadBytesAt(file, 0, bytes));
-    CloseFile(file);
-  } catch (const HostError&) {
-    return std::nullopt;
-  }
-  return ParseRecord(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 // The same hand-off, record and clock give the same dice.
 std::uint64_t Seed(const HandOff& handOff, const HeroRecord& record, double now) {
   std::uint64_t seed = 1469598103934665603ULL;
@@ -77,7 +53,7 @@ void Append(std::vector<std::string>& log, const std::vector<std::string>& lines
 
 int PlayFight(HandOff handOff) {
   const double opened = ClockSeconds();
-  HeroRecord record = RecordForFight(ReadRecord(), GameMark(), handOff.hero, opened);
+  HeroRecord record = RecordForFight(ReadHeroRecord(), GameMark(), handOff.hero, opened);
   // No fight, no record written: his rest goes on from the last fight.
   if (LeftAlone(record, handOff, opened)) return handOff.hero.health;
   DiscardTypedKeys();

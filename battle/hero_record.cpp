@@ -1,24 +1,12 @@
 #include "battle/hero_record.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace velmor::battle {
 HeroRecord RecordForFight(const std::optional<HeroRecord>& saved, std::int64_t game,
                           const Fighter& hero, double now) {
-  if (saved && saved->game == game && saved->health == hero.health) return *saved;
-  HeroRecord fresh;
-  fresh.game = game;
-  fresh.health = hero.health;
-  fresh.clock = now;
-  return fresh;
-}
-
-int HealthRecovered(double since, double now) {
-  double seconds = now - since;
-  if (seconds < 0) seconds += kSecondsPerDay;
-  return static_cast<int>(std::floor(seconds / kSecondsPerHealth));
+  return RecordOfThisGame(saved, game, hero.health, now);
 }
 
 int ExperienceFor(const Side& monster) {
@@ -31,11 +19,7 @@ FightState OpenFight(const HandOff& handOff, const HeroRecord& record, double no
   fight.heroLevel = record.level;
   fight.hero.fullHealth = HeroFullHealth(handOff.hero.fullHealth, record.level);
   fight.hero.blow = HeroBlow(handOff.hero.strength, record.level);
-  fight.hero.health = handOff.hero.health;
-  if (fight.hero.health > 0 && fight.hero.health < fight.hero.fullHealth) {
-    const int rested = fight.hero.health + HealthRecovered(record.clock, now);
-    fight.hero.health = std::min(rested, fight.hero.fullHealth);
-  }
+  fight.hero.health = RestedHealth(handOff.hero.health, fight.hero.fullHealth, record.clock, now);
   fight.monster.fullHealth = handOff.monster.fullHealth;
   fight.monster.health = handOff.monster.health;
   fight.monster.blow = MonsterBlow(handOff.monster.strength);

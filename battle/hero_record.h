@@ -8,7 +8,7 @@
 // read whole (cut short, garbled) starts afresh too.
 //
 // Between fights the hero recovers one health for every kSecondsPerHealth
-// seconds of clock time. Winning gives experience; kExperiencePerLevel x
+// seconds of clock time (hero_between_fights.h). Winning gives experience; kExperiencePerLevel x
 // level more of it raise him a level, which restores his health. A lost
 // fight leaves him with a third of his full health and takes the
 // experience gathered since his level began.
@@ -18,19 +18,15 @@
 
 #include "battle/battle_rules.h"
 #include "battle/hand_off.h"
+#include "game/battle/hero_between_fights.h"
 #include "game/battle/hero_record_file.h"
 
 namespace velmor::battle {
-
-inline constexpr double kSecondsPerHealth = 4.0;
 
 // The record this fight goes on from: `saved` when it belongs to this game
 // and its health is the one handed over, or else a fresh one.
 HeroRecord RecordForFight(const std::optional<HeroRecord>& saved, std::int64_t game,
                           const Fighter& hero, double now);
-
-// Health recovered after `seconds` of rest (clock time; a day wraps).
-int HealthRecovered(double since, double now);
 
 // Experience a beaten monster gives: none for one of no health or less.
 int ExperienceFor(const Side& monster);

@@ -18,7 +18,7 @@ using run_files::kPictureUnitWidth;
 
 // Long enough to read a line, short enough that the title soon says again
 // what it always says.
-constexpr std::uint64_t kTitleMessageMs = 4000;
+constexpr std::uint64_t kTitleMessageMs = 5000;
 
 struct Borders {
   int top = 0;

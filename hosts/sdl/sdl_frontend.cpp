@@ -8,6 +8,7 @@
 
 #include "hosts/sdl/screenshot_folder.h"
 #include "hosts/sdl/window_clock.h"
+#include "hosts/snapshot/hero_standing.h"
 
 namespace velmor::sdl {
 namespace {
@@ -70,6 +71,7 @@ std::string SdlFrontend::WaitKey() {
 
 std::string SdlFrontend::WaitExplorationKey() {
   snapshots_.ExplorationWaitBegins();
+  ShowStanding();
   std::string key;
   try {
     key = WaitKey();
@@ -82,6 +84,13 @@ std::string SdlFrontend::WaitExplorationKey() {
 }
 
 void SdlFrontend::RunEnded() { snapshots_.RunEnded(); }
+
+void SdlFrontend::ShowStanding() {
+  // The hero's level and health, which the game's screen never shows, in
+  // the title whenever it has nothing else to say.
+  window_.SetStandingTitle(snapshot::HeroStandingWords(WindowTimeOfDay()) +
+                           (snapshots_.OffersNewGame() ? "; F2 starts a new game instead" : ""));
+}
 
 void SdlFrontend::WaitForEvent() {
   SDL_Event event;
@@ -190,6 +199,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       // F2 is the window's own: a new game instead.
       if (event.key.keysym.sym == SDLK_F2 && event.key.repeat == 0 && snapshots_.OffersNewGame()) {
         snapshots_.StartNewGame();
+        ShowStanding();
         break;
       }
       RunWindowKey(keyboard_.Press(event.key));

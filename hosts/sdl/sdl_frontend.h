@@ -26,6 +26,9 @@
 //  - the clock: local time of day at every reading, in steps of 1/1024 s;
 //    a recording holds every reading (key_recording.h)
 //  - snapshots, only at the exploration loop's key wait (window_snapshots.h)
+//  - the hero's level and health in the title while exploring, refreshed at
+//    every exploration wait; a message there (a save, a screen shot) gives
+//    way to them after a few seconds (desktop_window.h)
 //  - the picture scaled straight from the screen into the window's frame
 //    buffer (picture_scaler.h)
 //  - no window-less wait: a display that SDL cannot reach is the end of the
@@ -119,6 +122,9 @@ class SdlFrontend final : public machine::Frontend {
   void WaitForEvent();
   // Hands the next waiting key to the program.
   std::string TakeKey();
+  // At the exploration wait: the hero's level and health as the title's
+  // standing words.
+  void ShowStanding();
   // What the window's own keys do (sdl_keys.h).
   void RunWindowKey(WindowKey key);
   void SetFullscreen(bool full);

@@ -192,7 +192,8 @@ TEST_F(WindowSnapshot, F2OnTheFirstScreenOfAResumedGameStartsANewOneAndKeepsTheS
   EXPECT_EQ(FileText(offered).rfind("velmor - Resumed frst1, ", 0), 0u) << FileText(offered);
   EXPECT_NE(FileText(offered).find("; F2 starts a new game instead\n"), std::string::npos)
       << FileText(offered);
-  EXPECT_EQ(FileText(later), "velmor\n");
+  // The message has gone: the hero's level and health stand there.
+  EXPECT_EQ(FileText(later), "velmor - level 1, health 30/30\n");
   // The run before, and the new game's last step.
   EXPECT_EQ(SnapshotNames(data), (std::vector<std::string>{"auto-frst1", "auto-frst1"}));
 }

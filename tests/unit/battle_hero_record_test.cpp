@@ -122,6 +122,21 @@ TEST(HeroRecord, RestHealsByTheClockAcrossMidnightUpToFullHealth) {
   EXPECT_EQ(fight.monster.blow, 4);
 }
 
+// What the window's title shows while exploring is what the next fight
+// would open with: the level, the rested health and the full health.
+TEST(HeroRecord, TheStandingBetweenFightsIsWhatTheNextFightOpensWith) {
+  const HeroRecord record = Saved();  // level 2, the last fight at 36012.5
+  for (const int health : {0, 1, 27, 36}) {
+    for (const double now : {36012.5, 36024.5, 36412.5, 10.0}) {
+      const FightState fight = OpenFight(HandOffWith(health), record, now);
+      const HeroStanding standing = StandingAt(record, 30, health, now);
+      EXPECT_EQ(standing.level, fight.heroLevel) << health << " at " << now;
+      EXPECT_EQ(standing.health, fight.hero.health) << health << " at " << now;
+      EXPECT_EQ(standing.fullHealth, fight.hero.fullHealth) << health << " at " << now;
+    }
+  }
+}
+
 TEST(HeroRecord, AWinGivesExperienceAndEnoughOfItALevel) {
   HeroRecord record = Saved();  // level 3 needs 75
   FightState fight = OpenFight(HandOffWith(27), record, 36012.5);
