@@ -132,7 +132,9 @@ struct Renderer {
   std::vector<std::pair<std::string, std::string>> environment;
 };
 
-// The window's choice, and SDL's own default under X, for comparison.
+// The window's choice (its own drawing into its frame buffer, handed to the
+// X server as it is), and that frame buffer put on the screen through SDL's
+// OpenGL renderer, SDL's own default under X, for comparison.
 const Renderer kRenderers[] = {
     {"software", {}},
     {"opengl", {{"SDL_RENDER_DRIVER", "opengl"}, {"SDL_FRAMEBUFFER_ACCELERATION", "1"}}},
