@@ -36,8 +36,8 @@
 // Not done:
 //  - the keys with Shift, Ctrl or Alt give what they give alone (a DOS
 //    keyboard gives other codes for Shift+F1 or Ctrl+Home); F5, F9, F11 and
-//    F12 are the window's own; keypad digits other than the arrows type digits with
-//    Num Lock on and give nothing with it off
+//    F12 are the window's own, and F2 on the first screen of a resumed game; keypad digits other
+//    than the arrows type digits with Num Lock on and give nothing with it off
 
 #include <cstdint>
 #include <filesystem>

@@ -11,8 +11,8 @@ std::string HeroStandingWords(double now) {
   const battle::HeroRecord record =
       battle::RecordOfThisGame(battle::ReadHeroRecord(), battle::GameMark(), health, now);
   const battle::HeroStanding standing = battle::StandingAt(record, baseHealth, health, now);
-  return "level " + std::to_string(standing.level) + ", health " +
-         std::to_string(standing.health) + "/" + std::to_string(standing.fullHealth);
+  return "level " + std::to_string(standing.level) + ", health " + std::to_string(standing.health) +
+         "/" + std::to_string(standing.fullHealth);
 }
 
 }  // namespace velmor::snapshot
