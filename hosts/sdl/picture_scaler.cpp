@@ -67,6 +67,19 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, int weight) {
   return mixed;
 }
 
+// The outputs whose samples take any of sources first..last: one run, as
+// the samples never go back.
+PictureScaler::Span Showing(const std::vector<Sample>& samples, int first, int last) {
+  PictureScaler::Span span;
+  const int count = static_cast<int>(samples.size());
+  int i = 0;
+  while (i < count && samples[static_cast<std::size_t>(i)].second < first) ++i;
+  span.first = i;
+  while (i < count && samples[static_cast<std::size_t>(i)].first <= last) ++i;
+  span.last = i - 1;
+  return span;
+}
+
 }  // namespace
 
 PictureScaler::PictureScaler(Scaling scaling, int outputWidth, int outputHeight) {
@@ -101,33 +114,34 @@ PictureScaler::PictureScaler(Scaling scaling, int outputWidth, int outputHeight)
   }
 }
 
-PictureScaler::Rows PictureScaler::RowsShowing(int firstScreenRow, int lastScreenRow) const {
-  Rows rows;
-  const int count = static_cast<int>(rows_.size());
-  int y = 0;
-  while (y < count && rows_[static_cast<std::size_t>(y)].second < firstScreenRow) ++y;
-  rows.top = y;
-  while (y < count && rows_[static_cast<std::size_t>(y)].first <= lastScreenRow) ++y;
-  rows.bottom = y - 1;
-  return rows;
+PictureScaler::Span PictureScaler::RowsShowing(int firstScreenRow, int lastScreenRow) const {
+  return Showing(rows_, firstScreenRow, lastScreenRow);
 }
 
-void PictureScaler::DrawRows(const std::uint8_t* screen,
-                             const std::array<std::uint32_t, 256>& colours, Rows rows,
-                             std::uint8_t* picture, int pitch) const {
-  const std::size_t rowBytes = static_cast<std::size_t>(rect_.width) * sizeof(std::uint32_t);
+PictureScaler::Span PictureScaler::ColumnsShowing(int firstScreenColumn,
+                                                  int lastScreenColumn) const {
+  return Showing(columns_, firstScreenColumn, lastScreenColumn);
+}
+
+void PictureScaler::Draw(const std::uint8_t* screen, const std::array<std::uint32_t, 256>& colours,
+                         Span rows, Span columns, std::uint8_t* picture, int pitch) const {
+  const int left = std::max(0, columns.first);
+  const int right = std::min(columns.last, rect_.width - 1);
+  if (left > right) return;
+  const std::size_t segmentBytes =
+      static_cast<std::size_t>(right - left + 1) * sizeof(std::uint32_t);
   // Each screen column of the output row, already mixed down: times 128 a
   // channel, kept unrounded as the renderer keeps it between its two mixes.
   std::array<std::array<std::uint32_t, 4>, kScreenColumns> mixed;
   std::array<std::uint32_t, kScreenColumns> plain;
   const Sample* previous = nullptr;
   const std::uint8_t* previousRow = nullptr;
-  for (int y = std::max(0, rows.top); y <= std::min(rows.bottom, rect_.height - 1); ++y) {
+  for (int y = std::max(0, rows.first); y <= std::min(rows.last, rect_.height - 1); ++y) {
     const Sample& row = rows_[static_cast<std::size_t>(y)];
     std::uint8_t* out = picture + static_cast<std::ptrdiff_t>(y) * pitch;
     // Most output rows repeat the one above them.
     if (previous != nullptr && *previous == row) {
-      std::memcpy(out, previousRow, rowBytes);
+      std::memcpy(out + left * 4, previousRow + left * 4, segmentBytes);
       continue;
     }
     previous = &row;
@@ -137,7 +151,7 @@ void PictureScaler::DrawRows(const std::uint8_t* screen,
     std::uint32_t* pixels = reinterpret_cast<std::uint32_t*>(out);
     if (row.weight == 0) {
       for (int c = 0; c < kScreenColumns; ++c) plain[c] = colours[upper[c]];
-      for (int x = 0; x < rect_.width; ++x) {
+      for (int x = left; x <= right; ++x) {
         const Sample& column = columns_[static_cast<std::size_t>(x)];
         pixels[x] = column.weight == 0
                         ? plain[column.first]
@@ -153,14 +167,14 @@ void PictureScaler::DrawRows(const std::uint8_t* screen,
                             Channel(b, channel) * std::uint32_t(row.weight);
       }
     }
-    for (int x = 0; x < rect_.width; ++x) {
+    for (int x = left; x <= right; ++x) {
       const Sample& column = columns_[static_cast<std::size_t>(x)];
-      const auto& left = mixed[column.first];
-      const auto& right = mixed[column.second];
+      const auto& before = mixed[column.first];
+      const auto& after = mixed[column.second];
       std::uint32_t pixel = 0;
       for (int channel = 0; channel < 4; ++channel) {
-        const std::uint32_t value = (left[channel] * std::uint32_t(kWhole - column.weight) +
-                                     right[channel] * std::uint32_t(column.weight)) >>
+        const std::uint32_t value = (before[channel] * std::uint32_t(kWhole - column.weight) +
+                                     after[channel] * std::uint32_t(column.weight)) >>
                                     14;
         pixel |= value << (8 * channel);
       }

@@ -1,7 +1,7 @@
 #pragma once
 // The window's picture made straight from the 320x200 screen, row by row,
 // into any 32-bit frame buffer: no enlarged copy of the screen in between,
-// and only the rows that show what changed.
+// and only the part that shows what changed.
 //
 // Each output pixel mixes at most two screen columns and two screen rows,
 // by weights in 128ths worked out once per size (the column and row maps).
@@ -28,20 +28,25 @@ class PictureScaler {
   // Where the picture lies in the output.
   const run_files::PictureRect& Rect() const { return rect_; }
 
-  // The picture rows (0 = its top) that show any of screen rows
-  // first..last, as [top, bottom]; top > bottom when none does.
-  struct Rows {
-    int top = 0;
-    int bottom = -1;
+  // Picture rows or columns first..last (0 = the picture's top or left);
+  // none when first > last.
+  struct Span {
+    int first = 0;
+    int last = -1;
   };
-  Rows RowsShowing(int firstScreenRow, int lastScreenRow) const;
+  // The picture's rows and columns that show any of screen rows (or
+  // columns) first..last.
+  Span RowsShowing(int firstScreenRow, int lastScreenRow) const;
+  Span ColumnsShowing(int firstScreenColumn, int lastScreenColumn) const;
+  Span AllRows() const { return {0, rect_.height - 1}; }
+  Span AllColumns() const { return {0, rect_.width - 1}; }
 
-  // Draws picture rows top..bottom of `screen` (kScreenColumns x
-  // kScreenRows palette indexes) with `colours` (each index's pixel value,
-  // one byte a channel) into `picture`, which points at the picture's top
-  // left pixel in a buffer of `pitch` bytes a row.
-  void DrawRows(const std::uint8_t* screen, const std::array<std::uint32_t, 256>& colours,
-                Rows rows, std::uint8_t* picture, int pitch) const;
+  // Draws the part of the picture in `rows` and `columns` from `screen`
+  // (kScreenColumns x kScreenRows palette indexes) with `colours` (each
+  // index's pixel value, one byte a channel) into `picture`, which points
+  // at the picture's top left pixel in a buffer of `pitch` bytes a row.
+  void Draw(const std::uint8_t* screen, const std::array<std::uint32_t, 256>& colours, Span rows,
+            Span columns, std::uint8_t* picture, int pitch) const;
 
   // One output column's or row's source: two screen columns (or rows) and
   // the second's weight in 128ths.

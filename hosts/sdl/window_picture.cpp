@@ -68,10 +68,13 @@ void WindowPicture::Present() {
   // Tried again at the next chance, the flags left as they are.
   if (!TakeFrameBuffer()) return;
 
-  // The screen rows that differ from what the window shows.
+  // The screen rows, and the columns within them, that differ from what
+  // the window shows: a step of the hero changes two cells.
   const machine::ScreenState& screen = machine::Screen();
   int first = 0;
   int last = kScreenRows - 1;
+  int left = 0;
+  int right = kScreenColumns - 1;
   if (!pictureStale_ && screen.palette == shownPalette_) {
     auto rowDiffers = [&](int y) {
       return std::memcmp(&screen.pixels[y * kScreenColumns], &shownPixels_[y * kScreenColumns],
@@ -79,12 +82,24 @@ void WindowPicture::Present() {
     };
     while (first < kScreenRows && !rowDiffers(first)) ++first;
     while (last >= first && !rowDiffers(last)) --last;
+    left = kScreenColumns;
+    right = -1;
+    for (int y = first; y <= last; ++y) {
+      const std::uint8_t* now = &screen.pixels[y * kScreenColumns];
+      const std::uint8_t* shown = &shownPixels_[y * kScreenColumns];
+      for (int x = 0; x < left; ++x) {
+        if (now[x] != shown[x]) left = x;
+      }
+      for (int x = kScreenColumns - 1; x > right; --x) {
+        if (now[x] != shown[x]) right = x;
+      }
+    }
   }
   screenDirty_ = false;
   if (windowDirty_) {
-    DrawAndShow({0, scaler_->Rect().height - 1}, true);
+    DrawAndShow(scaler_->AllRows(), scaler_->AllColumns(), true);
   } else if (first <= last) {
-    DrawAndShow(scaler_->RowsShowing(first, last), false);
+    DrawAndShow(scaler_->RowsShowing(first, last), scaler_->ColumnsShowing(left, right), false);
   } else {
     return;
   }
@@ -94,7 +109,7 @@ void WindowPicture::Present() {
   windowDirty_ = false;
 }
 
-void WindowPicture::DrawAndShow(PictureScaler::Rows rows, bool whole) {
+void WindowPicture::DrawAndShow(PictureScaler::Span rows, PictureScaler::Span columns, bool whole) {
   const machine::ScreenState& screen = machine::Screen();
   const run_files::PictureRect& rect = scaler_->Rect();
   SDL_Surface* target = converted_ ? converted_.get() : frame_;
@@ -108,12 +123,13 @@ void WindowPicture::DrawAndShow(PictureScaler::Rows rows, bool whole) {
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   std::uint8_t* picture = static_cast<std::uint8_t*>(target->pixels);
   if (!converted_) picture += static_cast<std::ptrdiff_t>(rect.y) * target->pitch + rect.x * 4;
-  scaler_->DrawRows(screen.pixels.data(), colours, rows, picture, target->pitch);
+  scaler_->Draw(screen.pixels.data(), colours, rows, columns, picture, target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
-  SDL_Rect band{rect.x, rect.y + rows.top, rect.width, rows.bottom - rows.top + 1};
+  SDL_Rect band{rect.x + columns.first, rect.y + rows.first, columns.last - columns.first + 1,
+                rows.last - rows.first + 1};
   if (converted_) {
-    SDL_Rect from{0, rows.top, rect.width, band.h};
+    SDL_Rect from{columns.first, rows.first, band.w, band.h};
     SDL_Rect to = band;
     SDL_BlitSurface(converted_.get(), &from, frame_, &to);
   }

@@ -7,11 +7,11 @@
 //
 // The picture is drawn straight into the window's frame buffer (SDL's
 // window surface) by picture_scaler.h, only when the screen or the window
-// changed, and then only the rows that show what changed, which alone are
-// handed to the display: no texture, no renderer and no copy of the whole
-// window per frame (bench/window_benchmark.cpp). SDL_FRAMEBUFFER_ACCELERATION
-// in the environment still has SDL put that frame buffer on the screen
-// through one of its renderers instead.
+// changed, and then only the part (rows, and columns within them) that
+// shows what changed, which alone is handed to the display: no texture, no renderer and no copy of
+// the whole window per frame (bench/window_benchmark.cpp). SDL_FRAMEBUFFER_ACCELERATION in the
+// environment still has SDL put that frame buffer on the screen through one of its renderers
+// instead.
 
 #include <SDL2/SDL_surface.h>
 #include <SDL2/SDL_video.h>
@@ -48,9 +48,9 @@ class WindowPicture {
   // The window's frame buffer, with the scaler for its size; false when SDL
   // has none to give now.
   bool TakeFrameBuffer();
-  // Draws picture rows `rows` and hands them (or the whole window, when
-  // `whole`) to the display.
-  void DrawAndShow(PictureScaler::Rows rows, bool whole);
+  // Draws the part of the picture in `rows` and `columns` and hands it (or
+  // the whole window, when `whole`) to the display.
+  void DrawAndShow(PictureScaler::Span rows, PictureScaler::Span columns, bool whole);
 
   SDL_Window* window_;
   Scaling scaling_;

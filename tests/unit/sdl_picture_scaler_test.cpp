@@ -2,8 +2,9 @@
 // the one SDL's software renderer drew before from a texture: sharp, the
 // screen enlarged by whole factors and stretched smoothly; nearest, the
 // screen's rows repeated in a texture and stretched by a whole factor across
-// (or shrunk, in an output smaller than 320x240). Drawing only the rows that
-// show a changed screen row gives the same picture as drawing them all.
+// (or shrunk, in an output smaller than 320x240). Drawing only the part that
+// shows a changed block of the screen gives the same picture as drawing it
+// all.
 
 #if VELMOR_HAVE_SDL
 
@@ -105,12 +106,12 @@ void DrawWithRenderer(const Screen& screen, Scaling scaling, const Surface& outp
   SDL_DestroyRenderer(renderer);
 }
 
-void DrawWithScaler(const Screen& screen, const PictureScaler& scaler, PictureScaler::Rows rows,
-                    const Surface& output) {
+void DrawWithScaler(const Screen& screen, const PictureScaler& scaler, PictureScaler::Span rows,
+                    PictureScaler::Span columns, const Surface& output) {
   const run_files::PictureRect& rect = scaler.Rect();
   std::uint8_t* picture = static_cast<std::uint8_t*>(output.surface->pixels) +
                           static_cast<std::ptrdiff_t>(rect.y) * output.surface->pitch + rect.x * 4;
-  scaler.DrawRows(screen.pixels.data(), screen.colours, rows, picture, output.surface->pitch);
+  scaler.Draw(screen.pixels.data(), screen.colours, rows, columns, picture, output.surface->pitch);
 }
 
 // Where two outputs differ, "" when they do not.
@@ -146,26 +147,32 @@ TEST_P(PictureScalerTest, DrawsWhatTheSoftwareRendererDrewFromItsTexture) {
   DrawWithRenderer(screen, c.scaling, want);
   const PictureScaler scaler(c.scaling, c.width, c.height);
   Surface got(c.width, c.height);
-  DrawWithScaler(screen, scaler, {0, scaler.Rect().height - 1}, got);
+  DrawWithScaler(screen, scaler, scaler.AllRows(), scaler.AllColumns(), got);
   EXPECT_EQ(Difference(got, want), "");
 }
 
-TEST_P(PictureScalerTest, RedrawsOnlyTheRowsThatShowAChangedScreenRow) {
+TEST_P(PictureScalerTest, RedrawsOnlyThePartThatShowsAChangedBlockOfTheScreen) {
   const SizeCase& c = GetParam();
   Screen screen = RandomScreen(11);
   const PictureScaler scaler(c.scaling, c.width, c.height);
-  const PictureScaler::Rows all{0, scaler.Rect().height - 1};
   Surface got(c.width, c.height);
-  DrawWithScaler(screen, scaler, all, got);
-  // The hero's two cells of row 6 change, and one row at each edge.
-  for (const auto& [first, last] : {std::pair{96, 111}, std::pair{0, 0}, std::pair{199, 199}}) {
-    for (int y = first; y <= last; ++y) {
-      for (int x = 0; x < kScreenColumns; ++x) ++screen.pixels[y * kScreenColumns + x];
+  DrawWithScaler(screen, scaler, scaler.AllRows(), scaler.AllColumns(), got);
+  struct Block {
+    int top, bottom, left, right;
+  };
+  // The hero's two cells of row 6, whole rows at the top and the bottom,
+  // and a pixel in each corner.
+  for (const Block& block :
+       {Block{96, 111, 128, 159}, Block{0, 0, 0, 319}, Block{199, 199, 0, 319}, Block{0, 0, 0, 0},
+        Block{199, 199, 319, 319}, Block{0, 0, 319, 319}, Block{199, 199, 0, 0}}) {
+    for (int y = block.top; y <= block.bottom; ++y) {
+      for (int x = block.left; x <= block.right; ++x) ++screen.pixels[y * kScreenColumns + x];
     }
-    DrawWithScaler(screen, scaler, scaler.RowsShowing(first, last), got);
+    DrawWithScaler(screen, scaler, scaler.RowsShowing(block.top, block.bottom),
+                   scaler.ColumnsShowing(block.left, block.right), got);
   }
   Surface want(c.width, c.height);
-  DrawWithScaler(screen, scaler, all, want);
+  DrawWithScaler(screen, scaler, scaler.AllRows(), scaler.AllColumns(), want);
   EXPECT_EQ(Difference(got, want), "");
 }
 
