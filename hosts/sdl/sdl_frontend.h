@@ -14,8 +14,8 @@
 //    bound keys (window_keyboard.h)
 //  - game controllers, plugged in at any time (sdl_gamepads.h)
 //  - WaitKey sleeps in the event queue; the window is drawn only when the
-//    screen or the window changed, and then only the rows that show what
-//    changed are drawn and handed to the display (window_picture.h)
+//    screen or the window changed, and then only the part that shows what
+//    changed is drawn and handed to the display (window_picture.h)
 //  - closing the window, SIGINT and SIGTERM end the run with StopRequested,
 //    in any wait, also while a program started by the game runs without
 //    asking for a key (CheckStop); StopSignalReceived() tells a signal from
