@@ -131,6 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
       {"severity": "warning", "file": "portal.dat", "line": null, "message": "no portal leads from frst1 to any of the story's maps (frst2, mud2, ug3, maze1, maze3, mud1, mud3, hdt1top), so none of its events happens; a world of its own says so with the line \"story none\" in world.txt of its sources"}])j")}),
     CaseName());
 
+// The game takes the two lines after a header of its map as the section's
+// numbers, whatever they hold, and compares only the lines after them with
+// the header: a number line that reads like a header opens no section.
+TEST(WorldChecker, TakesTheTwoLinesAfterAnEncounterHeaderAsItsNumbers) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  // mud2: 1 kind, a rate of 0 (the rate line starts with no number).
+  world.File("rndbattl.dat", "free text\n//mud2\n1\n//mud2\n").Write();
+  EXPECT_EQ(Check(world)["findings"], nlohmann::json::array());
+}
+
 TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
   FixtureWorld world;
   MakeStoryWorld(world);

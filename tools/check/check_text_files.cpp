@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,17 @@ std::optional<std::vector<std::string>> Lines(CheckContext& context, const char*
   return lines;
 }
 
-// Whether `line` is the header of the section of a map the hero can reach.
-bool OpensReachableSection(const CheckContext& context, const std::string& line) {
+// The map the hero can reach whose section `line` is the header of
+// (upper-cased), or "".
+std::string ReachableSectionOpened(const CheckContext& context, const std::string& line) {
   for (const std::string& map : context.reachableUpper) {
-    if (OpensEncountersOf(line, map)) return true;
+    if (OpensEncountersOf(line, map)) return map;
   }
-  return false;
+  return "";
+}
+
+bool OpensReachableSection(const CheckContext& context, const std::string& line) {
+  return !ReachableSectionOpened(context, line).empty();
 }
 
 // Hands out the lines of a file one at a time from `at`, as the game's reads
@@ -175,9 +181,17 @@ void CheckEncounters(CheckContext& context) {
     return;
   }
   const std::size_t count = lines->size();
+  // LoadMap takes the two lines after a header of its map as the section's
+  // numbers and compares only the lines after them, whatever they hold: per
+  // map, the first line it compares again.
+  std::map<std::string, std::size_t> comparedFrom;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& line = (*lines)[i];
-    if (!OpensReachableSection(context, line)) {
+    const std::string opened = ReachableSectionOpened(context, line);
+    if (!opened.empty()) {
+      if (i < comparedFrom[opened]) continue;
+      comparedFrom[opened] = i + 3;
+    } else {
       if (line.compare(0, 2, "//") == 0 &&
           OpensReachableSection(context, SectionHeader(Trim(line.substr(2))))) {
         context.findings.Warning(kEncounters, static_cast<int>(i) + 1,
