@@ -139,7 +139,8 @@ TEST(WorldChecker, TakesTheTwoLinesAfterAnEncounterHeaderAsItsNumbers) {
   MakeStoryWorld(world);
   // mud2: 1 kind, a rate of 0 (the rate line starts with no number).
   world.File("rndbattl.dat", "free text\n//mud2\n1\n//mud2\n").Write();
-  EXPECT_EQ(Check(world)["findings"], nlohmann::json::array());
+  EXPECT_EQ(Check(world)["findings"], nlohmann::json::parse(R"([{"severity": "warning",
+      "file": "rndbattl.dat", "line": 4, "message": "the encounter rate of mud2, \"//mud2\", is no number; the game takes it as 0"}])"));
 }
 
 TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
@@ -308,6 +309,21 @@ std::function<void(FixtureWorld&)> LastMapsPortal(std::string portal) {
     std::string text = StoryPortals();
     text.insert(text.rfind("\\\\\n"), portal);
     w.Portals(text);
+  };
+}
+
+// The bundled battle program as the world's battle.exe, for a world whose
+// encounters must be able to fight.
+void PlaceBundledBattle(FixtureWorld& world) {
+  std::ifstream battle(RealBattleProgram(), std::ios::binary);
+  world.RawFile("battle.exe", std::string(std::istreambuf_iterator<char>(battle),
+                                          std::istreambuf_iterator<char>()));
+}
+
+// walk.dat of the story's three placeholders after `first`, then `more`.
+std::function<void(FixtureWorld&)> WalkFile(std::string first, std::string more) {
+  return [first, more](FixtureWorld& w) {
+    w.File("walk.dat", first + "story,0,0\nstory,0,0\nstory,0,0\n" + more);
   };
 }
 
@@ -528,7 +544,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "rndbattl.dat", 6,
                   "the first value \"many\" of Rat is one the battle program cannot read (in the "
                   "passtuff.tmp the game writes for it, line 17 (\"many\") is not a number), so "
-                  "it ends the fight without an answer"},
+                  "it ends the fight without an answer (a monster is four lines: name, code, "
+                  "first value, second value, and a line too many or too few above shifts "
+                  "every record after it)"},
         FaultCase{"PortalRowNotANumber",
                   [](FixtureWorld& w) {
                     std::string text = StoryPortals();
@@ -695,7 +713,117 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "warning", "boundary.lst", 60,
                   "the file holds 60 blocking marks for 68 tiles; the tiles without a mark never "
-                  "block"}),
+                  "block"},
+        FaultCase{"BoundaryMarkThatIsNoNumber",
+                  [](FixtureWorld& w) {
+                    std::string text = "0\n0\nx\n";
+                    for (int i = 3; i < kStoryTiles; ++i) text += "0\n";
+                    w.File("boundary.lst", text);
+                  },
+                  "warning", "boundary.lst", 3,
+                  "the mark \"x\" of tile 3 is no number; the game takes it as 0, which lets the "
+                  "hero pass"},
+        FaultCase{"BoundaryMarkOfTwo",
+                  [](FixtureWorld& w) {
+                    std::string text = "0,0,0,2\n";
+                    for (int i = 4; i < kStoryTiles; ++i) text += "0\n";
+                    w.File("boundary.lst", text);
+                  },
+                  "warning", "boundary.lst", 1,
+                  "the mark 2 of tile 4 is neither 0 nor 1; only 1 blocks the hero"},
+        FaultCase{"BoundaryListBeyondTheGamesTable",
+                  [](FixtureWorld& w) {
+                    std::string text;
+                    for (int i = 0; i < 481; ++i) text += "0\n";
+                    w.File("boundary.lst", text);
+                  },
+                  "error", "boundary.lst", 481,
+                  "the file holds 481 blocking marks, and the game's table holds 480: it stops at "
+                  "its start with \"Subscript out of range\" at this line, the first mark beyond "
+                  "it"},
+        FaultCase{"PortalSectionTwice",
+                  [](FixtureWorld& w) { w.Portals(StoryPortals() + "//frst2\n11\n1\nfrst1\n\n\\\\\n"); },
+                  "warning", "portal.dat", kMud1Section + 6 * 7,
+                  "a second section of frst2 (the first is on line 35): the game reads only the "
+                  "first, so the portals of this one never act"},
+        FaultCase{"PortalSectionOfAStrayLine",
+                  [](FixtureWorld& w) {
+                    std::string text = StoryPortals();
+                    text.replace(text.find("MOVETO06093\n", text.find("//hdt1top")), 12,
+                                 "MOVETO06093\nthe ladder\n");
+                    w.Portals(text);
+                  },
+                  "warning", "portal.dat", kMud1Section + 6 * 6,
+                  "the section of hdt1top holds 5 lines, not four to a portal (row, column, target "
+                  "map, directive): a line too many or too few shifts every portal after it"},
+        FaultCase{"SpeechLabelTwice",
+                  [](FixtureWorld& w) { w.File("speech.dat", StorySpeech() + "//GotAxe\nOld.\n///\n"); },
+                  "warning", "speech.dat", 49,
+                  "a second section //GotAxe; the game shows only the first (line 25) and never "
+                  "this one"},
+        FaultCase{"SpeechEndLineWithABlank",
+                  [](FixtureWorld& w) {
+                    std::string text = StorySpeech();
+                    text.replace(text.find("///\n//Scram1"), 4, "/// \n");
+                    w.File("speech.dat", text);
+                  },
+                  "warning", "speech.dat", 28,
+                  "the end line of //GotAxe has blanks around \"///\", so it ends nothing: the "
+                  "game shows it as text and reads on into the lines after it"},
+        FaultCase{"SpeechCutByACtrlZ",
+                  [](FixtureWorld& w) {
+                    w.File("speech.dat", StorySpeech() + "\x1a//Later\nA line.\n///\n");
+                  },
+                  "error", "speech.dat", 49,
+                  "a Ctrl-Z character (26), which ends a DOS text file for every read: the game "
+                  "never reads what follows it"},
+        FaultCase{"EncounterSectionTwice",
+                  [](FixtureWorld& w) {
+                    w.File("rndbattl.dat",
+                           "//mud2\n1\n10\nRat\nRT\n5\n7\n//MUD2\n1\n10\nBat\nBT\n5\n7\n");
+                    PlaceBundledBattle(w);
+                  },
+                  "warning", "rndbattl.dat", 8,
+                  "a second section of MUD2 (the first is on line 1): the game takes the last "
+                  "section's numbers, and each encounter on MUD2 fights once for every section"},
+        FaultCase{"EncounterRateThatIsNoNumber",
+                  [](FixtureWorld& w) {
+                    w.File("rndbattl.dat", "//mud2\n1\nten\nRat\nRT\n5\n7\n");
+                  },
+                  "warning", "rndbattl.dat", 3,
+                  "the encounter rate of mud2, \"ten\", is no number; the game takes it as 0"},
+        FaultCase{"MonsterSecondValueThatIsNoNumber",
+                  [](FixtureWorld& w) {
+                    w.File("rndbattl.dat", "//mud2\n1\n10\nRat\nRT\n5\nseven\n");
+                    PlaceBundledBattle(w);
+                  },
+                  "warning", "rndbattl.dat", 7,
+                  "the second value of Rat, \"seven\", is no number; the game takes it as 0 (a "
+                  "monster is four lines: name, code, first value, second value)"},
+        FaultCase{"WalkBlankLine", [](FixtureWorld& w) { w.File("walk.dat", "frst1,2,3\n\nstory,0,0\n"); },
+                  "warning", "walk.dat", 2,
+                  "a blank line, which the game reads as one empty field, so every triple after "
+                  "it is read one field off; a triple is map, row, column"},
+        FaultCase{"WalkTripleOfNoMap", WalkFile("frst1,2,3\n", "frst9,2,3\n"), "warning",
+                  "walk.dat", 5,
+                  "the triple for frst9 names no map of the world (maps\\frst9.map is missing), "
+                  "so it opens no cell"},
+        FaultCase{"WalkTripleOffTheMap", WalkFile("frst1,2,3\n", "mud1,12,3\n"), "warning",
+                  "walk.dat", 5,
+                  "the triple for mud1 names row 12, column 3, which lies off the map (rows 0 to "
+                  "11, columns 0 to 19), so it opens no cell"},
+        FaultCase{"WalkBeyondTheGamesTable",
+                  [](FixtureWorld& w) {
+                    std::string text;
+                    for (int i = 0; i < 334; ++i) text += "frst1,2,3\n";
+                    w.File("walk.dat", text);
+                  },
+                  "error", "walk.dat", 334,
+                  "the file holds 1002 fields, and the game's table of pass overrides holds 1000: "
+                  "it stops at its start with \"Subscript out of range\" at this line, the first "
+                  "field beyond it"},
+        FaultCase{"PaletteFieldThatIsNoNumber", PaletteWithTenthGroup("0,1,x,3"), "warning",
+                  "colors.pal", 10, "the field \"x\" is no number; the game takes it as 0"}),
     CaseName());
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1079,6 +1080,60 @@ TEST(BuildWorld, ATileFileLostIsNamedByTheChecker) {
       << check.out;
   EXPECT_EQ(check.out.find("boundary.lst"), std::string::npos) << check.out;
 }
+
+// A tile re-saved or touched in a built world is the newest and the game
+// numbers it last; a tile file put in by hand is numbered too. Each is named
+// as the file it is, in place of the order it upsets.
+struct TileFileChanged {
+  const char* name;
+  std::function<void(const fs::path& game)> change;
+  const char* file;
+  const char* message;
+};
+
+void PrintTo(const TileFileChanged& c, std::ostream* out) { *out << c.name; }
+
+class BuiltWorldWithATileFileChanged : public ::testing::TestWithParam<TileFileChanged> {};
+
+TEST_P(BuiltWorldWithATileFileChanged, IsToldWhichFileItIs) {
+  const TileFileChanged& c = GetParam();
+  const TempFolder scratch("world-build");
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  c.change(drive / "velmor");
+  const ToolResult check = RunWorldTool("velmor-check", {drive.string()});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_EQ(check.out.substr(0, check.out.find('\n')),
+            (drive / "velmor" / "tiles" / c.file).string() + ": error: " +
+                std::regex_replace(c.message, std::regex("GAME"), (drive / "velmor").string()))
+      << check.out;
+  EXPECT_NE(check.out.find("1 error, 0 warnings"), std::string::npos) << check.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildWorld, BuiltWorldWithATileFileChanged,
+    ::testing::Values(
+        TileFileChanged{"Touched",
+                        [](const fs::path& game) {
+                          fs::last_write_time(game / "tiles" / "zeta.grh",
+                                              fs::file_time_type::clock::now());
+                        },
+                        "zeta.grh",
+                        "tile 1 (tileord.txt, line 4) has a newer date than every other tile, as a "
+                        "file changed after the build has, so the game numbers it 3, the last, and "
+                        "the tiles after it one lower: every map shows the wrong tiles. "
+                        "velmor-build-world --fix-dates GAME puts the dates back (or build the "
+                        "world again)"},
+        TileFileChanged{"PutInByHand",
+                        [](const fs::path& game) {
+                          fs::copy_file(game / "tiles" / "mid.grh", game / "tiles" / "new.grh");
+                        },
+                        "new.grh",
+                        "no tile of the built world (tileord.txt names 3), but the game lists it "
+                        "and numbers it tile 4; add its art to tiles.txt of the sources and build "
+                        "the world again, or remove it"}),
+    CaseName());
 
 // --- velmor-pack-world ---------------------------------------------------------
 

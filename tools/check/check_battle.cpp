@@ -44,7 +44,10 @@ void CheckMonstersAgainstTheBundledProgram(CheckContext& context) {
           "the first value \"" + monster.stat1 + "\" of " + monster.name +
               " is one the battle program cannot read (in the passtuff.tmp the game "
               "writes for it, " +
-              error.what() + "), so it ends the fight without an answer");
+              error.what() +
+              "), so it ends the fight without an answer (a monster is four lines: "
+              "name, code, first value, second value, and a line too many or too "
+              "few above shifts every record after it)");
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "game/shell/game_state.h"
 #include "game/shell/hero_sprites.h"
 #include "game/shell/letter_case.h"
+#include "game/shell/number_text.h"
 #include "game/world/tile_catalogue.h"
 #include "hosts/machine/dos_names.h"
 #include "input/plain_file.h"
@@ -95,6 +96,30 @@ bool CheckTileDates(CheckContext& context) {
                                  ", a file this list does not name; build the world again");
       return false;
     }
+    // One tile changed after the build (re-saved, touched) is the newest and
+    // comes last; every other tile keeps its order.
+    std::vector<std::string> others;
+    for (const TileOrderEntry& e : *order) {
+      if (UpperCase(e.file) != UpperCase(entry.file)) others.push_back(UpperCase(e.file));
+    }
+    bool onlyThisMoved = UpperCase(state.tileNames[tileCount]) == UpperCase(entry.file) &&
+                         static_cast<int>(others.size()) == tileCount - 1;
+    for (int k = 1; onlyThisMoved && k < tileCount; ++k) {
+      onlyThisMoved = UpperCase(state.tileNames[k]) == others[static_cast<std::size_t>(k - 1)];
+    }
+    if (onlyThisMoved) {
+      context.findings.Error("tiles\\" + entry.file, 0,
+                             "tile " + std::to_string(tile) + " (" + kTileOrderFile + ", line " +
+                                 std::to_string(entry.line) +
+                                 ") has a newer date than every other tile, as a file changed "
+                                 "after the build has, so the game numbers it " +
+                                 std::to_string(tileCount) +
+                                 ", the last, and the tiles after it one lower: every map shows "
+                                 "the wrong tiles. velmor-build-world --fix-dates " +
+                                 context.gameDir.string() +
+                                 " puts the dates back (or build the world again)");
+      return false;
+    }
     context.findings.Error(kTileOrderFile, entry.line,
                            "tile " + std::to_string(tile) + " is " + entry.file +
                                ", but the tiles' dates in tiles\\ make " + named + " tile " +
@@ -102,9 +127,16 @@ bool CheckTileDates(CheckContext& context) {
     return false;
   }
   if (static_cast<int>(order->size()) < tileCount) {
-    context.findings.Error(kTileOrderFile, 0,
-                           "names " + std::to_string(order->size()) + " tiles, but tiles\\ holds " +
-                               std::to_string(tileCount) + "; build the world again");
+    const int extra = static_cast<int>(order->size()) + 1;
+    context.findings.Error(
+        "tiles\\" + state.tileNames[extra], 0,
+        std::string("no tile of the built world (") + kTileOrderFile + " names " +
+            std::to_string(order->size()) + "), but the game lists it and numbers it tile " +
+            std::to_string(extra) +
+            (tileCount > extra ? " (tiles\\ holds " + std::to_string(tileCount) + " tiles)" : "") +
+            "; add its art to tiles.txt of the sources and build the world "
+            "again, or remove it");
+    return true;
   }
   return false;
 }
@@ -114,6 +146,37 @@ bool CheckTileDates(CheckContext& context) {
 void CheckCatalogue(CheckContext& context) {
   CheckTileFileNames(context);
   const std::optional<DosError> error = context.session.Attempt([] { LoadTileCatalogue(); });
+  std::optional<std::vector<std::string>> marks;
+  context.session.Attempt([&] { marks = ReadGameLines("boundary.lst"); });
+  // Each mark with its line, as ReadFieldNumber takes them: split at commas
+  // and blanks, an empty line one mark of 0.
+  std::vector<std::pair<std::string, int>> markTexts;
+  for (std::size_t i = 0; marks && i < marks->size(); ++i) {
+    std::string token;
+    bool any = false;
+    const std::string line = (*marks)[i] + ",";
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      if (line[at] != ',' && line[at] != ' ') {
+        token += line[at];
+        continue;
+      }
+      if (!token.empty() || (line[at] == ',' && !any)) {
+        markTexts.emplace_back(token, static_cast<int>(i) + 1);
+        any = true;
+      }
+      token.clear();
+    }
+  }
+  if (error == DosError::SubscriptOutOfRange &&
+      markTexts.size() > static_cast<std::size_t>(kMaxTiles)) {
+    context.findings.Error("boundary.lst", markTexts[static_cast<std::size_t>(kMaxTiles)].second,
+                           "the file holds " + std::to_string(markTexts.size()) +
+                               " blocking marks, and the game's table holds " +
+                               std::to_string(kMaxTiles) +
+                               ": it stops at its start with \"Subscript out of range\" at this "
+                               "line, the first mark beyond it");
+    return;
+  }
   if (error == DosError::FileNotFound) {
     context.findings.Error("boundary.lst", 0,
                            "the file is missing; the game reads it at its start");
@@ -135,8 +198,20 @@ void CheckCatalogue(CheckContext& context) {
   context.catalogueLoaded = true;
   const int tileCount = static_cast<int>(state.tileCount);
 
-  std::optional<std::vector<std::string>> marks;
-  context.session.Attempt([&] { marks = ReadGameLines("boundary.lst"); });
+  for (std::size_t n = 0; n < markTexts.size(); ++n) {
+    const auto& [text, line] = markTexts[n];
+    if (text == "0" || text == "1") continue;
+    const std::string tile = "tile " + std::to_string(n + 1);
+    context.findings.Warning(
+        "boundary.lst", line,
+        IsNumberText(text)
+            ? "the mark " + text + " of " + tile + " is neither 0 nor 1; only 1 blocks the hero"
+            : "the mark \"" + text.substr(0, 40) + "\" of " + tile +
+                  " is no number; the game takes it as " +
+                  Trim(FormatNumber(static_cast<Number>(ParseNumber(text)))) +
+                  (ParseNumber(text) == 1 ? ", which blocks" : ", which lets the hero pass"));
+    break;
+  }
   int markCount = 0;
   for (const std::string& line : marks.value_or(std::vector<std::string>{})) {
     context.session.Attempt([&] { markCount += static_cast<int>(NumbersOfLine(line).size()); });

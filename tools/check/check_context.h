@@ -51,6 +51,9 @@ std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y
 enum class LauncherCheck { kNoLauncher, kLeadsToTheBundledProgram, kReported };
 LauncherCheck CheckBattleLauncher(CheckContext& context, const std::filesystem::path& battleExe);
 
+// `text` without the blanks before and after it.
+std::string Trim(const std::string& text);
+
 // Whether `text` is a plain number, blanks around it allowed: what a
 // number line of the game's files is meant to hold ("12", "-1", "2.5").
 // The game takes any other text as the number it starts with, or 0.

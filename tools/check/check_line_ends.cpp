@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/shell/text_reading.h"
 #include "input/plain_file.h"
 #include "tools/check/check_context.h"
 
@@ -21,13 +22,14 @@ struct TextFile {
   const char* becomes;  // what the game then does
 };
 
-constexpr std::array<TextFile, 7> kTextFiles = {{
+constexpr std::array<TextFile, 8> kTextFiles = {{
     {"portal.dat", true, "it finds no map's section and stops"},
     {"speech.dat", true, "it finds no dialogue section and stops at the first box"},
     {"colors.pal", true, "its numbers run together and it reads past the end of the file"},
     {"rndbattl.dat", false, "it finds no section header, so no encounter ever fires"},
     {"walk.dat", false, "its fields run together, so the pass overrides name wrong cells"},
     {"boundary.lst", false, "its marks run together, so tiles block or pass wrongly"},
+    {"tileord.txt", false, "the tile order it holds cannot be compared"},
     {"maps", true, "the map is a single line and the game stops loading it"},
 }};
 
@@ -52,6 +54,22 @@ void CheckFile(CheckContext& context, const std::filesystem::path& linuxFile,
     bytes = input::ReadPlainFile(linuxFile);
   } catch (const input::PlainFileError&) {
     return;
+  }
+  // DOS editors end a file with a Ctrl-Z; one with text after it ends the
+  // file early for every read of the game.
+  const std::size_t ctrlZ = bytes.find(static_cast<char>(kCtrlZ));
+  if (ctrlZ != std::string::npos &&
+      bytes.find_first_not_of(std::string("\r\n") + static_cast<char>(kCtrlZ), ctrlZ) !=
+          std::string::npos) {
+    const int at = 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + ctrlZ, '\n'));
+    const std::string message =
+        "a Ctrl-Z character (26), which ends a DOS text file for every read: the game never "
+        "reads what follows it";
+    if (kind.stops) {
+      context.findings.Error(shown, at, message);
+    } else {
+      context.findings.Warning(shown, at, message);
+    }
   }
   const int line = FirstBareLineFeed(bytes);
   if (line == 0) return;

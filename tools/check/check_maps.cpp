@@ -42,12 +42,6 @@ std::string CellText(int cell) {
          std::to_string(cell % kMapColumns);
 }
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool AllDigits(const std::string& text) {
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
@@ -56,6 +50,12 @@ bool AllDigits(const std::string& text) {
 }
 
 }  // namespace
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 bool IsNumberText(const std::string& text) {
   const std::string trimmed = Trim(text);
@@ -249,6 +249,7 @@ class MapWalk {
                                   map);
       return;
     }
+    misshapen_ = CheckSectionShape(map, header);
     if (!HasPortalAt(kFirstPortalSlot)) CheckBlankAfterHeader(map, header);
     for (int s = kFirstPortalSlot; HasPortalAt(s); s += kPortalLines) {
       if (context_.session.Attempt([s] { PortalAt(s); })) {
@@ -262,6 +263,45 @@ class MapWalk {
       }
       CheckPortal(map, header, s);
     }
+  }
+
+  // The section as read: its lines come four to a portal, and the game
+  // reads only the first section of a map. True when a line too many or too
+  // few is said, the cause of the misread portals after it.
+  bool CheckSectionShape(const std::string& map, int header) {
+    using Slots = decltype(state.portalSlots);
+    int lines = 0;
+    while (lines < kPortalTableLines && !state.portalSlots[Slots::kFirst + lines].empty()) ++lines;
+    while (lines < kPortalTableLines && header + lines < static_cast<int>(portalLines_->size()) &&
+           (*portalLines_)[static_cast<std::size_t>(header + lines)].find("\\\\") ==
+               std::string::npos) {
+      ++lines;
+    }
+    bool rowsFilled = true;
+    for (int slot = Slots::kFirst; slot < Slots::kFirst + lines; slot += kPortalLines) {
+      rowsFilled = rowsFilled && !Trim(state.portalSlots[slot]).empty();
+    }
+    const bool misshapen = rowsFilled && lines % kPortalLines != 0;
+    if (misshapen) {
+      context_.findings.Warning(kPortalFile, header,
+                                "the section of " + map + " holds " + std::to_string(lines) +
+                                    " lines, not four to a portal (row, column, target map, "
+                                    "directive): a line too many or too few shifts every portal "
+                                    "after it");
+    }
+    const std::string wanted = SectionHeader(map);
+    for (std::size_t i = static_cast<std::size_t>(header + lines); i < portalFields_.size(); ++i) {
+      for (const std::string& field : portalFields_[i]) {
+        if (UpperCase(field) != wanted) continue;
+        context_.findings.Warning(kPortalFile, static_cast<int>(i) + 1,
+                                  "a second section of " + map + " (the first is on line " +
+                                      std::to_string(header) +
+                                      "): the game reads only the first, so the portals of this "
+                                      "one never act");
+        return misshapen;
+      }
+    }
+    return misshapen;
   }
 
   // An empty row line ends a section's portals: one right after the header
@@ -297,7 +337,7 @@ class MapWalk {
       context_.findings.Warning(kPortalFile, header + s,
                                 portal + " lies where the hero can never step, so it never acts");
     }
-    for (int part = 0; part <= 1; ++part) {
+    for (int part = 0; part <= 1 && !misshapen_; ++part) {
       const std::string& text = state.portalSlots[s + part];
       if (IsNumberText(text)) continue;
       context_.findings.Warning(kPortalFile, header + s + part,
@@ -515,6 +555,7 @@ class MapWalk {
 
   CheckContext& context_;
   std::vector<PortalInUse> designs_;
+  bool misshapen_ = false;              // the section being read has a line too many or too few
   std::set<std::string> deadSections_;  // upper-cased maps whose portals a blank line ends
   std::optional<std::vector<std::string>> portalLines_;
   std::vector<std::vector<std::string>> portalFields_;

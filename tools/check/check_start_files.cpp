@@ -1,14 +1,17 @@
 // walk.dat and colors.pal: the files the game's start reads besides the
 // tile catalogue.
 
+#include <cctype>
 #include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/shell/game_state.h"
 #include "game/shell/number_text.h"
 #include "game/shell/pass_override.h"
+#include "game/story/story_places.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
 
@@ -16,12 +19,6 @@ namespace velmor::tools {
 namespace {
 
 constexpr int kPaletteNumbers = 1024;
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The fields of walk.dat as the game's ReadField takes them, each with its
 // line: a blank line is one empty field.
@@ -40,11 +37,62 @@ std::vector<std::pair<std::string, int>> WalkFields(CheckContext& context) {
   return fields;
 }
 
+// A triple of the world's own (not one the story rewrites) that opens no
+// cell: its map is none of the world's, or its row or column lies off the
+// grid.
+void CheckWalkCells(CheckContext& context, const std::vector<std::pair<std::string, int>>& fields) {
+  for (std::size_t at = 0; at + 2 < fields.size(); at += 3) {
+    const int slot = static_cast<int>(at) + 1;
+    if (slot == kMazePassage.overrideSlot || slot == kFrst2Obstacle.overrideSlot ||
+        slot == kMud2Obstacle.overrideSlot) {
+      continue;
+    }
+    const std::string map = Trim(fields[at].first);
+    const int line = fields[at].second;
+    bool mapFound = false;
+    context.session.Attempt([&] {
+      mapFound = ReadGameLines("maps\\" + (map.find('.') == std::string::npos ? map + ".map" : map))
+                     .has_value();
+    });
+    if (!map.empty() && !mapFound) {
+      context.findings.Warning("walk.dat", line,
+                               "the triple for " + map + " names no map of the world (maps\\" +
+                                   map + ".map is missing), so it opens no cell");
+      return;
+    }
+    const double row = ParseNumber(fields[at + 1].first);
+    const double column = ParseNumber(fields[at + 2].first);
+    if (IsNumberText(fields[at + 1].first) && IsNumberText(fields[at + 2].first) &&
+        (row < 0 || row > 11 || column < 0 || column > 19)) {
+      context.findings.Warning("walk.dat", line,
+                               "the triple for " + map + " names row " +
+                                   Trim(fields[at + 1].first) + ", column " +
+                                   Trim(fields[at + 2].first) +
+                                   ", which lies off the map (rows 0 to 11, columns 0 to 19), "
+                                   "so it opens no cell");
+      return;
+    }
+  }
+}
+
 // A triple whose row or column is no number opens another cell than meant
 // (the game takes such a field as 0), and a field too few shifts every
 // triple after it.
 void CheckWalkTriples(CheckContext& context) {
   const std::vector<std::pair<std::string, int>> fields = WalkFields(context);
+  // A blank line is one empty field: every triple after it is read a field
+  // off, whatever the lines say.
+  for (std::size_t at = 0; at < fields.size(); ++at) {
+    const auto& [field, line] = fields[at];
+    const bool alone = (at == 0 || fields[at - 1].second != line) &&
+                       (at + 1 == fields.size() || fields[at + 1].second != line);
+    if (!field.empty() || !alone || at + 1 == fields.size()) continue;
+    context.findings.Warning("walk.dat", line,
+                             "a blank line, which the game reads as one empty field, so every "
+                             "triple after it is read one field off; a triple is map, row, "
+                             "column");
+    return;
+  }
   // A line of more fields than a triple is the cause of every misread triple
   // after it, said in their place.
   std::map<int, int> fieldsOfLine;
@@ -80,11 +128,60 @@ void CheckWalkTriples(CheckContext& context) {
       return;
     }
   }
+  CheckWalkCells(context, fields);
   if (fields.size() % 3 != 0) {
     context.findings.Warning("walk.dat", fields.back().second,
                              "the file ends in a triple of " + std::to_string(fields.size() % 3) +
                                  (fields.size() % 3 == 1 ? " field" : " fields") +
                                  "; a triple is map, row, column");
+  }
+}
+
+// colors.pal written a colour to a line, as the builder writes it: a line of
+// another count, or a field that is no number, is the cause of every wrong
+// colour after it.
+void CheckPaletteLines(CheckContext& context, const std::vector<std::string>& lines) {
+  std::vector<std::vector<std::string>> fields;
+  context.session.Attempt([&] {
+    for (const std::string& line : lines) {
+      std::vector<std::string> ofLine;
+      for (const std::string& field : FieldsOfLine(line)) {
+        std::size_t at = 0;
+        const std::string spaced = field + " ";
+        for (std::size_t blank; (blank = spaced.find(' ', at)) != std::string::npos;
+             at = blank + 1) {
+          if (blank > at) ofLine.push_back(spaced.substr(at, blank - at));
+        }
+        if (Trim(field).empty()) ofLine.push_back("");
+      }
+      fields.push_back(ofLine);
+    }
+  });
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (const std::string& field : fields[i]) {
+      // A number with an exponent or in &H form is a number too.
+      const std::size_t digit = field.find_first_not_of("+-");
+      if (IsNumberText(field) ||
+          (digit != std::string::npos && std::isdigit(static_cast<unsigned char>(field[digit]))) ||
+          field.rfind("&", 0) == 0) {
+        continue;
+      }
+      context.findings.Warning("colors.pal", static_cast<int>(i) + 1,
+                               "the field \"" + field.substr(0, 40) +
+                                   "\" is no number; the game takes it as " +
+                                   Trim(FormatNumber(static_cast<Number>(ParseNumber(field)))));
+      return;
+    }
+  }
+  if (fields.empty() || fields[0].size() != 4) return;
+  for (std::size_t i = 1; i < fields.size() && i < 256; ++i) {
+    if (fields[i].size() == 4) continue;
+    context.findings.Warning("colors.pal", static_cast<int>(i) + 1,
+                             "the line holds " + std::to_string(fields[i].size()) +
+                                 " numbers where a colour takes 4 (unused, red, green, blue); "
+                                 "the game reads the numbers one after another, so every colour "
+                                 "after it is read off by the difference");
+    return;
   }
 }
 
@@ -94,6 +191,18 @@ void CheckStartFiles(CheckContext& context) {
   const std::optional<DosError> walk = context.session.Attempt([] { LoadPassOverrides(); });
   if (walk == DosError::FileNotFound) {
     context.findings.Error("walk.dat", 0, "the file is missing; the game reads it at its start");
+  } else if (walk == DosError::SubscriptOutOfRange) {
+    const std::vector<std::pair<std::string, int>> fields = WalkFields(context);
+    constexpr int kTableSlots = decltype(GameState::passOverrides)::kLast;
+    const int line = static_cast<int>(fields.size()) > kTableSlots
+                         ? fields[static_cast<std::size_t>(kTableSlots)].second
+                         : 0;
+    context.findings.Error("walk.dat", line,
+                           "the file holds " + std::to_string(fields.size()) +
+                               " fields, and the game's table of pass overrides holds " +
+                               std::to_string(kTableSlots) +
+                               ": it stops at its start with \"Subscript out of range\" at this "
+                               "line, the first field beyond it");
   } else if (walk) {
     context.findings.Error(
         "walk.dat", 0, std::string("the game stops reading it: ") + std::string(ErrorText(*walk)));
@@ -107,6 +216,7 @@ void CheckStartFiles(CheckContext& context) {
     context.findings.Error("colors.pal", 0, "the file is missing; the game reads it at its start");
     return;
   }
+  CheckPaletteLines(context, *lines);
   int count = 0;
   int badLine = 0;
   int badCount = 0;

@@ -63,12 +63,6 @@ bool CanBeShown(const CheckContext& context, const Label& label) {
 constexpr const char* kSpeech = "speech.dat";
 constexpr const char* kEncounters = "rndbattl.dat";
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool IsLabelLine(const std::string& line) {
   return line.size() > 2 && line.compare(0, 2, "//") == 0 && line != "///";
 }
@@ -137,11 +131,36 @@ void CheckSpeech(CheckContext& context) {
       }
       continue;
     }
+    // The search always starts at the top, so a later section of the same
+    // label is never shown.
+    for (std::size_t later = at + 1; later < lines->size(); ++later) {
+      if (UpperCase((*lines)[later]) != wanted) continue;
+      context.findings.Warning(kSpeech, static_cast<int>(later) + 1,
+                               std::string("a second section //") + label.name +
+                                   "; the game shows only the first (line " +
+                                   std::to_string(at + 1) + ") and never this one");
+      break;
+    }
     std::size_t end = at + 1;
     std::size_t strayLabel = 0;
+    std::size_t blankEnd = 0;
     while (end < lines->size() && (*lines)[end] != "///") {
       if (strayLabel == 0 && IsLabelLine((*lines)[end])) strayLabel = end + 1;
+      if (blankEnd == 0 && Trim((*lines)[end]) == "///") blankEnd = end + 1;
       ++end;
+    }
+    if (blankEnd != 0 && (strayLabel == 0 || blankEnd <= strayLabel)) {
+      context.findings.Warning(kSpeech, static_cast<int>(blankEnd),
+                               std::string("the end line of //") + label.name +
+                                   " has blanks around \"///\", so it ends nothing: the game "
+                                   "shows it as text and reads on into the lines after it");
+      if (end == lines->size()) {
+        context.findings.Error(kSpeech, static_cast<int>(at) + 1,
+                               std::string("the section //") + label.name +
+                                   " has no end line \"///\"; the game reads past the end of "
+                                   "the file");
+      }
+      continue;
     }
     for (std::size_t line = at + 1; line < end; ++line) {
       const std::size_t length = (*lines)[line].size();
@@ -185,6 +204,7 @@ void CheckEncounters(CheckContext& context) {
   // numbers and compares only the lines after them, whatever they hold: per
   // map, the first line it compares again.
   std::map<std::string, std::size_t> comparedFrom;
+  std::map<std::string, int> firstHeaders;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& line = (*lines)[i];
     const std::string opened = ReachableSectionOpened(context, line);
@@ -237,6 +257,23 @@ void CheckEncounters(CheckContext& context) {
                                  "numbers past the end of the file");
       continue;
     }
+    for (const auto& [numberLine, what] :
+         {std::pair{i + 1, "number of monster kinds"}, std::pair{i + 2, "encounter rate"}}) {
+      if (IsNumberText((*lines)[numberLine])) continue;
+      context.findings.Warning(
+          kEncounters, static_cast<int>(numberLine) + 1,
+          "the " + std::string(what) + " of " + map + ", \"" + (*lines)[numberLine].substr(0, 40) +
+              "\", is no number; the game takes it as " +
+              Trim(FormatNumber(static_cast<Number>(ParseNumber((*lines)[numberLine])))));
+    }
+    if (const auto [first, isFirst] = firstHeaders.emplace(opened, lineNumber); !isFirst) {
+      context.findings.Warning(kEncounters, lineNumber,
+                               "a second section of " + map + " (the first is on line " +
+                                   std::to_string(first->second) +
+                                   "): the game takes the last section's numbers, and each "
+                                   "encounter on " +
+                                   map + " fights once for every section");
+    }
     if (rate <= 0) continue;
     if (cursor.pastEnd) {
       context.findings.Error(kEncounters, lineNumber,
@@ -248,6 +285,16 @@ void CheckEncounters(CheckContext& context) {
     }
     if (!context.firstEncounters) context.firstEncounters = {map, lineNumber};
     context.monsters.insert(context.monsters.end(), monsters.begin(), monsters.end());
+    for (const auto& [firstValueLine, monster] : monsters) {
+      const std::string& text = (*lines)[static_cast<std::size_t>(firstValueLine)];
+      if (IsNumberText(text)) continue;
+      context.findings.Warning(kEncounters, firstValueLine + 1,
+                               "the second value of " + monster.name + ", \"" + text.substr(0, 40) +
+                                   "\", is no number; the game takes it as " +
+                                   Trim(FormatNumber(monster.stat2)) +
+                                   " (a monster is four lines: name, code, first value, second "
+                                   "value)");
+    }
     for (std::size_t j = recordsFrom; j < cursor.at; ++j) {
       if (!OpensReachableSection(context, (*lines)[j])) continue;
       context.findings.Warning(kEncounters, lineNumber,
