@@ -12,10 +12,11 @@ if [[ "${1:-}" == "--test" ]]; then
   # openbox, a window manager that frames the window as a desktop does.
   # The validators of the desktop entry and the AppStream data; lintian and
   # dpkg-dev for the package that scripts/package.sh builds; the Tiled
-  # editor and ImageMagick, whose files the world tools must take as world
-  # makers save them.
+  # editor, ImageMagick and GIMP (its console program runs the tests'
+  # Script-Fu batches), whose files the world tools must take as world
+  # makers save them; git, through which the road's test copies a world.
   packages+=(clang-format xvfb xauth libx11-dev libxtst-dev clang libclang-rt-14-dev
-             desktop-file-utils appstream lintian dpkg-dev tiled imagemagick
+             desktop-file-utils appstream lintian dpkg-dev tiled imagemagick gimp git
              openbox)
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then

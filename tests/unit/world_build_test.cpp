@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -697,6 +698,207 @@ TEST(BuildWorld, AChangedPaletteEntryIsNamedInEveryPictureAndRemapped) {
   EXPECT_EQ(png::ReadPngColours(sources.Folder() / "art" / "zeta.png").pixels[0],
             (png::Rgba{8, 8, 8, 255}));
   EXPECT_EQ(DosLines(drive / "velmor" / "colors.pal")[10], "0,2,2,2");
+}
+
+// --- Art edited by GIMP in batch mode ------------------------------------------
+
+// GIMP's console program runs a Script-Fu batch without a display; its
+// settings go to `scratch`, never to the user's own.
+ToolResult Gimp(const std::string& script, const fs::path& scratch) {
+  return RunToolProgram("/usr/bin/env", {"GIMP2_DIRECTORY=" + (scratch / "gimp").string(),
+                                         "/usr/bin/gimp-console", "-i", "-d", "-f", "-b", script,
+                                         "-b", "(gimp-quit 0)"});
+}
+
+// Whether GIMP can run here at all, and why not.
+std::optional<std::string> GimpMissing(const fs::path& scratch) {
+  if (!fs::exists("/usr/bin/gimp-console")) return "GIMP is not installed (Debian's gimp)";
+  const ToolResult run = Gimp("(gimp-message \"ready\")", scratch);
+  if (run.exitStatus != 0) return "gimp-console does not run here: " + run.err;
+  return std::nullopt;
+}
+
+std::string SchemeColour(const std::array<std::uint8_t, 3>& rgb) {
+  return "(list " + std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " +
+         std::to_string(rgb[2]) + ")";
+}
+
+// A Script-Fu batch that opens `picture`, flattened to RGB, runs `edit` on
+// `image` and `drawable` and saves it as a PNG over itself in whatever form
+// the edit left it.
+std::string GimpEditing(const fs::path& picture, const std::string& edit) {
+  const std::string name = "\"" + picture.string() + "\"";
+  return "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE " + name + " " + name +
+         ")))) (if (= (car (gimp-image-base-type image)) INDEXED) (gimp-image-convert-rgb image)) "
+         "(let ((drawable (car (gimp-image-flatten image)))) " +
+         edit + ") (file-png-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-layer image)) " +
+         name + " " + name + " 0 9 0 0 0 0 0) (gimp-image-delete image))";
+}
+
+// The world's 256 colours as a GIMP palette, and the picture made indexed
+// in it, as a world maker does with Image > Mode > Indexed, custom palette.
+std::string IndexedInTheWorldsPalette(const std::vector<std::array<std::uint8_t, 3>>& colours) {
+  std::string edit = "(let ((palette (car (gimp-palette-new \"velmor world\")))) ";
+  for (const auto& colour : colours) {
+    edit += "(gimp-palette-add-entry palette \"\" " + SchemeColour(colour) + ") ";
+  }
+  return edit +
+         "(gimp-image-convert-indexed image CONVERT-DITHER-NONE CONVERT-PALETTE-CUSTOM 0 FALSE "
+         "FALSE palette))";
+}
+
+// GIMP's conversion into a given palette picks the nearest entry by a
+// histogram coarser than the colour table's 64 steps, so neighbouring
+// entries of a palette as close as this one may swap: the build then takes
+// whichever colour GIMP saved.
+constexpr int kNearestInGimp = -2;
+
+struct GimpEdit {
+  const char* name;
+  // The Script-Fu edit of art/zeta.png (a tile all of colour 10), given the
+  // world's colours.
+  std::function<std::string(const std::vector<std::array<std::uint8_t, 3>>&)> edit;
+  int pixel;       // zeta.grh's colour at x 3, y 3 after the build; -1: refused
+  int elsewhere;   // its colour at x 0, y 0
+  const char* refusal;
+};
+
+void PrintTo(const GimpEdit& c, std::ostream* out) { *out << c.name; }
+
+class BuildWorldAfterGimp : public ::testing::TestWithParam<GimpEdit> {};
+
+TEST_P(BuildWorldAfterGimp, TakesItsArtByColourOrRefusesItClearly) {
+  const GimpEdit& c = GetParam();
+  const TempFolder scratch("world-gimp");
+  if (const auto missing = GimpMissing(scratch.Path())) GTEST_SKIP() << *missing;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path zeta = sources.Folder() / "art" / "zeta.png";
+  const auto colours = png::ReadIndexedPng(sources.Folder() / "art" / "palette.png").palette;
+  const ToolResult gimp = Gimp(GimpEditing(zeta, c.edit(colours)), scratch.Path());
+  ASSERT_EQ(gimp.exitStatus, 0) << gimp.err;
+  ASSERT_NE(gimp.err.find("batch command executed successfully"), std::string::npos) << gimp.err;
+
+  const fs::path drive = scratch.Path() / "c";
+  const ToolResult run = BuildWorld(sources.Folder(), drive, scratch.Path());
+  if (c.pixel == -1) {
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(zeta.string() + ": " + c.refusal), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(drive / "velmor"));
+    return;
+  }
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::string pixels = ReadBytes(drive / "velmor" / "tiles" / "zeta.grh").substr(11);
+  // Each pixel is the world's entry of the colour GIMP saved.
+  const png::ColourPicture saved = png::ReadPngColours(zeta);
+  for (const std::size_t at : {std::size_t{0}, std::size_t{3 * 16 + 3}}) {
+    const png::Rgba& colour = saved.pixels[at];
+    const auto entry = std::find(colours.begin(), colours.end(),
+                                 std::array<std::uint8_t, 3>{colour.r, colour.g, colour.b});
+    ASSERT_NE(entry, colours.end()) << at;
+    EXPECT_EQ(static_cast<std::uint8_t>(pixels[at]), entry - colours.begin()) << at;
+  }
+  if (c.pixel == kNearestInGimp) return;
+  EXPECT_EQ(static_cast<std::uint8_t>(pixels[3 * 16 + 3]), c.pixel);
+  EXPECT_EQ(static_cast<std::uint8_t>(pixels[0]), c.elsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildWorld, BuildWorldAfterGimp,
+    ::testing::Values(
+        GimpEdit{"RecolouredWithAWorldColour",
+                 [](const auto& colours) {
+                   return "(gimp-context-set-foreground " + SchemeColour(colours[30]) +
+                          ") (gimp-drawable-edit-fill drawable FILL-FOREGROUND)";
+                 },
+                 30, 30, ""},
+        GimpEdit{"APixelPaintedInAWorldColour",
+                 [](const auto& colours) {
+                   const auto& c = colours[20];
+                   return "(gimp-drawable-set-pixel drawable 3 3 3 (vector " +
+                          std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
+                          std::to_string(c[2]) + "))";
+                 },
+                 20, 10, ""},
+        GimpEdit{"APixelPaintedInAColourTheWorldLacks",
+                 [](const auto&) {
+                   return std::string("(gimp-drawable-set-pixel drawable 3 3 3 (vector 18 52 86))");
+                 },
+                 -1, -1,
+                 "1 pixel in 1 colour"},
+        GimpEdit{"IndexedInTheWorldsPalette",
+                 [](const auto& colours) {
+                   return "(gimp-drawable-set-pixel drawable 3 3 3 (vector " +
+                          std::to_string(colours[40][0]) + " " + std::to_string(colours[40][1]) +
+                          " " + std::to_string(colours[40][2]) + ")) " +
+                          IndexedInTheWorldsPalette(colours);
+                 },
+                 kNearestInGimp, kNearestInGimp, ""},
+        GimpEdit{"IndexedInAGeneratedPalette",
+                 [](const auto& colours) {
+                   return "(gimp-drawable-set-pixel drawable 3 3 3 (vector " +
+                          std::to_string(colours[40][0]) + " " + std::to_string(colours[40][1]) +
+                          " " + std::to_string(colours[40][2]) +
+                          ")) (gimp-image-convert-indexed image CONVERT-DITHER-NONE "
+                          "CONVERT-PALETTE-GENERATE 255 FALSE FALSE \"\")";
+                 },
+                 40, 10, ""},
+        // A generated palette padded to 256 entries and its colours
+        // rearranged so that the tile's colour stands at entry 255, as
+        // GIMP's palettes put white there: the colour counts, not the entry.
+        GimpEdit{"GeneratedPaletteWithTheTilesColourMovedTo255",
+                 [](const auto&) {
+                   std::string padded = "(let ((map (make-vector 768 0))) ";
+                   return std::string(
+                              "(gimp-image-convert-indexed image CONVERT-DITHER-NONE "
+                              "CONVERT-PALETTE-GENERATE 255 FALSE FALSE \"\") ") +
+                          padded +
+                          "(let ((old (cadr (gimp-image-get-colormap image)))) "
+                          "(vector-set! map 0 (vector-ref old 0)) (vector-set! map 1 (vector-ref "
+                          "old 1)) (vector-set! map 2 (vector-ref old 2))) "
+                          "(gimp-image-set-colormap image 768 map)) "
+                          "(plug-in-colormap-swap RUN-NONINTERACTIVE image drawable 0 255)";
+                 },
+                 10, 10, ""},
+        GimpEdit{"MadeTransparent",
+                 [](const auto&) {
+                   return std::string(
+                       "(gimp-layer-add-alpha drawable) (gimp-image-select-rectangle image "
+                       "CHANNEL-OP-REPLACE 3 3 1 1) (gimp-drawable-edit-clear drawable) "
+                       "(gimp-selection-none image)");
+                 },
+                 -1, -1, "1 pixel transparent or in colour 255, which only sprites may use"}),
+    CaseName());
+
+// A palette entry changed in GIMP: the build names the art drawn in the old
+// colour, and velmor-palette remap recolours it so the world builds again.
+TEST(BuildWorld, APaletteEntryChangedInGimpRecoloursTheArtThroughRemap) {
+  const TempFolder scratch("world-gimp");
+  if (const auto missing = GimpMissing(scratch.Path())) GTEST_SKIP() << *missing;
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  const fs::path palette = sources.Folder() / "art" / "palette.png";
+  // Entry 10 (zeta's colour) is pixel (10, 0) of the palette picture.
+  const ToolResult gimp =
+      Gimp(GimpEditing(palette, "(gimp-drawable-set-pixel drawable 10 0 3 (vector 12 202 12))"),
+           scratch.Path());
+  ASSERT_EQ(gimp.exitStatus, 0) << gimp.err;
+  const ToolResult refused = BuildWorld(sources.Folder(), drive, scratch.Path());
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.err.find("zeta.png: 256 pixels in 1 colour"), std::string::npos)
+      << refused.err;
+
+  const ToolResult remap =
+      RunWorldTool("velmor-palette", {"remap", (drive / "velmor" / "colors.pal").string(),
+                                      palette.string(),
+                                      (sources.Folder() / "art" / "zeta.png").string()});
+  ASSERT_EQ(remap.exitStatus, 0) << remap.err;
+  const ToolResult rebuilt = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(rebuilt.exitStatus, 0) << rebuilt.err;
+  EXPECT_EQ(png::ReadPngColours(sources.Folder() / "art" / "zeta.png").pixels[0],
+            (png::Rgba{12, 202, 12, 255}));
+  EXPECT_EQ(DosLines(drive / "velmor" / "colors.pal")[10], "0,3,50,3");
+  EXPECT_EQ(static_cast<std::uint8_t>(ReadBytes(drive / "velmor" / "tiles" / "zeta.grh")[11]), 10);
 }
 
 // --- Maps drawn in Tiled, kept in the sources ----------------------------------

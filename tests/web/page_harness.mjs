@@ -18,6 +18,8 @@ export const settings = {
   page: process.env.VELMOR_WEB_PAGE || path.join(top, 'build-web'),
   program: process.env.VELMOR_PROGRAM || path.join(top, 'build/velmor'),
   bundledDrive: process.env.VELMOR_BUNDLED_DRIVE || path.join(top, 'build/drive_c'),
+  tools: process.env.VELMOR_TOOLS_DIR || path.join(top, 'build/tools'),
+  worldSources: path.join(top, 'world'),
 };
 
 // The headless clock starts at 10:00; the page reads the same time from a

@@ -740,6 +740,72 @@ describe('a world from a zip file', () => {
 
 // --- A world the site names ----------------------------------------------------
 
+// The whole road: a world made from its sources, built, packed for
+// players, carried to another machine through git (which keeps no dates),
+// put right with --fix-dates as the checker says, and played by the same
+// keys on the desktop and on the page to the same end.
+describe('the road from sources to a player', () => {
+  test('a world built, packed, cloned without dates and mended plays alike everywhere', async () => {
+    const folder = scratchFolder('road');
+    const tool = (name, args, options = {}) =>
+      spawnSync(path.join(settings.tools, name), args, {encoding: 'utf8', ...options});
+    const sources = path.join(folder, 'mine');
+    execFileSync('cp', ['-r', settings.worldSources, sources]);
+    const built = tool('velmor-build-world', [sources, path.join(folder, 'play')]);
+    assert.equal(built.status, 0, built.stderr);
+    const packed = tool('velmor-pack-world', [path.join(folder, 'play'), path.join(folder, 'share')]);
+    assert.equal(packed.status, 0, packed.stderr);
+
+    // Another machine: a clone of a repository that holds the packed world,
+    // every file then dated alike, as a checkout may leave them.
+    const repo = path.join(folder, 'repo');
+    execFileSync('cp', ['-r', path.join(folder, 'share'), repo]);
+    const git = (args, cwd) => execFileSync('git', ['-c', 'user.name=maker', '-c', 'user.email=maker@velmor',
+                                                     ...args], {cwd, stdio: 'pipe'});
+    git(['init', '-q'], repo);
+    git(['add', '-A'], repo);
+    git(['commit', '-q', '-m', 'a world of my own'], repo);
+    const clone = path.join(folder, 'clone');
+    git(['clone', '-q', repo, clone], folder);
+    execFileSync('find', [clone, '-type', 'f', '-exec', 'touch', '-d', '@1000000000', '{}', '+']);
+    const drive = path.join(clone, 'drive_c');
+    const scrambled = tool('velmor-check', [drive]);
+    assert.equal(scrambled.status, 1, scrambled.stdout);
+    assert.match(scrambled.stdout, /tileord\.txt:\d+: error: .*velmor-build-world --fix-dates/);
+    const fixed = tool('velmor-build-world', ['--fix-dates', drive]);
+    assert.equal(fixed.status, 0, fixed.stderr);
+    const checked = tool('velmor-check', [drive]);
+    assert.equal(checked.status, 0, checked.stdout);
+
+    // The same key script on the world as built, on the mended clone and on
+    // the page given the cloned zip: the same dump and the same picture.
+    const keys = fs.readFileSync(new URL('../e2e/walkthrough.keys', import.meta.url), 'utf8')
+        .split('\n').map((line) => line.replace(/#.*$/, '')).join(' ')
+        .split(/\s+/).filter((token) => token !== '' && !token.startsWith('shot=')).join(' ');
+    const desktop = (from, name) => {
+      const run = copyDrive(from, path.join(folder, `${name}-drive`));
+      fs.writeFileSync(path.join(folder, 'road.keys'), keys + '\n');
+      const dump = path.join(folder, `${name}.json`);
+      const shot = path.join(folder, `${name}.png`);
+      const played = spawnSync(settings.program, ['--headless', '--keys', path.join(folder, 'road.keys'),
+                                                  '--drive-c', run, '--dump-state', dump, '--screenshot', shot]);
+      assert.equal(played.status, 0, String(played.stderr));
+      return {state: JSON.parse(fs.readFileSync(dump, 'utf8')).state, shot: fs.readFileSync(shot)};
+    };
+    const asBuilt = desktop(path.join(folder, 'play'), 'built');
+    const mended = desktop(drive, 'mended');
+    assert.deepEqual(mended.state, asBuilt.state);
+    assert.ok(mended.shot.equals(asBuilt.shot), 'the mended clone ends on another picture');
+    assert.equal(asBuilt.state.currentMap, 'mud3', 'the walkthrough ends at the Old Lake');
+
+    const game = await openGame(browser, site.url);
+    await pickWorld(game, path.join(clone, 'world.zip'));
+    await play(game, keys);
+    await assertSameScreen(game, mended.shot, 'the cloned zip on the page');
+    await game.context.close();
+  });
+});
+
 describe('?world= starts a zip the site holds beside the page', () => {
   test('a world of the site', async () => {
     const folder = scratchFolder('site-world');
