@@ -705,9 +705,9 @@ TEST(BuildWorld, AChangedPaletteEntryIsNamedInEveryPictureAndRemapped) {
 // GIMP's console program runs a Script-Fu batch without a display; its
 // settings go to `scratch`, never to the user's own.
 ToolResult Gimp(const std::string& script, const fs::path& scratch) {
-  return RunToolProgram("/usr/bin/env", {"GIMP2_DIRECTORY=" + (scratch / "gimp").string(),
-                                         "/usr/bin/gimp-console", "-i", "-d", "-f", "-b", script,
-                                         "-b", "(gimp-quit 0)"});
+  return RunToolProgram("/usr/bin/env",
+                        {"GIMP2_DIRECTORY=" + (scratch / "gimp").string(), "/usr/bin/gimp-console",
+                         "-i", "-d", "-f", "-b", script, "-b", "(gimp-quit 0)"});
 }
 
 // Whether GIMP can run here at all, and why not.
@@ -731,7 +731,8 @@ std::string GimpEditing(const fs::path& picture, const std::string& edit) {
   return "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE " + name + " " + name +
          ")))) (if (= (car (gimp-image-base-type image)) INDEXED) (gimp-image-convert-rgb image)) "
          "(let ((drawable (car (gimp-image-flatten image)))) " +
-         edit + ") (file-png-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-layer image)) " +
+         edit +
+         ") (file-png-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-layer image)) " +
          name + " " + name + " 0 9 0 0 0 0 0) (gimp-image-delete image))";
 }
 
@@ -758,8 +759,8 @@ struct GimpEdit {
   // The Script-Fu edit of art/zeta.png (a tile all of colour 10), given the
   // world's colours.
   std::function<std::string(const std::vector<std::array<std::uint8_t, 3>>&)> edit;
-  int pixel;       // zeta.grh's colour at x 3, y 3 after the build; -1: refused
-  int elsewhere;   // its colour at x 0, y 0
+  int pixel;      // zeta.grh's colour at x 3, y 3 after the build; -1: refused
+  int elsewhere;  // its colour at x 0, y 0
   const char* refusal;
 };
 
@@ -823,8 +824,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const auto&) {
                    return std::string("(gimp-drawable-set-pixel drawable 3 3 3 (vector 18 52 86))");
                  },
-                 -1, -1,
-                 "1 pixel in 1 colour"},
+                 -1, -1, "1 pixel in 1 colour"},
         GimpEdit{"IndexedInTheWorldsPalette",
                  [](const auto& colours) {
                    return "(gimp-drawable-set-pixel drawable 3 3 3 (vector " +
@@ -885,13 +885,11 @@ TEST(BuildWorld, APaletteEntryChangedInGimpRecoloursTheArtThroughRemap) {
   ASSERT_EQ(gimp.exitStatus, 0) << gimp.err;
   const ToolResult refused = BuildWorld(sources.Folder(), drive, scratch.Path());
   EXPECT_EQ(refused.exitStatus, 1);
-  EXPECT_NE(refused.err.find("zeta.png: 256 pixels in 1 colour"), std::string::npos)
-      << refused.err;
+  EXPECT_NE(refused.err.find("zeta.png: 256 pixels in 1 colour"), std::string::npos) << refused.err;
 
-  const ToolResult remap =
-      RunWorldTool("velmor-palette", {"remap", (drive / "velmor" / "colors.pal").string(),
-                                      palette.string(),
-                                      (sources.Folder() / "art" / "zeta.png").string()});
+  const ToolResult remap = RunWorldTool(
+      "velmor-palette", {"remap", (drive / "velmor" / "colors.pal").string(), palette.string(),
+                         (sources.Folder() / "art" / "zeta.png").string()});
   ASSERT_EQ(remap.exitStatus, 0) << remap.err;
   const ToolResult rebuilt = BuildWorld(sources.Folder(), drive, scratch.Path());
   ASSERT_EQ(rebuilt.exitStatus, 0) << rebuilt.err;
@@ -1134,6 +1132,9 @@ TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A BrokenSource's text for a file taken out of the sources.
+constexpr const char* kRemoved = "(removed)";
+
 struct BrokenSource {
   const char* name;
   const char* file;     // relative to the sources
@@ -1151,7 +1152,7 @@ TEST_P(BuildWorldRefuses, NamingTheFileAndKeepingTheLastGoodBuild) {
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
-  if (std::string(c.file) == "art/font00/q_.png") {
+  if (std::string(c.file) == "art/font00/q_.png" || std::string(c.text) == kRemoved) {
     fs::remove(sources.Folder() / c.file);
   } else if (std::string(c.file) == "art/ui/diagbox.png") {
     sources.Picture("ui/diagbox.png", 320, 71, 0);
@@ -1215,7 +1216,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "//frst1\n2\n10\nWolf\nGW\n5\n3\n",
                      "rndbattl.dat:1: error: the section of frst1 counts 2 monsters but only 1"},
         BrokenSource{"WorldSettingMistyped", "world.txt", "story nope\n",
-                     "world.txt:1: not a setting of world.txt"}),
+                     "world.txt:1: not a setting of world.txt"},
+        BrokenSource{"ArtOfATileMissing", "tiles.txt",
+                     "1 . zeta.grh 0 zeta.png\n2 # alpha.grh 1 gone.png\n3 : mid.grh 0 mid.png\n",
+                     "tiles.txt:2: the art of tile 2, "},
+        BrokenSource{"TileListMissing", "tiles.txt", kRemoved,
+                     "tiles.txt: missing; a world's sources list their tiles in it"},
+        // Named by the checker's checks, as the game would meet them.
+        BrokenSource{"WalkDatMissing", "walk.dat", kRemoved,
+                     "walk.dat: error: the file is missing; the game reads it at its start"},
+        BrokenSource{"EncountersMissing", "rndbattl.dat", kRemoved,
+                     "rndbattl.dat: error: the file is missing; the game reads it at every map"}),
     CaseName());
 
 // A copy that kept no dates (git, cp, many archivers) numbers the tiles in

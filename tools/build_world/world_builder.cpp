@@ -148,6 +148,11 @@ void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
   std::vector<std::string> order;
   for (const TileSource& tile : tiles) {
     order.push_back(tile.file);
+    if (!fs::exists(sourceDir / "art" / tile.art)) {
+      throw ToolError((sourceDir / "tiles.txt").string() + ":" + std::to_string(tile.line) +
+                      ": the art of tile " + std::to_string(tile.number) + ", " +
+                      (sourceDir / "art" / tile.art).string() + ", is missing");
+    }
     const png::IndexedImage image = ReadTileArt(sourceDir / "art" / tile.art, palette);
     WriteFileWhole(gameDir / "tiles" / tile.file, EncodeGrh(image));
     marks += std::to_string(tile.blocks) + "\r\n";
@@ -434,7 +439,11 @@ DrawnFiles WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir,
     drawn[name] = std::move(built.drawn);
     WriteFileWhole(gameDir / name, ToCrLf(built.text));
   };
-  for (const char* name : kRequiredTextFiles) write(name, ReadSource(sourceDir / name));
+  // A missing one is left out, and the checker's checks name it as the game
+  // would meet it.
+  for (const char* name : kRequiredTextFiles) {
+    if (fs::exists(sourceDir / name)) write(name, ReadSource(sourceDir / name));
+  }
   // speech.dat may be missing from the sources; signs drawn in Tiled with a
   // text give the world one.
   const bool signTexts =
@@ -560,6 +569,9 @@ void CheckStagedWorld(const fs::path& staging, const fs::path& sourceDir, const 
 int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
                const std::optional<fs::path>& battleProgram, BuildMode mode) {
   const fs::path tileList = sourceDir / "tiles.txt";
+  if (!fs::exists(tileList)) {
+    throw ToolError(tileList.string() + ": missing; a world's sources list their tiles in it");
+  }
   const std::vector<TileSource> tiles = ParseTileList(ReadSource(tileList), tileList.string());
   const std::vector<Rgb8> colours = WorldPalette(sourceDir / "art" / "palette.png");
   const PaletteForMatching palette =
