@@ -74,6 +74,8 @@ TEST(WorldChecker, TakesALauncherOfTheBundledBattleProgramForIt) {
   world.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\n5\n7\n").Write();
   std::ofstream(world.GameDir() / "battle.exe")
       << "#!/bin/sh\nexec '" << RealBattleProgram().string() << "' \"$@\"\n";
+  std::filesystem::permissions(world.GameDir() / "battle.exe", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
   const nlohmann::json report = Check(world);
   EXPECT_EQ(report["findings"], nlohmann::json::array()) << report.dump(2);
 }
@@ -141,6 +143,18 @@ TEST(WorldChecker, TakesTheTwoLinesAfterAnEncounterHeaderAsItsNumbers) {
   world.File("rndbattl.dat", "free text\n//mud2\n1\n//mud2\n").Write();
   EXPECT_EQ(Check(world)["findings"], nlohmann::json::parse(R"([{"severity": "warning",
       "file": "rndbattl.dat", "line": 4, "message": "the encounter rate of mud2, \"//mud2\", is no number; the game takes it as 0"}])"));
+}
+
+// A battle.exe the game cannot start (copied without its mode, say) stops
+// the game at the first fight.
+TEST(WorldChecker, NamesABattleProgramNobodyMayRun) {
+  FixtureWorld world;
+  MakeStoryWorld(world);
+  world.File("rndbattl.dat", "//mud1\n1\n10\nRat\nRT\n5\n7\n").Write();
+  PlaceRealBattle(world);
+  std::filesystem::permissions(world.GameDir() / "battle.exe", std::filesystem::perms::owner_read);
+  EXPECT_EQ(Check(world)["findings"], nlohmann::json::parse(R"([{"severity": "error",
+      "file": "battle.exe", "line": null, "message": "nobody may run it (its mode has no x bit), but mud1 has encounters: the game cannot start it and stops with \"File not found\" at the first fight. chmod +x battle.exe, or build the world again"}])"));
 }
 
 TEST(WorldChecker, SpeaksPlainTextWithoutJson) {
@@ -262,6 +276,11 @@ TEST_P(OneFault, GivesExactlyItsFinding) {
   MakeStoryWorld(world);
   fault.plant(world);
   world.Write();
+  // A battle program planted is one the game can start.
+  if (std::filesystem::exists(world.GameDir() / "battle.exe")) {
+    std::filesystem::permissions(world.GameDir() / "battle.exe", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  }
   const nlohmann::json report = Check(world);
   const nlohmann::json expected = {
       {"severity", fault.severity},

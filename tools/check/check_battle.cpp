@@ -68,6 +68,18 @@ void CheckBattleProgram(CheckContext& context) {
     }
     return;
   }
+  std::error_code error;
+  const auto mode = std::filesystem::status(*program, error).permissions();
+  using std::filesystem::perms;
+  if (context.firstEncounters && !error &&
+      (mode & (perms::owner_exec | perms::group_exec | perms::others_exec)) == perms::none) {
+    context.findings.Error(kBattle, 0,
+                           "nobody may run it (its mode has no x bit), but " +
+                               context.firstEncounters->first +
+                               " has encounters: the game cannot start it and stops with \"File "
+                               "not found\" at the first fight. chmod +x battle.exe, or build "
+                               "the world again");
+  }
   switch (CheckBattleLauncher(context, *program)) {
     case LauncherCheck::kReported:
       return;
