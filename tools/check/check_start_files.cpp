@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/shell/game_state.h"
+#include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 #include "game/shell/pass_override.h"
 #include "game/story/story_places.h"
@@ -54,7 +55,8 @@ void CheckWalkCells(CheckContext& context, const std::vector<std::pair<std::stri
       mapFound = ReadGameLines("maps\\" + (map.find('.') == std::string::npos ? map + ".map" : map))
                      .has_value();
     });
-    if (!map.empty() && !mapFound) {
+    // frst1's own check names its missing map file.
+    if (!map.empty() && !mapFound && !EqualsWhenUpperCased(map, "FRST1")) {
       context.findings.Warning("walk.dat", line,
                                "the triple for " + map + " names no map of the world (maps\\" +
                                    map + ".map is missing), so it opens no cell");
