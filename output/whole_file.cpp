@@ -88,7 +88,8 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 int StageWholeFile(int folderFd, const std::string& targetName, const FillFile& fill,
-                   std::optional<std::int64_t> writtenAt, std::string& scratchName) {
+                   std::optional<std::int64_t> writtenAt, std::string& scratchName,
+                   Durability durability) {
   static std::atomic<unsigned> counter{0};
   int fd = -1;
   while (fd < 0) {
@@ -109,7 +110,7 @@ int StageWholeFile(int folderFd, const std::string& targetName, const FillFile& 
   if (error == 0 && writtenAt) error = Date(fd, *writtenAt);
   // On the disk before it takes the name, so that a crash cannot leave the
   // name on an empty file.
-  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (error == 0 && durability == Durability::Kept && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) unlinkat(folderFd, scratchName.c_str(), 0);
   return error;
@@ -127,11 +128,12 @@ void DiscardStagedFile(int folderFd, const std::string& scratchName) {
 }
 
 int WriteWholeFileAt(int folderFd, const std::string& targetName,
-                     std::span<const std::uint8_t> bytes, std::optional<std::int64_t> writtenAt) {
+                     std::span<const std::uint8_t> bytes, std::optional<std::int64_t> writtenAt,
+                     Durability durability) {
   std::string scratchName;
   const int error = StageWholeFile(
       folderFd, targetName, [bytes](int fd) { return WriteAll(fd, bytes); }, writtenAt,
-      scratchName);
+      scratchName, durability);
   if (error != 0) return error;
   return PlaceStagedFile(folderFd, scratchName, targetName);
 }

@@ -5,6 +5,13 @@
 // (drive.h); those a later step reads back are carried in every
 // snapshot, as present or absent, with their modification dates, and put
 // back when it is restored.
+//
+// None of them needs to outlive a crash, so the drive writes them without a
+// sync to the disk (still whole or not at all, output/whole_file.h): a crash
+// ends the game, the next start writes tile.lst anew, which tells the battle
+// program a new game began (its record starts afresh, as it does when it
+// cannot read one whole), and a resumed game has every carried one put
+// back, synced, from its snapshot.
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,8 @@
 // Reading, writing and removing files of the drive. Every write is the one
 // whole-or-nothing write (output/whole_file.h) into a folder opened beneath
-// the held root (or the held overlay), and every removal an unlinkat in
-// such a folder.
+// the held root (or the held overlay), synced to the disk unless it is one
+// of the game's scratch files (drive_scratch_files.h), and a snapshot put
+// back always; every removal is an unlinkat in such a folder.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -116,7 +117,10 @@ WriteTarget TargetForWriting(Names folder, const std::optional<std::string>& ent
 void Write(const WriteTarget& target, std::span<const std::uint8_t> bytes,
            std::optional<std::int64_t> writtenAt) {
   const FileDescriptor folder = linux_drive::OpenTargetFolder(target);
-  const int error = output::WriteWholeFileAt(folder.Get(), target.name, bytes, writtenAt);
+  const output::Durability durability =
+      IsScratchFile(target.name) ? output::Durability::Scratch : output::Durability::Kept;
+  const int error =
+      output::WriteWholeFileAt(folder.Get(), target.name, bytes, writtenAt, durability);
   if (error != 0) machine::RaiseErrno(error);
   if (target.overlaid) linux_drive::Unhide(target.folder, target.name);
 }
