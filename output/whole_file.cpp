@@ -132,8 +132,8 @@ int WriteWholeFileAt(int folderFd, const std::string& targetName,
                      Durability durability) {
   std::string scratchName;
   const int error = StageWholeFile(
-      folderFd, targetName, [bytes](int fd) { return WriteAll(fd, bytes); }, writtenAt,
-      scratchName, durability);
+      folderFd, targetName, [bytes](int fd) { return WriteAll(fd, bytes); }, writtenAt, scratchName,
+      durability);
   if (error != 0) return error;
   return PlaceStagedFile(folderFd, scratchName, targetName);
 }

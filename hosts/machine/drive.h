@@ -85,11 +85,26 @@ struct ListedFile {
 // listed.
 std::vector<ListedFile> ListFiles(Names folder);
 
+// What tells a file on the disk unchanged without reading it: the same
+// file (device and inode), of the same size, last written and last changed
+// (its status: a written date put back changes it too) at the same moment.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t writtenNanoseconds = 0;
+  std::int64_t changedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // An entry of a folder's tree: a regular file, or a link (never followed),
-// by its path below the folder, with '/' between names.
+// by its path below the folder, with '/' between names, and its stamp as
+// the listing saw it.
 struct TreeEntry {
   std::string relative;
   bool link = false;
+  FileStamp stamp;
+  bool operator==(const TreeEntry&) const = default;
 };
 
 // Every regular file and link below a folder, reached through folders

@@ -120,11 +120,7 @@ void RestoreCarriedFiles(const std::vector<CarriedFile>& files) {
 
 }  // namespace
 
-WorldDigest CurrentWorld() {
-  // Worked out anew each time (about a millisecond for the bundled world):
-  // a save is rare, and no cached digest can outlive a changed world.
-  return DigestOfWorld(machine::CurrentFolder());
-}
+WorldDigest CurrentWorld() { return DigestOfWorld(machine::CurrentFolder()); }
 
 std::string CurrentPlace() { return state.currentMap; }
 

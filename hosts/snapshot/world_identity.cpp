@@ -1,8 +1,10 @@
 #include "hosts/snapshot/world_identity.h"
 
 #include <nettle/sha2.h>
+#include <time.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "game/host/dos_error.h"
@@ -52,12 +54,37 @@ void AddNumber(sha256_ctx& hash, std::uint64_t value) {
   sha256_update(&hash, bytes.size(), bytes.data());
 }
 
-}  // namespace
+std::int64_t NowNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+  return static_cast<std::int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+}
 
-WorldDigest DigestOfWorld(drive::Names gameDir) {
+// A file whose status changed this recently may change again without its
+// stamp showing it: a file system keeps times to a tick (a few milliseconds
+// on Linux's own, two seconds on FAT), and a write later in the tick of the
+// stamp leaves the stamp as it was.
+constexpr std::int64_t kSettledAfterNanoseconds = 2'000'000'000;
+
+bool AllSettled(const std::vector<drive::TreeEntry>& entries, std::int64_t listedAt) {
+  return std::all_of(entries.begin(), entries.end(), [listedAt](const drive::TreeEntry& entry) {
+    return entry.stamp.changedNanoseconds < listedAt - kSettledAfterNanoseconds;
+  });
+}
+
+// The last digest worked out in this run, with the world's entries and
+// their stamps as they were listed before it was read.
+struct KnownDigest {
+  std::vector<drive::TreeEntry> entries;
+  WorldDigest digest{};
+};
+std::optional<KnownDigest> known;
+
+WorldDigest Digest(drive::Names gameDir, const std::vector<drive::TreeEntry>& entries) {
   sha256_ctx hash;
   sha256_init(&hash);
-  for (const drive::TreeEntry& entry : WorldEntries(gameDir)) {
+  for (const drive::TreeEntry& entry : entries) {
     const std::vector<std::uint8_t> bytes = Contents(gameDir, entry);
     // Lengths first, so that no two different worlds hash the same stream.
     AddNumber(hash, entry.relative.size());
@@ -69,6 +96,23 @@ WorldDigest DigestOfWorld(drive::Names gameDir) {
   }
   WorldDigest digest{};
   sha256_digest(&hash, digest.size(), digest.data());
+  return digest;
+}
+
+}  // namespace
+
+WorldDigest DigestOfWorld(drive::Names gameDir) {
+  const std::int64_t listedAt = NowNanoseconds();
+  std::vector<drive::TreeEntry> entries = WorldEntries(gameDir);
+  if (known && known->entries == entries) return known->digest;
+  const WorldDigest digest = Digest(gameDir, entries);
+  // Remembered only when every file is settled: a later change to any of
+  // them then shows in its stamp, and the digest is worked out anew.
+  if (AllSettled(entries, listedAt)) {
+    known = KnownDigest{std::move(entries), digest};
+  } else {
+    known.reset();
+  }
   return digest;
 }
 

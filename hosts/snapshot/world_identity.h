@@ -7,6 +7,13 @@
 // the scratch files of drive_scratch_files.h and the whole-file writer's
 // scratch files are left out, since the game itself writes them. The files
 // are read through the drive (drive.h), never by a path.
+//
+// Reading a world takes most of a save or a load (the battle program alone
+// is megabytes), so a run remembers the last digest with the stamp of every
+// file (drive::FileStamp): the next digest lists the world again and reads
+// nothing when every file, and no other, is there with the same stamp. Only
+// a world whose files all changed more than two seconds before is
+// remembered; a file changed later may not show it in its stamp yet.
 
 #include <array>
 #include <cstdint>

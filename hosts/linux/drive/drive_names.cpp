@@ -62,11 +62,6 @@ Listing ListingOf(FileDescriptor fd) {
   return listing;
 }
 
-std::int64_t Nanoseconds(const timespec& time) {
-  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-  return static_cast<std::int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
-}
-
 }  // namespace
 }  // namespace velmor::linux_drive
 

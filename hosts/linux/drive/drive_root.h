@@ -3,12 +3,21 @@
 // running on it, and its path with every link resolved, against which the
 // absolute links inside the drive are read. Internal to the drive.
 
+#include <time.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace velmor::linux_drive {
+
+// A file time in nanoseconds since 1970.
+inline std::int64_t Nanoseconds(const timespec& time) {
+  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+  return static_cast<std::int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
+}
 
 using Names = std::span<const std::string>;
 

@@ -41,7 +41,11 @@ void ListInto(FileDescriptor folder, const std::string& prefix, int depth,
       if (sub.Get() < 0) RaiseFolderError(errno);
       ListInto(std::move(sub), relative + "/", depth + 1, entries);
     } else if (S_ISLNK(status.st_mode) || S_ISREG(status.st_mode)) {
-      entries.push_back({relative, S_ISLNK(status.st_mode)});
+      const drive::FileStamp stamp{static_cast<std::uint64_t>(status.st_dev),
+                                   static_cast<std::uint64_t>(status.st_ino),
+                                   static_cast<std::int64_t>(status.st_size),
+                                   Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+      entries.push_back({relative, S_ISLNK(status.st_mode), stamp});
     }
     // Pipes and devices are nothing a world holds.
   }
