@@ -8,13 +8,14 @@
 //
 // Two copies of the world: as built, whose battle.exe is the battle program
 // itself (5.7 MB with its debugging information, digested with the rest of
-// the world at every save and load), and as installed, whose battle.exe is
-// the small launcher of the installed battle program.
+// the world at the first save or load of the run), and as installed, whose
+// battle.exe is the small launcher of the installed battle program.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "hosts/machine/run_end.h"
 #include "hosts/snapshot/machine_snapshot.h"
 #include "tests/support/bundled_world.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -69,9 +72,12 @@ struct World {
   std::filesystem::path drive;
 };
 
+// In a folder of its own, as a player's saves are: a save sweeps its
+// folder of what killed saves left, and the shared temporary folder holds
+// thousands of other files.
 std::filesystem::path SnapshotFile() {
-  return std::filesystem::temp_directory_path() /
-         ("velmor-snapshot-benchmark-" + std::to_string(getpid()) + ".snap");
+  static const velmor::test::TempFolder saves("snapshot-benchmark");
+  return saves.Path() / "benchmark.snap";
 }
 
 void RunGame(const World& world, const std::filesystem::path& file, const Measure& measure) {
@@ -148,6 +154,10 @@ int main(int argc, char** argv) {
       << "#!/bin/sh\nexec /usr/libexec/velmor/battle \"$@\"\n";
   const std::vector<World> worlds = {{"as built", VELMOR_BUNDLED_DRIVE},
                                      {"as installed", installed.Drive()}};
+  // A world written in the last two seconds has its digest worked out anew
+  // at every save and load (hosts/snapshot/world_identity.h); a player's
+  // world, and these once they have settled, is read once a run.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   for (const World& world : worlds) {
     const World* at = &world;
     const std::string name = world.name;

@@ -149,6 +149,13 @@ void SweepStaleScratch(int folderFd, int depth, std::string_view alsoStale) {
   while (const dirent* entry = readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
+    long pid = 0;
+    const bool scratchName =
+        ParseScratchFileName(name, &pid) || (!alsoStale.empty() && name == alsoStale);
+    // Only what may be removed or gone into is looked at: a folder swept
+    // beside a save can hold thousands of other files.
+    const bool mayBeFolder = depth > 0 && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN);
+    if (!scratchName && !mayBeFolder) continue;
     struct stat status {};
     if (fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(status.st_mode)) {
@@ -160,7 +167,6 @@ void SweepStaleScratch(int folderFd, int depth, std::string_view alsoStale) {
       close(sub);
       continue;
     }
-    long pid = 0;
     const bool stale = (ParseScratchFileName(name, &pid) && ProcessIsGone(pid)) ||
                        (!alsoStale.empty() && name == alsoStale);
     if (stale && S_ISREG(status.st_mode)) unlinkat(dirfd(listing), entry->d_name, 0);

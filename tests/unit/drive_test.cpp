@@ -4,8 +4,10 @@
 
 #include "hosts/machine/drive.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +287,37 @@ TEST_F(SnapshotOnDriveTest, SavesAndPutsBackTheDriveHeldOpenWhenItsFolderIsSwapp
             }());
 }
 
+std::int64_t WrittenAt(const fs::path& file) {
+  struct stat status {};
+  EXPECT_EQ(stat(file.c_str(), &status), 0);
+  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+}
+
+// A load leaves a file alone only when it holds the saved bytes with the
+// saved date already; a file that differs in either is put back.
+TEST_F(SnapshotOnDriveTest, PutsBackAFileThatDiffersInItsBytesOrItsDateAlone) {
+  snapshot::LoadSnapshot(snapshotFile_);
+  const fs::path listing = drive_ / "velmor/tile.lst";
+  const std::int64_t saved = WrittenAt(listing);
+  struct Change {
+    const char* name;
+    std::string bytes;
+    std::int64_t date;
+  };
+  for (const Change& change :
+       {Change{"other bytes of the same size", "tiles at thX save", saved},
+        Change{"the same bytes, dated later", "tiles at the save", saved + 1'500'000'000}}) {
+    SCOPED_TRACE(change.name);
+    LinuxFile("velmor/tile.lst", change.bytes);
+    const timespec dates[2] = {{change.date / 1'000'000'000, change.date % 1'000'000'000},
+                               {change.date / 1'000'000'000, change.date % 1'000'000'000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, listing.c_str(), dates, 0), 0);
+    snapshot::LoadSnapshot(snapshotFile_);
+    EXPECT_EQ(LinuxText("velmor/tile.lst"), "tiles at the save");
+    EXPECT_EQ(WrittenAt(listing), saved);
+  }
+}
+
 // A restore killed at random points leaves scratch files beside the files it
 // puts back; the next start on the drive removes every one of them.
 TEST_F(SnapshotOnDriveTest, ARestoreKilledMidwayLeavesNothingTheNextStartDoesNotSweep) {
@@ -301,7 +334,12 @@ TEST_F(SnapshotOnDriveTest, ARestoreKilledMidwayLeavesNothingTheNextStartDoesNot
     ASSERT_GE(child, 0);
     if (child == 0) {
       try {
-        for (;;) snapshot::LoadSnapshot(snapshotFile_);
+        // Changed before every load, so that each one has the listing to
+        // put back: a load leaves a file that is already as saved alone.
+        for (;;) {
+          LinuxFile("velmor/tile.lst", "changed since");
+          snapshot::LoadSnapshot(snapshotFile_);
+        }
       } catch (...) {
       }
       _exit(3);

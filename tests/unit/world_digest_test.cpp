@@ -52,8 +52,7 @@ const ChangeCase kChanges[] = {
        DateLike(folder / "new.grh", before);
        fs::rename(folder / "new.grh", folder / "sub/tile.grh");
      }},
-    {"FileAdded",
-     [](const fs::path& folder) { std::ofstream(folder / "sub/more.grh") << "MORE"; }},
+    {"FileAdded", [](const fs::path& folder) { std::ofstream(folder / "sub/more.grh") << "MORE"; }},
     {"FileRemoved", [](const fs::path& folder) { fs::remove(folder / "sub/tile.grh"); }},
     {"FileRenamed",
      [](const fs::path& folder) { fs::rename(folder / "map.dat", folder / "map2.dat"); }},

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "hosts/linux/drive/drive_root.h"
 #include "hosts/linux/drive/overlay.h"
@@ -47,6 +49,29 @@ void RemoveTarget(const drive::WriteTarget& target) {
   if (unlinkat(folder.Get(), target.name.c_str(), 0) != 0 && errno != ENOENT) {
     machine::RaiseErrno(errno == EISDIR ? EACCES : errno);
   }
+}
+
+// Whether the target already holds exactly these bytes with this date, so
+// that putting it back would change nothing a reader can see.
+bool AlreadyThere(int folderFd, const drive::Replacement& file) {
+  if (!file.bytes || !file.writtenAt) return false;
+  const FileDescriptor fd(
+      openat(folderFd, file.target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  struct stat status {};
+  if (fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (Nanoseconds(status.st_mtim) != *file.writtenAt) return false;
+  const std::vector<std::uint8_t>& wanted = *file.bytes;
+  if (static_cast<std::uint64_t>(status.st_size) != wanted.size()) return false;
+  std::vector<std::uint8_t> held(wanted.size() + 1);
+  std::size_t filled = 0;
+  while (filled < held.size()) {
+    const ssize_t got = read(fd.Get(), held.data() + filled, held.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled == wanted.size() && std::equal(wanted.begin(), wanted.end(), held.begin());
 }
 
 }  // namespace
@@ -141,6 +166,12 @@ void ReplaceFiles(std::span<const Replacement> files) {
     for (const Replacement& file : files) {
       if (!file.bytes) continue;
       Staged each{linux_drive::OpenTargetFolder(file.target), {}, &file};
+      // Most of a snapshot's files are as it left them when it is loaded
+      // again in the same game: those are not written, nor synced, again.
+      if (linux_drive::AlreadyThere(each.folder.Get(), file)) {
+        if (file.target.overlaid) linux_drive::Unhide(file.target.folder, file.target.name);
+        continue;
+      }
       const std::span<const std::uint8_t> bytes = *file.bytes;
       const int error = output::StageWholeFile(
           each.folder.Get(), file.target.name,
