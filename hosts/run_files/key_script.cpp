@@ -169,8 +169,11 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
   return seconds;
 }
 
-KeyScript ParseKeyScript(std::string_view text) {
-  KeyScript script;
+namespace {
+
+// Calls `visit` with every token of the script and the line it stands on.
+template <typename Visit>
+void ForEachToken(std::string_view text, Visit visit) {
   int line = 1;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -185,14 +188,28 @@ KeyScript ParseKeyScript(std::string_view text) {
     } else {
       const std::size_t start = at;
       while (at < text.size() && !IsSeparator(text[at]) && text[at] != '#') ++at;
-      ScriptStep step = ParseToken(text.substr(start, at - start), line);
-      if (step.kind == ScriptStep::Kind::Clock && script.steps.empty()) {
-        script.startClock = step.seconds;
-      } else {
-        script.steps.push_back(std::move(step));
-      }
+      visit(text.substr(start, at - start), line);
     }
   }
+}
+
+}  // namespace
+
+KeyScript ParseKeyScript(std::string_view text) {
+  KeyScript script;
+  // Counted first, so that a long script's steps are made once, in place:
+  // growing them as they come would hold one and a half copies at once.
+  std::size_t tokens = 0;
+  ForEachToken(text, [&tokens](std::string_view, int) { ++tokens; });
+  script.steps.reserve(tokens);
+  ForEachToken(text, [&script](std::string_view token, int line) {
+    ScriptStep step = ParseToken(token, line);
+    if (step.kind == ScriptStep::Kind::Clock && script.steps.empty()) {
+      script.startClock = step.seconds;
+    } else {
+      script.steps.push_back(std::move(step));
+    }
+  });
   return script;
 }
 

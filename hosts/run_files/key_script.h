@@ -18,10 +18,10 @@ inline constexpr double kSecondsPerDay = 86400.0;
 struct ScriptStep {
   enum class Kind { Key, Wait, Busy, Shot, Clock, Save, Load };
   Kind kind = Kind::Key;
-  std::string key;     // Key: the key as WaitKey returns it ("\0H" for up)
-  double seconds = 0;  // Wait, Busy: how far the clock moves; Clock: where it is set
-  std::string file;    // Shot, Save, Load: the file name as written in the script
   int line = 0;        // where the token stands, counted from 1
+  double seconds = 0;  // Wait, Busy: how far the clock moves; Clock: where it is set
+  std::string key;     // Key: the key as WaitKey returns it ("\0H" for up)
+  std::string file;    // Shot, Save, Load: the file name as written in the script
 };
 
 struct KeyScript {
