@@ -118,9 +118,12 @@ std::vector<TreeEntry> ListTree(Names folder);
 // are a few kilobytes.
 inline constexpr std::size_t kMaxFileBytes = 64u * 1024 * 1024;
 
-// Reads the whole regular file open on `fd` and closes the fd. Raises
-// PathFileAccessError for a folder or anything that is not a regular file,
-// OutOfMemory past kMaxFileBytes.
+// Reads the whole regular file open on `fd` (opened O_NONBLOCK) and closes
+// the fd. Raises PathFileAccessError for a folder, a pipe or a socket (the
+// read at an offset refuses them), and for anything else that is not a
+// regular file once it fills a first read of 32 KB; OutOfMemory past
+// kMaxFileBytes. A smaller file is read in one call and never asked its
+// size or kind.
 std::vector<std::uint8_t> ReadAndClose(int fd);
 
 // The bytes of a tree entry: a file's whole (as ReadAndClose reads it), a

@@ -1,6 +1,8 @@
 // The three file modes, file numbers and the end of a program.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -44,6 +46,30 @@ TEST_F(MachineTest, InputReadsForwardAndStopsPastTheEnd) {
   CloseFile(file);
   EXPECT_EQ(machine::Stats().filesOpened, 1u);
   EXPECT_EQ(machine::Stats().bytesRead, 2u);
+}
+
+// Files of every size come whole, those past one first read too; a named
+// pipe is refused at once, fed or not, and so is a folder.
+TEST_F(MachineTest, InputReadsAPlainFileWholeAtAnySizeAndRefusesAPipeOrAFolder) {
+  for (const std::size_t size : {0u, 1u, 32767u, 32768u, 32769u, 100000u}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    LinuxFile("sized.dat", bytes);
+    const FileNumber file = OpenFile("sized.dat", FileMode::Input);
+    EXPECT_EQ(UnreadBytes(file), bytes);
+    CloseFile(file);
+  }
+  ASSERT_EQ(mkfifo((drive_ / "pipe.dat").c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf([] { OpenFile("pipe.dat", FileMode::Input); }), DosError::PathFileAccessError);
+  const int writer = open((drive_ / "pipe.dat").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "fed", 3), 3);
+  EXPECT_EQ(ErrorOf([] { OpenFile("pipe.dat", FileMode::Input); }), DosError::PathFileAccessError);
+  close(writer);
+  std::filesystem::create_directories(drive_ / "folder.dat");
+  EXPECT_EQ(ErrorOf([] { OpenFile("folder.dat", FileMode::Input); }),
+            DosError::PathFileAccessError);
 }
 
 TEST_F(MachineTest, InputOfAMissingFileIsFileNotFound) {

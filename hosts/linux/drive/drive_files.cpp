@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <vector>
 
@@ -81,30 +82,63 @@ namespace velmor::drive {
 
 using linux_drive::FileDescriptor;
 
+namespace {
+
+// What the first read of a file asks for: more than any of the game's files
+// but the battle program, so that most files are read in that one call.
+constexpr std::size_t kFirstRead = 32 * 1024;
+
+// A read at `offset` that a pipe, a socket or a folder refuses by itself,
+// raising "Access denied" for those, the DOS error of any other failure.
+std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t count, std::size_t offset) {
+  for (;;) {
+    const ssize_t got = pread(fd, into, count, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    if (errno == ESPIPE || errno == EISDIR || errno == EAGAIN || errno == EINVAL) {
+      throw HostError{DosError::PathFileAccessError};
+    }
+    machine::RaiseErrno(errno);
+  }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> ReadAndClose(int fd) {
   const FileDescriptor file(fd);
+  // A plain file of a world is read in one call and asked nothing: pread
+  // refuses what is not a file one can read at an offset (a pipe, a socket,
+  // a folder), and the open was made O_NONBLOCK, so nothing can keep it
+  // waiting. Only what fills the first read is asked what it is and how big,
+  // so that a device cannot flood the game.
+  thread_local std::array<std::uint8_t, kFirstRead> first;
+  const std::size_t got = ReadAt(file.Get(), first.data(), first.size(), 0);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.assign(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(got));
+  } catch (const std::bad_alloc&) {
+    throw HostError{DosError::OutOfMemory};
+  }
+  // A plain file reads short only at its end.
+  if (got < first.size()) return bytes;
   struct stat status {};
   if (fstat(file.Get(), &status) != 0) machine::RaiseErrno(errno);
   if (!S_ISREG(status.st_mode)) throw HostError{DosError::PathFileAccessError};
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > kMaxFileBytes) throw HostError{DosError::OutOfMemory};
-  std::vector<std::uint8_t> bytes;
+  std::size_t filled = got;
   try {
-    bytes.resize(size);
+    bytes.resize(std::max(size, filled));
   } catch (const std::bad_alloc&) {
     throw HostError{DosError::OutOfMemory};
   }
-  std::size_t filled = 0;
-  // One read for a file that stays as fstat saw it; more only if it shrank
-  // or grew meanwhile, and never more than the size fstat gave.
-  while (filled < size) {
-    const ssize_t got = read(file.Get(), bytes.data() + filled, size - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      machine::RaiseErrno(errno);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+  // The rest in one read for a file that stays as fstat saw it; more only if
+  // it shrank meanwhile, and never more than the size fstat gave.
+  while (filled < bytes.size()) {
+    const std::size_t more =
+        ReadAt(file.Get(), bytes.data() + filled, bytes.size() - filled, filled);
+    if (more == 0) break;
+    filled += more;
   }
   bytes.resize(filled);
   return bytes;
