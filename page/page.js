@@ -5,7 +5,7 @@
 
 (function () {
   var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', {alpha: false});
+  var view = VelmorScreenView.create(canvas, null);
   var statusLine = document.getElementById('status');
   var messagePanel = document.getElementById('message');
   var module = null;
@@ -30,6 +30,7 @@
 
   var page = {
     canvas: canvas,
+    view: view,
     module: null,
     keys: [],
     // The world being played ({drive, name}) and the one chosen to follow
@@ -85,8 +86,8 @@
       if (page.keys.length > 0 || page.worldReplaced) setTimeout(wake, 0);
     },
 
-    show: function (image, x, y) {
-      context.putImageData(image, x, y);
+    show: function (image) {
+      view.show(image);
       page.stats.presents += 1;
       page.stats.lastPresentTime = performance.now();
       if (page.stats.presents === 1) {
@@ -229,17 +230,22 @@
 
   // --- The picture -------------------------------------------------------
 
-  function fitCanvas() {
-    var ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-    canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    if (module) module._velmor_repaint();
-  }
   // Whatever changes the canvas's size (the window, full screen, the bar
-  // coming or going) repaints it at the new scale.
-  new ResizeObserver(fitCanvas).observe(canvas);
+  // coming or going) draws the picture again at the new size.
+  new ResizeObserver(function (entries) {
+    var exact = entries[0].devicePixelContentBoxSize;
+    view.fit(exact ? {width: exact[0].inlineSize, height: exact[0].blockSize} : null);
+  }).observe(canvas, {box: 'device-pixel-content-box'});
+
+  // The module's rule of where the picture goes (velmor_sharp_layout).
+  function sharpLayoutOf(instance) {
+    return function (width, height) {
+      var at = instance._velmor_sharp_layout(width, height) >> 2;
+      var numbers = instance.HEAP32.subarray(at, at + 6);
+      return {x: numbers[0], y: numbers[1], width: numbers[2], height: numbers[3],
+              scaleAcross: numbers[4], scaleDown: numbers[5]};
+    };
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -387,7 +393,7 @@
     showProblem('velmor could not be started: ' + why);
   }
 
-  fitCanvas();
+  view.fit();
   canvas.focus();
   say(kLoading);
   if (location.protocol === 'file:') {
@@ -412,6 +418,7 @@
       preRun: [function (instance) {
         module = instance;
         page.module = instance;
+        view.setLayoutRule(sharpLayoutOf(instance));
         instance.addRunDependency('world');
         var name = firstWorldName();
         Promise.resolve(name)

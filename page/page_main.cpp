@@ -13,6 +13,7 @@
 #include "app/game_run.h"
 #include "battle/battle_program.h"
 #include "hosts/machine/run_end.h"
+#include "hosts/run_files/picture_layout.h"
 #include "hosts/run_files/screenshot.h"
 #include "hosts/web/linked_programs.h"
 #include "hosts/web/page_calls.h"
@@ -30,8 +31,6 @@ std::span<const LinkedProgram> LinkedPrograms() {
 }  // namespace velmor::web
 
 namespace {
-
-velmor::web::PageFrontend* frontend = nullptr;
 
 constexpr int kDriveBytes = 1024;
 constexpr const char* kScreenshotPath = "/screenshot.png";  // page.js reads it there
@@ -59,9 +58,16 @@ EMSCRIPTEN_KEEPALIVE int velmor_screenshot() {
   }
 }
 
-// The canvas changed size: the screen again at its new scale.
-EMSCRIPTEN_KEEPALIVE void velmor_repaint() {
-  if (frontend != nullptr) frontend->Present();
+// Where the screen goes on a canvas of this many device pixels, by the
+// window's sharp rule: x, y, width, height of the 4:3 picture, then the
+// whole factors across and down (page/screen_view.js reads the six).
+EMSCRIPTEN_KEEPALIVE const int* velmor_sharp_layout(int width, int height) {
+  static std::array<int, 6> numbers{};
+  const velmor::run_files::SharpLayout layout =
+      velmor::run_files::LayOutSharpPicture(width, height);
+  numbers = {layout.rect.x,      layout.rect.y,      layout.rect.width,
+             layout.rect.height, layout.scaleAcross, layout.scaleDown};
+  return numbers.data();
 }
 
 }  // extern "C"
@@ -69,12 +75,10 @@ EMSCRIPTEN_KEEPALIVE void velmor_repaint() {
 int main() {
   for (;;) {
     velmor::web::PageFrontend page;
-    frontend = &page;
     const velmor::machine::MachineConfig config{NextDrive()};
     velmor::page::ApplyWorldSettings(config.driveC.string());
     const velmor::RunOutcome outcome = velmor::PlayGame(config, page);
     page.Present();
     velmor_page_game_ended(velmor::machine::ExitStatus(outcome));
-    frontend = nullptr;
   }
 }

@@ -13,12 +13,9 @@ int velmor_page_take_key(char* out, int capacity);
 // (an Asyncify import: the page runs freely meanwhile).
 void velmor_page_wait_for_key();
 
-// The canvas's size in device pixels.
-void velmor_page_canvas_size(int* width, int* height);
-
-// Puts RGBA pixels onto the canvas at (x, y); the rest of the canvas is
-// black.
-void velmor_page_put_picture(const unsigned char* rgba, int x, int y, int width, int height);
+// The screen changed: its 320x200 pixels as RGBA, row by row, for the
+// page to show.
+void velmor_page_put_screen(const unsigned char* rgba);
 
 // Local time of day in seconds.
 double velmor_page_time_of_day();

@@ -15,14 +15,8 @@ namespace velmor::web {
 using machine::Screen;
 using machine::ScreenState;
 using machine::StopRequested;
-using run_files::KeyOfToken;
 using run_files::kScreenColumns;
 using run_files::kScreenRows;
-using run_files::kSecondsPerDay;
-using run_files::LayOutPicture;
-using run_files::PictureLayout;
-using run_files::PictureRect;
-using run_files::RowOfPicture;
 
 namespace {
 
@@ -68,13 +62,6 @@ void PageFrontend::ErrorReported(std::string_view errorText, std::string_view mi
 
 void PageFrontend::Present() {
   screenDirty_ = false;
-  int canvasWidth = 0;
-  int canvasHeight = 0;
-  velmor_page_canvas_size(&canvasWidth, &canvasHeight);
-  const PictureLayout layout = LayOutPicture(canvasWidth, canvasHeight);
-  const PictureRect& rect = layout.rect;
-  if (rect.width <= 0 || rect.height <= 0) return;
-
   const ScreenState& screen = Screen();
   std::array<std::array<std::uint8_t, 4>, 256> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
@@ -83,21 +70,13 @@ void PageFrontend::Present() {
     }
     colours[i][3] = 255;
   }
-  picture_.resize(static_cast<std::size_t>(rect.width) * rect.height * 4);
+  picture_.resize(static_cast<std::size_t>(kScreenColumns) * kScreenRows * 4);
   std::uint8_t* out = picture_.data();
-  for (int row = 0; row < rect.height; ++row) {
-    const std::uint8_t* source =
-        screen.pixels.data() +
-        static_cast<std::ptrdiff_t>(RowOfPicture(row, rect.height)) * kScreenColumns;
-    for (int column = 0; column < rect.width; ++column) {
-      // Columns: scale output pixels each, or shrunk alike when the page is
-      // smaller than one whole scale.
-      const int x = static_cast<int>(static_cast<long long>(column) * kScreenColumns / rect.width);
-      const auto& colour = colours[source[x]];
-      out = std::copy(colour.begin(), colour.end(), out);
-    }
+  for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+    const auto& colour = colours[screen.pixels[static_cast<std::size_t>(i)]];
+    out = std::copy(colour.begin(), colour.end(), out);
   }
-  velmor_page_put_picture(picture_.data(), rect.x, rect.y, rect.width, rect.height);
+  velmor_page_put_screen(picture_.data());
 }
 
 }  // namespace velmor::web

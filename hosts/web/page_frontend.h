@@ -2,8 +2,8 @@
 // The machine's front end on the web page, made to behave as the window:
 // keys from the page's keyboard events (page.js queues them by name), the
 // time of day from the browser's clock at every reading, and the screen
-// painted onto the page's canvas at the largest whole scale of the 4:3
-// picture (hosts/run_files/picture_layout.h).
+// handed to the page as 320x200 RGBA, which the page scales to its canvas
+// (page/screen_view.js).
 //
 // The words the game letters reach the page at every key wait, for its
 // screen reader region (screen_words.h).
@@ -33,14 +33,14 @@ class PageFrontend : public Frontend {
   void LetteringShown(int x, int y, std::string_view text) override { words_.Add(x, y, text); }
   void ErrorReported(std::string_view errorText, std::string_view missingFile) override;
 
-  // Paints the screen as it is now onto the canvas, at the canvas's size.
+  // Hands the screen as it is now to the page.
   void Present();
 
  private:
   std::string TakeKey();
 
   bool screenDirty_ = true;
-  std::vector<std::uint8_t> picture_;  // RGBA of the picture's rectangle
+  std::vector<std::uint8_t> picture_;  // RGBA of the screen, row by row
   ScreenWords words_;
 };
 

@@ -20,15 +20,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  velmor_page_canvas_size: function (width, height) {
-    var canvas = Module['velmorPage'].canvas;
-    HEAP32[width >> 2] = canvas.width;
-    HEAP32[height >> 2] = canvas.height;
-  },
-
-  velmor_page_put_picture: function (rgba, x, y, width, height) {
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    Module['velmorPage'].show(new ImageData(new Uint8ClampedArray(pixels), width, height), x, y);
+  velmor_page_put_screen: function (rgba) {
+    var pixels = HEAPU8.slice(rgba, rgba + 320 * 200 * 4);
+    Module['velmorPage'].show(new ImageData(new Uint8ClampedArray(pixels.buffer), 320, 200));
   },
 
   velmor_page_time_of_day: function () {

@@ -102,10 +102,12 @@ export async function launchBrowser() {
 // A fresh page on the served site with the clock held at `clock` (or the
 // real one for null), once the game waits for its first key.
 // With `touch`, the page is a phone's: touch screen, no mouse.
+// `deviceScaleFactor` is the display's density (device pixels to a CSS
+// pixel).
 export async function openGame(browser, url, {clock = kStartClock, viewport = {width: 800, height: 560},
-                                              touch = false} = {}) {
+                                              touch = false, deviceScaleFactor = 1} = {}) {
   const context = await browser.newContext({viewport, timezoneId: 'UTC', acceptDownloads: true,
-                                            hasTouch: touch, isMobile: touch});
+                                            hasTouch: touch, isMobile: touch, deviceScaleFactor});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -196,9 +198,9 @@ export function nativeScreenshot(drive, script, folder) {
 
 // --- The canvas ------------------------------------------------------------
 
-// Compares the canvas with a PNG of the 320x200 screen: every screen pixel
-// at the middle of the block the picture shows it as, and the bars black.
-// Returns {rect, scale, mismatches, first} from the page.
+// Compares the screen the page was last given (the 320x200 picture that
+// page/screen_view.js scales onto the canvas) with a PNG of the screen.
+// Returns {mismatches, first} from the page.
 export async function compareCanvas(page, png) {
   return page.evaluate(async (base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -207,34 +209,19 @@ export async function compareCanvas(page, png) {
     const scratchContext = scratch.getContext('2d');
     scratchContext.drawImage(bitmap, 0, 0);
     const expected = scratchContext.getImageData(0, 0, 320, 200).data;
-
-    const canvas = document.getElementById('screen');
-    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const scale = Math.floor(Math.min(canvas.width / 320, canvas.height / 240));
-    const rect = {width: 320 * scale, height: 240 * scale};
-    rect.x = Math.floor((canvas.width - rect.width) / 2);
-    rect.y = Math.floor((canvas.height - rect.height) / 2);
+    const shown = window.velmorPage.view.screen.getContext('2d').getImageData(0, 0, 320, 200).data;
     let mismatches = 0;
     let first = null;
-    const check = (cx, cy, r, g, b, what) => {
-      const at = (cy * canvas.width + cx) * 4;
-      if (shown[at] !== r || shown[at + 1] !== g || shown[at + 2] !== b) {
+    for (let at = 0; at < expected.length; at += 4) {
+      if (shown[at] !== expected[at] || shown[at + 1] !== expected[at + 1] || shown[at + 2] !== expected[at + 2]) {
         mismatches += 1;
-        if (!first) first = {what, canvas: [cx, cy], shown: [shown[at], shown[at + 1], shown[at + 2]], expected: [r, g, b]};
-      }
-    };
-    for (let y = 0; y < 200; ++y) {
-      const cy = rect.y + Math.floor((y + 0.5) * rect.height / 200);
-      for (let x = 0; x < 320; ++x) {
-        const cx = rect.x + Math.floor((x + 0.5) * rect.width / 320);
-        const at = (y * 320 + x) * 4;
-        check(cx, cy, expected[at], expected[at + 1], expected[at + 2], `screen pixel ${x},${y}`);
+        if (!first) {
+          first = {pixel: [(at / 4) % 320, Math.floor(at / 4 / 320)], shown: [...shown.subarray(at, at + 3)],
+                   expected: [...expected.subarray(at, at + 3)]};
+        }
       }
     }
-    // The bars: the canvas's corners, where they are.
-    if (rect.x > 0) check(0, Math.floor(canvas.height / 2), 0, 0, 0, 'left bar');
-    if (rect.y > 0) check(Math.floor(canvas.width / 2), 0, 0, 0, 0, 'top bar');
-    return {rect, scale, canvas: [canvas.width, canvas.height], mismatches, first};
+    return {mismatches, first};
   }, png.toString('base64'));
 }
 
