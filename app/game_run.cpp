@@ -1,17 +1,16 @@
 #include "app/game_run.h"
 
-#include <iostream>
-
 #include "game/host/dos_error.h"
 #include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
+#include "hosts/machine/error_line.h"
 #include "hosts/machine/run_end.h"
 
 namespace velmor {
 namespace {
 
 void ReportError(DosError error) {
-  std::cerr << ErrorText(error) << std::endl;
+  machine::WriteErrorLine(ErrorText(error));
   // The report waits for one key; a key script that has run out or a closed
   // window ends that wait as it would have ended the run. A failure of the
   // report itself is the host's, outside the game's run.
@@ -31,7 +30,7 @@ RunOutcome PlayGame(const machine::MachineConfig& config, machine::Frontend& fro
   frontend.RunEnded();
   if (played.error) ReportError(*played.error);
   const RunOutcome outcome = machine::CloseRunFiles(played);
-  if (outcome.error && !played.error) std::cerr << ErrorText(*outcome.error) << std::endl;
+  if (outcome.error && !played.error) machine::WriteErrorLine(ErrorText(*outcome.error));
   return outcome;
 }
 

@@ -8,7 +8,6 @@
 #include "battle/battle_program.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "battle/fight.h"
@@ -16,6 +15,7 @@
 #include "battle/hand_off_folder.h"
 #include "game/host/dos_error.h"
 #include "hosts/machine/drive.h"
+#include "hosts/machine/error_line.h"
 #include "hosts/machine/machine.h"
 #include "hosts/machine/program_service.h"
 
@@ -35,11 +35,12 @@ int RunBattleProgram() {
     // program reads every hand-off the game can write.
     fight = ParseHandOff(ReadHandOffFile("passtuff.tmp", drive::kMaxFileBytes));
   } catch (const HandOffError& error) {
-    std::cerr << "battle: passtuff.tmp is not a hand-off file: " << error.what() << std::endl;
+    machine::WriteErrorLine(std::string("battle: passtuff.tmp is not a hand-off file: ") +
+                            error.what());
     return kBadHandOff;
   }
   if (std::string why; !machine::AttachToParentMachine(why)) {
-    std::cerr << "battle: " << why << std::endl;
+    machine::WriteErrorLine("battle: " + why);
     return kNoGame;
   }
   try {
@@ -47,14 +48,14 @@ int RunBattleProgram() {
     machine::DetachFromParentMachine();
     WriteResult(health);
   } catch (const HostError& failure) {
-    std::cerr << "battle: passback.tmp cannot be written: " << ErrorText(failure.error)
-              << std::endl;
+    machine::WriteErrorLine("battle: passback.tmp cannot be written: " +
+                            std::string(ErrorText(failure.error)));
     return kFailed;
   } catch (const machine::StopRequested&) {
     // The game has gone, or stopped the fight: nothing to hand back.
     return kFailed;
   } catch (const std::exception& error) {
-    std::cerr << "battle: " << error.what() << std::endl;
+    machine::WriteErrorLine(std::string("battle: ") + error.what());
     return kFailed;
   }
   return 0;

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "app/game_run.h"
 #include "battle/battle_program.h"
+#include "hosts/machine/error_line.h"
 #include "hosts/machine/run_end.h"
 #include "hosts/run_files/picture_layout.h"
 #include "hosts/run_files/screenshot.h"
@@ -53,7 +53,7 @@ EMSCRIPTEN_KEEPALIVE int velmor_screenshot() {
     velmor::run_files::WriteScreenshot(kScreenshotPath);
     return 0;
   } catch (const std::exception& error) {
-    std::cerr << error.what() << std::endl;
+    velmor::machine::WriteErrorLine(error.what());
     return 1;
   }
 }

@@ -14,3 +14,9 @@ file(MAKE_DIRECTORY ${VELMOR_WEB_HEADERS})
 file(CREATE_LINK ${VELMOR_NLOHMANN_DIR}/nlohmann ${VELMOR_WEB_HEADERS}/nlohmann SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${VELMOR_WEB_HEADERS})
+
+# The page is downloaded at every first visit: its code is built for size
+# (the game waits for keys, and its steps take well under a millisecond
+# either way).
+add_compile_options(-Oz)
+add_link_options(-Oz)

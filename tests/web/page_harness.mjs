@@ -35,12 +35,24 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A static server over `root`, counting the bytes it sends per file, plain
-// and gzip-compressed (what a server that compresses would send).
-// `replaced` maps a file's name to the bytes sent instead, or to null for a
-// file the server does not have.
+// A static server over `root` that compresses as a site would: brotli for a
+// browser that takes it, else gzip, else the file as it is. It counts what
+// it sends per file: the bytes on the wire and how it sent them, beside the
+// file's plain, gzip and brotli sizes. `replaced` maps a file's name to the
+// bytes sent instead, or to null for a file the server does not have.
 export async function serve(root, {replaced = {}} = {}) {
   const sent = [];
+  const packed = new Map();  // compressed forms, by file and version
+  const compressed = (key, data) => {
+    if (!packed.has(key)) {
+      packed.set(key, {
+        gzip: zlib.gzipSync(data, {level: 9}),
+        br: zlib.brotliCompressSync(data, {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+                                                    [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length}}),
+      });
+    }
+    return packed.get(key);
+  };
   const server = http.createServer((request, response) => {
     let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://page').pathname));
     if (!file.startsWith(root)) file = root;
@@ -61,11 +73,18 @@ export async function serve(root, {replaced = {}} = {}) {
         response.end();
         return;
       }
-      sent.push({file: path.relative(root, file), bytes: data.length,
-                 gzipBytes: zlib.gzipSync(data, {level: 9}).length});
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                               'Cache-Control': 'no-store'});
-      response.end(data);
+      const version = name in replaced ? `${name} replaced ${data.length}` : `${name} ${fs.statSync(file).mtimeMs}`;
+      const forms = compressed(version, data);
+      const takes = String(request.headers['accept-encoding'] || '').split(/\s*,\s*/);
+      const encoding = takes.includes('br') ? 'br' : takes.includes('gzip') ? 'gzip' : null;
+      const body = encoding ? forms[encoding] : data;
+      sent.push({file: name, bytes: data.length, gzipBytes: forms.gzip.length, brotliBytes: forms.br.length,
+                 sentBytes: body.length, encoding: encoding || 'none'});
+      const headers = {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding'};
+      if (encoding) headers['Content-Encoding'] = encoding;
+      response.writeHead(200, headers);
+      response.end(body);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));

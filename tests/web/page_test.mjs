@@ -506,6 +506,28 @@ describe('a game controller', () => {
   });
 });
 
+// --- What a first visit downloads ------------------------------------------
+
+// Everything the browser fetches up to the first picture, compressed as the
+// test's server compresses (brotli, which every browser takes): within
+// 200 KB, so that a phone on a slow line plays soon.
+const kFirstVisitBudget = 200 * 1000;
+
+test('a first visit downloads at most 200 KB, compressed as a site serves it', async () => {
+  const counting = await serve(settings.page);
+  const game = await openGame(browser, counting.url);
+  const files = counting.sent.map((file) => file.file).sort();
+  for (const needed of ['index.html', 'velmor.js', 'velmor.wasm', 'world.zip']) {
+    assert.ok(files.includes(needed), `${needed} not among ${files.join(', ')}`);
+  }
+  assert.ok(counting.sent.every((file) => file.encoding === 'br'), JSON.stringify(counting.sent));
+  const total = counting.sent.reduce((sum, file) => sum + file.sentBytes, 0);
+  assert.ok(total <= kFirstVisitBudget,
+            `${total} bytes: ${counting.sent.map((file) => `${file.file} ${file.sentBytes}`).join(', ')}`);
+  await game.context.close();
+  await counting.close();
+});
+
 // --- Touch -------------------------------------------------------------------
 
 describe('on a touch screen', () => {
