@@ -1,9 +1,10 @@
-// The web page's figures in headless Chromium on this machine: the bytes a
-// visit transfers (as served, and gzip-compressed as a compressing server
-// would send them), the time from navigation to the first picture on the
-// canvas, the time from a key event to the moved hero on the canvas, and
-// the page's processor time while the game waits for a key. Then the native
-// window's figures, from velmor_window_benchmark when it is built.
+// The web page's figures in headless Chromium on this machine, each beside
+// its goal: what a first visit downloads (as a compressing site sends it:
+// brotli; gzip and plain beside it), the time from navigation to the first
+// picture, the time from a key event to the moved hero's picture at display
+// densities 1, 2 and 3 and page sizes up to 2560x1440, and the page's
+// processor time while the game waits for a key. Then the native window's
+// figures, from velmor_window_benchmark when it is built.
 // Prints figures; fails on none.
 // Run: scripts/web.sh && node bench/web_benchmark.mjs [NATIVE_BUILD_DIR]
 
@@ -14,8 +15,13 @@ import path from 'node:path';
 import { launchBrowser, openGame, serve, settings } from '../tests/web/page_harness.mjs';
 
 const kLoads = 10;
-const kKeyPresses = 60;
+const kKeyPresses = 40;
 const kIdleSeconds = 10;
+const kFirstVisitGoal = 200 * 1000;
+const kFirstPictureGoal = 150;
+const kKeyGoal = 5;
+const kDensities = [1, 2, 3];
+const kViewports = [{width: 1280, height: 800}, {width: 1920, height: 1080}, {width: 2560, height: 1440}];
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -25,12 +31,14 @@ function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 }
-const kb = (bytes) => (bytes / 1024).toFixed(1);
+const kb = (bytes) => (bytes / 1000).toFixed(1);
+const met = (ok) => (ok ? 'met' : 'NOT met');
 
+console.log(`load before (/proc/loadavg): ${fs.readFileSync('/proc/loadavg', 'utf8').trim()}`);
 const browser = await launchBrowser();
 const site = await serve(settings.page);
 
-// Transfer and first picture, over fresh visits (nothing cached).
+// A first visit, over fresh visits (nothing cached).
 const firstPictures = [];
 let transfer = [];
 for (let i = 0; i < kLoads; ++i) {
@@ -40,33 +48,74 @@ for (let i = 0; i < kLoads; ++i) {
   transfer = [...site.sent];
   await game.context.close();
 }
-console.log('web page, headless Chromium, bundled world');
-console.log('| file | bytes | gzip bytes |');
-console.log('|---|---:|---:|');
-for (const file of transfer) console.log(`| ${file.file} | ${file.bytes} | ${file.gzipBytes} |`);
-const plain = transfer.reduce((sum, file) => sum + file.bytes, 0);
-const gzip = transfer.reduce((sum, file) => sum + file.gzipBytes, 0);
-console.log(`| all (${transfer.length} files) | ${plain} (${kb(plain)} KB) | ${gzip} (${kb(gzip)} KB) |`);
-console.log(`navigation to the first picture: ${median(firstPictures).toFixed(1)} ms median, ` +
-            `${Math.max(...firstPictures).toFixed(1)} ms at worst over ${kLoads} visits`);
-
-// Key to canvas: a step left or right, from the key event's time stamp to
-// the end of the canvas update it caused.
-const game = await openGame(browser, site.url, {clock: null, viewport: {width: 1280, height: 800}});
-const delays = [];
-for (let i = 0; i < kKeyPresses; ++i) {
-  const presents = await game.page.evaluate(() => window.velmorPage.stats.presents);
-  await game.page.keyboard.press(i % 2 === 0 ? 'ArrowLeft' : 'ArrowRight');
-  await game.page.waitForFunction((count) => window.velmorPage.stats.presents > count &&
-                                             window.velmorPage.stats.waiting, presents, {polling: 5});
-  delays.push(await game.page.evaluate(() =>
-    window.velmorPage.stats.lastPresentTime - window.velmorPage.stats.lastKeyTime));
+console.log('web page, headless Chromium, bundled world: a first visit');
+console.log('| file | bytes | gzip | brotli (sent) |');
+console.log('|---|---:|---:|---:|');
+for (const file of transfer) {
+  console.log(`| ${file.file} | ${file.bytes} | ${file.gzipBytes} | ${file.sentBytes} |`);
 }
-const scale = await game.page.evaluate(() => Math.floor(Math.min(
-  document.getElementById('screen').width / 320, document.getElementById('screen').height / 240)));
-console.log(`key event to canvas (scale ${scale}): ${median(delays).toFixed(2)} ms median, ` +
-            `${percentile(delays, 0.9).toFixed(2)} ms at the 90th percentile, ` +
-            `${Math.max(...delays).toFixed(2)} ms at worst over ${kKeyPresses} presses`);
+const sum = (key) => transfer.reduce((total, file) => total + file[key], 0);
+console.log(`| all (${transfer.length} files) | ${sum('bytes')} | ${sum('gzipBytes')} | ${sum('sentBytes')} |`);
+console.log(`first visit, as sent (brotli): ${kb(sum('sentBytes'))} KB; goal <= ${kb(kFirstVisitGoal)} KB: ` +
+            `${met(sum('sentBytes') <= kFirstVisitGoal)} (gzip only: ${kb(sum('gzipBytes'))} KB)`);
+const firstPicture = median(firstPictures);
+console.log(`navigation to the first picture: ${firstPicture.toFixed(1)} ms median, ` +
+            `${Math.max(...firstPictures).toFixed(1)} ms at worst over ${kLoads} visits; ` +
+            `goal <= ${kFirstPictureGoal} ms at the median: ${met(firstPicture <= kFirstPictureGoal)}`);
+
+// Key to picture: a step left or right, from the key event's time stamp
+// to the picture handed to the display (the screen uploaded and its draw
+// done by the page), and to the end of the next frame the browser renders
+// (which waits for the display's refresh, and for Chromium's software GL
+// where, as here, there is no GPU).
+async function keyFigures(viewport, deviceScaleFactor) {
+  const game = await openGame(browser, site.url, {clock: null, viewport, deviceScaleFactor});
+  await game.page.evaluate(() => {
+    const page = window.velmorPage;
+    const show = page.show;
+    page.benchmark = [];
+    page.show = function (image) {
+      show(image);
+      page.view.finish();
+      const handed = performance.now() - page.stats.lastKeyTime;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          page.benchmark.push({handed, frame: performance.now() - page.stats.lastKeyTime});
+        };
+        channel.port2.postMessage(0);
+      });
+    };
+  });
+  for (let i = 0; i < kKeyPresses; ++i) {
+    const count = await game.page.evaluate(() => window.velmorPage.benchmark.length);
+    await game.page.keyboard.press(i % 2 === 0 ? 'ArrowLeft' : 'ArrowRight');
+    await game.page.waitForFunction((n) => window.velmorPage.benchmark.length > n &&
+                                           window.velmorPage.stats.waiting, count, {polling: 5});
+  }
+  const figures = await game.page.evaluate(() => ({
+    samples: window.velmorPage.benchmark,
+    canvas: [document.getElementById('screen').width, document.getElementById('screen').height],
+    drawer: window.velmorPage.view.drawer,
+  }));
+  await game.context.close();
+  return figures;
+}
+console.log(`\nkey event to picture, ${kKeyPresses} presses each; goal <= ${kKeyGoal} ms at the median`);
+console.log('| page | density | canvas (device pixels) | drawn by | to the display: median / 90th | ' +
+            'to the next frame: median / 90th | goal |');
+console.log('|---|---:|---|---|---:|---:|---|');
+for (const deviceScaleFactor of kDensities) {
+  for (const viewport of kViewports) {
+    const { samples, canvas, drawer } = await keyFigures(viewport, deviceScaleFactor);
+    const handed = samples.map((sample) => sample.handed);
+    const frame = samples.map((sample) => sample.frame);
+    console.log(`| ${viewport.width}x${viewport.height} | ${deviceScaleFactor} | ${canvas[0]}x${canvas[1]} | ` +
+                `${drawer} | ${median(handed).toFixed(2)} / ${percentile(handed, 0.9).toFixed(2)} ms | ` +
+                `${median(frame).toFixed(2)} / ${percentile(frame, 0.9).toFixed(2)} ms | ` +
+                `${met(median(handed) <= kKeyGoal)} |`);
+  }
+}
 
 // Idle: the page's main-thread task time while the game waits for a key,
 // beside the same for an empty page (the browser's own housekeeping).
@@ -81,15 +130,18 @@ async function idleShare(page) {
   await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
   return ((await taskTime()) - before) / kIdleSeconds * 100;
 }
+const game = await openGame(browser, site.url, {clock: null, viewport: {width: 1280, height: 800}});
+await game.page.keyboard.press('ArrowLeft');
 const idle = await idleShare(game.page);
 const empty = await game.context.newPage();
 await empty.goto(site.url + 'empty.html');
 const emptyIdle = await idleShare(empty);
-console.log(`idle: ${idle.toFixed(3)} % of one core (main-thread task time over ${kIdleSeconds} s ` +
+console.log(`\nidle: ${idle.toFixed(3)} % of one core (main-thread task time over ${kIdleSeconds} s ` +
             `of waiting for a key); an empty page: ${emptyIdle.toFixed(3)} %`);
 await game.context.close();
 await browser.close();
 await site.close();
+console.log(`load after (/proc/loadavg): ${fs.readFileSync('/proc/loadavg', 'utf8').trim()}`);
 
 const nativeBuild = process.argv[2] || path.resolve(path.dirname(settings.program));
 const windowBenchmark = path.join(nativeBuild, 'bench', 'velmor_window_benchmark');

@@ -403,6 +403,16 @@
   } else if (typeof createVelmor !== 'function') {
     failedToStart('velmor.js did not load.');
   } else {
+    // The world downloads while the module does.
+    var firstWorld = Promise.resolve(firstWorldName())
+      .then(function (name) {
+        if (name === null) throw new Error('?world= names a .zip beside the page, such as ?world=world.zip');
+        return fetch(name).then(function (response) {
+          if (!response.ok) throw new Error(name + ' did not load (' + response.status + ')');
+          return response.arrayBuffer();
+        });
+      });
+    firstWorld.catch(function () {});  // said once the module runs
     createVelmor({
       velmorPage: page,
       print: function (text) { console.log(text); },
@@ -421,15 +431,7 @@
         view.setLayoutRule(sharpLayoutOf(instance));
         instance.addRunDependency('world');
         var name = firstWorldName();
-        Promise.resolve(name)
-          .then(function () {
-            if (name === null) throw new Error('?world= names a .zip beside the page, such as ?world=world.zip');
-            return fetch(name);
-          })
-          .then(function (response) {
-            if (!response.ok) throw new Error(name + ' did not load (' + response.status + ')');
-            return response.arrayBuffer();
-          })
+        firstWorld
           .then(function (bytes) {
             return unpackWorld(bytes, name).catch(function (error) {
               throw new Error(name + ' cannot be played: ' + error.message);

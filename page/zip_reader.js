@@ -96,6 +96,7 @@ var VelmorZip = (function () {
     if (count > kMaxEntries) fail('more than ' + kMaxEntries + ' files');
     var decoder = new TextDecoder('utf-8');
     var entries = [];
+    var pending = [];
     var total = 0;
     for (var i = 0; i < count; ++i) {
       if (at + 46 > view.byteLength) fail('it is cut short (its directory is incomplete)');
@@ -133,17 +134,28 @@ var VelmorZip = (function () {
       }
       var dataStart = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
       if (dataStart + packedSize > view.byteLength) fail(name + ' is cut short');
-      var packed = new Uint8Array(buffer, dataStart, packedSize);
-      var data;
-      try {
-        data = method === 0 ? packed.slice() : await inflate(packed, size);
-      } catch (error) {
-        fail(name + ' is damaged');
-      }
-      if (data.length !== size || crc32(data) !== crc) fail(name + ' is damaged');
-      entry.data = data;
+      pending.push(unpack(entry, method, new Uint8Array(buffer, dataStart, packedSize), size, crc));
+    }
+    // The entries inflate all at once (a world is a couple of hundred small
+    // files, each a stream of its own); a fault is named in the zip's order.
+    var faults = await Promise.all(pending);
+    for (var k = 0; k < faults.length; ++k) {
+      if (faults[k]) fail(faults[k]);
     }
     return entries;
+  }
+
+  // Fills in the entry's data; the reason when it cannot be had, else null.
+  async function unpack(entry, method, packed, size, crc) {
+    var data;
+    try {
+      data = method === 0 ? packed.slice() : await inflate(packed, size);
+    } catch (error) {
+      return entry.name + ' is damaged';
+    }
+    if (data.length !== size || crc32(data) !== crc) return entry.name + ' is damaged';
+    entry.data = data;
+    return null;
   }
 
   // An entry's path as folder names, or null for one that would leave the
