@@ -64,12 +64,13 @@ console.log(`navigation to the first picture: ${firstPicture.toFixed(1)} ms medi
             `goal <= ${kFirstPictureGoal} ms at the median: ${met(firstPicture <= kFirstPictureGoal)}`);
 
 // Key to picture: a step left or right, from the key event's time stamp
-// to the picture handed to the display (the screen uploaded and its draw
-// done by the page), and to the end of the next frame the browser renders
-// (which waits for the display's refresh, and for Chromium's software GL
-// where, as here, there is no GPU).
-async function keyFigures(viewport, deviceScaleFactor) {
-  const game = await openGame(browser, site.url, {clock: null, viewport, deviceScaleFactor});
+// to the picture handed to the display (the screen uploaded and drawn: on
+// a 2D canvas, its pixels made; with WebGL, the commands taken by the
+// browser's GPU side), and to the end of the next frame the browser renders
+// (which waits for the display's refresh, and here, with no GPU, for
+// Chromium's software GL).
+async function keyFigures(chromium, viewport, deviceScaleFactor) {
+  const game = await openGame(chromium, site.url, {clock: null, viewport, deviceScaleFactor});
   await game.page.evaluate(() => {
     const page = window.velmorPage;
     const show = page.show;
@@ -105,17 +106,23 @@ console.log(`\nkey event to picture, ${kKeyPresses} presses each; goal <= ${kKey
 console.log('| page | density | canvas (device pixels) | drawn by | to the display: median / 90th | ' +
             'to the next frame: median / 90th | goal |');
 console.log('|---|---:|---|---|---:|---:|---|');
-for (const deviceScaleFactor of kDensities) {
-  for (const viewport of kViewports) {
-    const { samples, canvas, drawer } = await keyFigures(viewport, deviceScaleFactor);
-    const handed = samples.map((sample) => sample.handed);
-    const frame = samples.map((sample) => sample.frame);
-    console.log(`| ${viewport.width}x${viewport.height} | ${deviceScaleFactor} | ${canvas[0]}x${canvas[1]} | ` +
-                `${drawer} | ${median(handed).toFixed(2)} / ${percentile(handed, 0.9).toFixed(2)} ms | ` +
-                `${median(frame).toFixed(2)} / ${percentile(frame, 0.9).toFixed(2)} ms | ` +
-                `${met(median(handed) <= kKeyGoal)} |`);
+// The page's way of drawing (WebGL), then its other way, in a browser
+// without WebGL.
+const withoutWebGl = await launchBrowser({withoutWebGl: true});
+for (const chromium of [browser, withoutWebGl]) {
+  for (const deviceScaleFactor of kDensities) {
+    for (const viewport of kViewports) {
+      const { samples, canvas, drawer } = await keyFigures(chromium, viewport, deviceScaleFactor);
+      const handed = samples.map((sample) => sample.handed);
+      const frame = samples.map((sample) => sample.frame);
+      console.log(`| ${viewport.width}x${viewport.height} | ${deviceScaleFactor} | ${canvas[0]}x${canvas[1]} | ` +
+                  `${drawer} | ${median(handed).toFixed(2)} / ${percentile(handed, 0.9).toFixed(2)} ms | ` +
+                  `${median(frame).toFixed(2)} / ${percentile(frame, 0.9).toFixed(2)} ms | ` +
+                  `${met(median(handed) <= kKeyGoal)} |`);
+    }
   }
 }
+await withoutWebGl.close();
 
 // Idle: the page's main-thread task time while the game waits for a key,
 // beside the same for an empty page (the browser's own housekeeping).

@@ -108,13 +108,15 @@ function findChromium() {
 // playwright-core is loaded only here, so that a checkout whose npm
 // packages scripts/web.sh has not installed can still load this file and
 // say why its tests are skipped.
-export async function launchBrowser() {
+// With `withoutWebGl`, a browser that has none (as some still are), for the
+// page's other way of drawing.
+export async function launchBrowser({withoutWebGl = false} = {}) {
   const { chromium } = await import('playwright-core');
   return chromium.launch({
     executablePath: findChromium(),
     // No connection to anyone's servers: the page is all on localhost.
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+           '--disable-component-update', '--disable-sync', ...(withoutWebGl ? ['--disable-3d-apis'] : [])],
   });
 }
 

@@ -4,10 +4,12 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import {
   compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play, pngChunks,
@@ -313,10 +315,14 @@ describe('the picture, scaled sharply', () => {
     {name: 'density 1.5', viewport: {width: 853, height: 533}, deviceScaleFactor: 1.5},
     {name: 'density 1, resized tall', viewport: {width: 900, height: 700}, deviceScaleFactor: 1,
      resized: {width: 1000, height: 1100}},
+    {name: 'density 1.5, a browser without WebGL', viewport: {width: 853, height: 533}, deviceScaleFactor: 1.5,
+     withoutWebGl: true},
   ];
-  for (const { name, viewport, deviceScaleFactor, resized } of cases) {
+  for (const { name, viewport, deviceScaleFactor, resized, withoutWebGl } of cases) {
     test(`every row the same height, every column the same width, the largest 4:3 area: ${name}`, async () => {
-      const game = await openGame(browser, site.url, {viewport, deviceScaleFactor});
+      const plain = withoutWebGl ? await launchBrowser({withoutWebGl}) : null;
+      const game = await openGame(plain || browser, site.url, {viewport, deviceScaleFactor});
+      assert.equal(await game.page.evaluate(() => window.velmorPage.view.drawer), withoutWebGl ? '2d' : 'webgl2');
       if (resized) {
         await game.page.setViewportSize(resized);
         await game.page.waitForFunction((width) => document.getElementById('screen').width === width,
@@ -342,6 +348,7 @@ describe('the picture, scaled sharply', () => {
                   `${label}: ${lowest} to ${highest}, not ${size}`);
       }
       await game.context.close();
+      await plain?.close();
     });
   }
 
@@ -653,6 +660,36 @@ test('serving the page on a port that is taken says so in one line', async () =>
   assert.equal(served.status, 1);
   assert.match(served.stderr, new RegExp(`^cannot serve the page on port ${port}: .*\\n$`));
   assert.equal(served.stderr.split('\n').length, 2, served.stderr);
+});
+
+test('the page\'s server sends its files gzip-compressed to a browser that takes it', async () => {
+  const free = net.createServer();
+  await new Promise((resolve) => free.listen(0, '127.0.0.1', resolve));
+  const port = free.address().port;
+  await new Promise((resolve) => free.close(resolve));
+  const server = spawn(path.join(here, '../../scripts/serve-page.py'), [String(port), settings.page],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  try {
+    await new Promise((resolve) => server.stdout.once('data', resolve));
+    const wasm = fs.readFileSync(path.join(settings.page, 'velmor.wasm'));
+    const asked = (encoding) => new Promise((resolve, reject) => {
+      http.get({host: '127.0.0.1', port, path: '/velmor.wasm', headers: {'Accept-Encoding': encoding}},
+               (response) => {
+                 const parts = [];
+                 response.on('data', (part) => parts.push(part));
+                 response.on('end', () => resolve({headers: response.headers, body: Buffer.concat(parts)}));
+               }).on('error', reject);
+    });
+    const packed = await asked('gzip, deflate, br');
+    assert.equal(packed.headers['content-encoding'], 'gzip');
+    assert.ok(packed.body.length < wasm.length / 2, `${packed.body.length} of ${wasm.length} bytes`);
+    assert.deepEqual(zlib.gunzipSync(packed.body), wasm);
+    const plain = await asked('identity');
+    assert.equal(plain.headers['content-encoding'], undefined);
+    assert.deepEqual(plain.body, wasm);
+  } finally {
+    server.kill();
+  }
 });
 
 // --- Another world -----------------------------------------------------------
