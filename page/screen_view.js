@@ -151,6 +151,14 @@ var VelmorScreenView = (function () {
     if (!drawer) drawer = canvas2dDrawer(canvas, screen);
     var layout = null;
     var shown = false;
+    // A GPU that resets (or a phone that reclaims it) loses WebGL's
+    // texture and program: they are made again and the held screen drawn.
+    canvas.addEventListener('webglcontextlost', function (event) { event.preventDefault(); });
+    canvas.addEventListener('webglcontextrestored', function () {
+      drawer = webGlDrawer(canvas);
+      drawer.take(screen);
+      draw();
+    });
 
     function draw() {
       if (!shown || !layout || layout.width <= 0 || layout.height <= 0) return;

@@ -116,7 +116,10 @@ export async function launchBrowser({withoutWebGl = false} = {}) {
     executablePath: findChromium(),
     // No connection to anyone's servers: the page is all on localhost.
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', ...(withoutWebGl ? ['--disable-3d-apis'] : [])],
+           '--disable-component-update', '--disable-sync',
+           // Without a GPU, WebGL is Chromium's software renderer, which it
+           // gives only to pages that ask for it (ours are trusted).
+           ...(withoutWebGl ? ['--disable-3d-apis'] : ['--enable-unsafe-swiftshader'])],
   });
 }
 

@@ -511,6 +511,28 @@ describe('a game controller', () => {
     assert.equal(result.mismatches, 0, JSON.stringify(result));
     await game.context.close();
   });
+
+  test('the picture comes back after WebGL has lost its context', async () => {
+    const game = await openGame(browser, site.url);
+    const middle = () => game.page.screenshot({clip: {x: 380, y: 200, width: 40, height: 40}});
+    const before = await middle();
+    await game.page.evaluate(async () => {
+      const lose = document.getElementById('screen').getContext('webgl2').getExtension('WEBGL_lose_context');
+      const canvas = document.getElementById('screen');
+      await new Promise((resolve) => {
+        canvas.addEventListener('webglcontextlost', resolve, {once: true});
+        lose.loseContext();
+      });
+      await new Promise((resolve) => {
+        canvas.addEventListener('webglcontextrestored', () => setTimeout(resolve, 50), {once: true});
+        // Not in the task that lost it: the browser restores no sooner.
+        setTimeout(() => lose.restoreContext(), 100);
+      });
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50)));
+    });
+    assert.deepEqual(await middle(), before);
+    await game.context.close();
+  });
 });
 
 // --- What a first visit downloads ------------------------------------------
