@@ -252,103 +252,7 @@ describe('for a screen reader and the keyboard', () => {
       assert.ok(end.length === heard.length && heard.every((expected, i) => (
         expected instanceof RegExp ? expected.test(end[i]) : end[i] === expected)),
                 `${JSON.stringify(lines)} does not end as ${heard}`);
-// --- The picture's scaling ---------------------------------------------------
-
-// What the display shows of the canvas, as the window's sharp scaling:
-// the largest 4:3 area, every screen row the same height in device pixels
-// and every column the same width, at a whole and a fractional density and
-// after the page is resized. A screen of stripes one pixel wide (white on
-// even rows, or columns) is drawn by the page's own view, and the browser's
-// screenshot, at device pixels, is measured: a pixel half covered by white
-// counts one half, as in the window's test.
-async function drawStripes(page, across) {
-  return page.evaluate(async (across) => {
-    const stripes = new ImageData(320, 200);
-    for (let y = 0; y < 200; ++y) {
-      for (let x = 0; x < 320; ++x) {
-        const white = (across ? x : y) % 2 === 0;
-        stripes.data.fill(white ? 255 : 0, (y * 320 + x) * 4, (y * 320 + x) * 4 + 3);
-        stripes.data[(y * 320 + x) * 4 + 3] = 255;
-      }
-    }
-    window.velmorPage.view.show(stripes);
-    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50)));
-  }, across);
-}
-
-async function shownStripes(game, across) {
-  await drawStripes(game.page, across);
-  const shot = await game.page.screenshot({scale: 'device'});
-  return game.page.evaluate(async ([base64, across]) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
-    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
-    scratch.getContext('2d').drawImage(bitmap, 0, 0);
-    const layout = window.velmorPage.view.layout();
-    const canvas = document.getElementById('screen');
-    // Across: along a row through screen row 100; down: a column through
-    // screen column 160.
-    // The whole canvas's width or height: the bars count, the page's
-    // buttons below it do not.
-    const line = across
-      ? scratch.getContext('2d').getImageData(0, layout.y + Math.floor(layout.height / 2), canvas.width, 1).data
-      : scratch.getContext('2d').getImageData(layout.x + Math.floor(layout.width / 2), 0, 1, canvas.height).data;
-    const widths = [];
-    let run = 0;
-    for (let at = 0; at < line.length; at += 4) {
-      if (line[at + 1] > 0) {
-        run += line[at + 1] / 255;
-      } else if (run > 0) {
-        widths.push(run);
-        run = 0;
-      }
-    }
-    if (run > 0) widths.push(run);
-    return {widths, layout, canvas: [canvas.width, canvas.height], shot: [bitmap.width, bitmap.height],
-            drawer: window.velmorPage.view.drawer};
-  }, [shot.toString('base64'), across]);
-}
-
-describe('the picture, scaled sharply', () => {
-  const cases = [
-    {name: 'density 2', viewport: {width: 700, height: 420}, deviceScaleFactor: 2},
-    {name: 'density 1.5', viewport: {width: 853, height: 533}, deviceScaleFactor: 1.5},
-    {name: 'density 1, resized tall', viewport: {width: 900, height: 700}, deviceScaleFactor: 1,
-     resized: {width: 1000, height: 1100}},
-    {name: 'density 1.5, a browser without WebGL', viewport: {width: 853, height: 533}, deviceScaleFactor: 1.5,
-     withoutWebGl: true},
-  ];
-  for (const { name, viewport, deviceScaleFactor, resized, withoutWebGl } of cases) {
-    test(`every row the same height, every column the same width, the largest 4:3 area: ${name}`, async () => {
-      const plain = withoutWebGl ? await launchBrowser({withoutWebGl}) : null;
-      const game = await openGame(plain || browser, site.url, {viewport, deviceScaleFactor});
-      assert.equal(await game.page.evaluate(() => window.velmorPage.view.drawer), withoutWebGl ? '2d' : 'webgl2');
-      if (resized) {
-        await game.page.setViewportSize(resized);
-        await game.page.waitForFunction((width) => document.getElementById('screen').width === width,
-                                        resized.width * deviceScaleFactor);
-      }
-      for (const across of [false, true]) {
-        const { widths, layout, canvas, drawer } = await shownStripes(game, across);
-        const label = `${name}, ${across ? 'columns' : 'rows'}: ${JSON.stringify({layout, canvas, drawer})}`;
-        // The largest 4:3 area: as wide or as tall as the canvas, centred.
-        assert.ok(layout.width === canvas[0] || layout.height === canvas[1], label);
-        assert.ok(layout.width <= canvas[0] && layout.height <= canvas[1], label);
-        assert.ok(Math.abs(layout.width * 3 - layout.height * 4) <= 4, label);
-        assert.ok(Math.abs(layout.x * 2 + layout.width - canvas[0]) <= 1, label);
-        assert.ok(Math.abs(layout.y * 2 + layout.height - canvas[1]) <= 1, label);
-        // Half the screen's rows (or columns) are white; the black bars
-        // beside the picture add none.
-        assert.equal(widths.length, across ? 160 : 100, `${label}: ${widths.length} stripes`);
-        const size = across ? layout.width / 320 : layout.height / 200;
-        const lowest = Math.min(...widths);
-        const highest = Math.max(...widths);
-        assert.ok(highest - lowest < 0.35, `${label}: ${lowest} to ${highest}`);
-        assert.ok(Math.abs(lowest - size) < 0.3 && Math.abs(highest - size) < 0.3,
-                  `${label}: ${lowest} to ${highest}, not ${size}`);
-      }
       await game.context.close();
-      await plain?.close();
     });
   }
 
@@ -479,6 +383,110 @@ describe('a game controller', () => {
     const polls = await game.page.evaluate(() => VelmorGamepads.stats.polls);
     await game.page.waitForTimeout(200);
     assert.ok(await game.page.evaluate(() => VelmorGamepads.stats.polls) <= polls + 1);
+    await game.context.close();
+  });
+});
+
+// --- The picture's scaling ---------------------------------------------------
+
+// What the display shows of the canvas, as the window's sharp scaling:
+// the largest 4:3 area, every screen row the same height in device pixels
+// and every column the same width, at a whole and a fractional density and
+// after the page is resized. A screen of stripes one pixel wide (white on
+// even rows, or columns) is drawn by the page's own view, and the browser's
+// screenshot, at device pixels, is measured: a pixel half covered by white
+// counts one half, as in the window's test.
+async function drawStripes(page, across) {
+  return page.evaluate(async (across) => {
+    const stripes = new ImageData(320, 200);
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const white = (across ? x : y) % 2 === 0;
+        stripes.data.fill(white ? 255 : 0, (y * 320 + x) * 4, (y * 320 + x) * 4 + 3);
+        stripes.data[(y * 320 + x) * 4 + 3] = 255;
+      }
+    }
+    window.velmorPage.view.show(stripes);
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50)));
+  }, across);
+}
+
+async function shownStripes(game, across) {
+  await drawStripes(game.page, across);
+  const shot = await game.page.screenshot({scale: 'device'});
+  return game.page.evaluate(async ([base64, across]) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
+    scratch.getContext('2d').drawImage(bitmap, 0, 0);
+    const layout = window.velmorPage.view.layout();
+    const canvas = document.getElementById('screen');
+    // Across: along a row through screen row 100; down: a column through
+    // screen column 160.
+    // The whole canvas's width or height: the bars count, the page's
+    // buttons below it do not.
+    const line = across
+      ? scratch.getContext('2d').getImageData(0, layout.y + Math.floor(layout.height / 2), canvas.width, 1).data
+      : scratch.getContext('2d').getImageData(layout.x + Math.floor(layout.width / 2), 0, 1, canvas.height).data;
+    const widths = [];
+    let run = 0;
+    for (let at = 0; at < line.length; at += 4) {
+      if (line[at + 1] > 0) {
+        run += line[at + 1] / 255;
+      } else if (run > 0) {
+        widths.push(run);
+        run = 0;
+      }
+    }
+    if (run > 0) widths.push(run);
+    return {widths, layout, canvas: [canvas.width, canvas.height], shot: [bitmap.width, bitmap.height],
+            drawer: window.velmorPage.view.drawer};
+  }, [shot.toString('base64'), across]);
+}
+
+describe('the picture, scaled sharply', () => {
+  const cases = [
+    {name: 'density 2', viewport: {width: 700, height: 420}, deviceScaleFactor: 2},
+    {name: 'density 1.5', viewport: {width: 853, height: 533}, deviceScaleFactor: 1.5},
+    {name: 'density 1, resized tall', viewport: {width: 900, height: 700}, deviceScaleFactor: 1,
+     resized: {width: 1000, height: 1100}},
+    {name: 'density 1.5, a browser without WebGL', viewport: {width: 853, height: 533}, deviceScaleFactor: 1.5,
+     withoutWebGl: true},
+  ];
+  for (const { name, viewport, deviceScaleFactor, resized, withoutWebGl } of cases) {
+    test(`every row the same height, every column the same width, the largest 4:3 area: ${name}`, async () => {
+      const plain = withoutWebGl ? await launchBrowser({withoutWebGl}) : null;
+      const game = await openGame(plain || browser, site.url, {viewport, deviceScaleFactor});
+      assert.equal(await game.page.evaluate(() => window.velmorPage.view.drawer), withoutWebGl ? '2d' : 'webgl2');
+      if (resized) {
+        await game.page.setViewportSize(resized);
+        await game.page.waitForFunction((width) => document.getElementById('screen').width === width,
+                                        resized.width * deviceScaleFactor);
+      }
+      for (const across of [false, true]) {
+        const { widths, layout, canvas, drawer } = await shownStripes(game, across);
+        const label = `${name}, ${across ? 'columns' : 'rows'}: ${JSON.stringify({layout, canvas, drawer})}`;
+        // The largest 4:3 area: as wide or as tall as the canvas, centred.
+        assert.ok(layout.width === canvas[0] || layout.height === canvas[1], label);
+        assert.ok(layout.width <= canvas[0] && layout.height <= canvas[1], label);
+        assert.ok(Math.abs(layout.width * 3 - layout.height * 4) <= 4, label);
+        assert.ok(Math.abs(layout.x * 2 + layout.width - canvas[0]) <= 1, label);
+        assert.ok(Math.abs(layout.y * 2 + layout.height - canvas[1]) <= 1, label);
+        // Half the screen's rows (or columns) are white; the black bars
+        // beside the picture add none.
+        assert.equal(widths.length, across ? 160 : 100, `${label}: ${widths.length} stripes`);
+        const size = across ? layout.width / 320 : layout.height / 200;
+        const lowest = Math.min(...widths);
+        const highest = Math.max(...widths);
+        assert.ok(highest - lowest < 0.35, `${label}: ${lowest} to ${highest}`);
+        assert.ok(Math.abs(lowest - size) < 0.3 && Math.abs(highest - size) < 0.3,
+                  `${label}: ${lowest} to ${highest}, not ${size}`);
+      }
+      await game.context.close();
+      await plain?.close();
+    });
+  }
+
   test('the picture shown is the game\'s screen', async () => {
     const folder = scratchFolder('shown');
     const native = nativeScreenshot(settings.bundledDrive, 'up', folder);
