@@ -25,6 +25,15 @@ class CompressingHandler(http.server.SimpleHTTPRequestHandler):
         if "gzip" not in takes or not os.path.isfile(path):
             return super().send_head()
         stamp = os.stat(path).st_mtime_ns
+        # A file the browser holds comes back as "not modified", as the
+        # uncompressed path does, so that the page's service worker asking
+        # again for what the page just loaded costs no bytes.
+        tag = f'"{stamp:x}-gzip"'
+        if self.headers.get("If-None-Match") == tag:
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return None
         key = (path, stamp)
         if key not in self.compressed:
             with open(path, "rb") as source:
@@ -35,6 +44,7 @@ class CompressingHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Vary", "Accept-Encoding")
+        self.send_header("ETag", tag)
         self.end_headers()
         return io.BytesIO(body)
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <system_error>
 
 #include "hosts/run_files/pad_walk.h"
@@ -180,15 +181,18 @@ PlaySettings LoadPlaySettings(const std::filesystem::path& file, const SettingsN
     messages.push_back(file.string() + ": not a file; the default settings are used");
     return {};
   }
-  std::ifstream stream(file, std::ios::binary);
+  // C stdio rather than a file stream: the web page links this reader, and
+  // iostreams would weigh a third of its module.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
+                                                               std::fclose);
   // One byte past the bound tells a file that is too large.
   std::string text(kMaxSettingsBytes + 1, '\0');
-  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (stream.bad() || (!stream && !stream.eof())) {
+  const std::size_t got = stream ? std::fread(text.data(), 1, text.size(), stream.get()) : 0;
+  if (!stream || std::ferror(stream.get()) != 0) {
     messages.push_back(file.string() + ": cannot be read; the default settings are used");
     return {};
   }
-  text.resize(static_cast<std::size_t>(stream.gcount()));
+  text.resize(got);
   if (text.size() > kMaxSettingsBytes) {
     messages.push_back(file.string() + ": larger than " + std::to_string(kMaxSettingsBytes / 1024) +
                        " KiB, which no settings file needs; the default settings are used");

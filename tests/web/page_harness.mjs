@@ -4,6 +4,7 @@
 // the native program run headless on the same script for comparison.
 
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -80,8 +81,17 @@ export async function serve(root, {replaced = {}} = {}) {
       const body = encoding ? forms[encoding] : data;
       sent.push({file: name, bytes: data.length, gzipBytes: forms.gzip.length, brotliBytes: forms.br.length,
                  sentBytes: body.length, encoding: encoding || 'none'});
+      // As a site: the browser may keep a file but must ask again before it
+      // uses it, and a file it holds comes back as "not modified".
+      const tag = `"${crypto.createHash('sha256').update(version).digest('hex').slice(0, 16)}-${encoding || 'none'}"`;
       const headers = {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                       'Cache-Control': 'no-store', 'Vary': 'Accept-Encoding'};
+                       'Cache-Control': 'no-cache', 'ETag': tag, 'Vary': 'Accept-Encoding'};
+      if (request.headers['if-none-match'] === tag) {
+        sent[sent.length - 1].sentBytes = 0;
+        response.writeHead(304, headers);
+        response.end();
+        return;
+      }
       if (encoding) headers['Content-Encoding'] = encoding;
       response.writeHead(200, headers);
       response.end(body);
