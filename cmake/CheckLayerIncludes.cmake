@@ -35,8 +35,9 @@ set(layers
   "hosts/run_files: game/host hosts/machine png"
   "hosts/headless: game/host hosts/machine hosts/run_files hosts/snapshot"
   "hosts/sdl: game/host hosts/machine hosts/run_files hosts/snapshot png"
-  # The page's platform: its front end and its program service.
-  "hosts/web: game/host hosts/machine hosts/run_files png"
+  # The page's platform: its front end, its snapshots and their codec, and
+  # its program service.
+  "hosts/web: game/host hosts/machine hosts/run_files hosts/snapshot png"
   "input:"
   "output:"
   "png: input output"

@@ -84,6 +84,11 @@ class DescriptorBuffer : public std::streambuf {
 // the two are exchanged and what came out is looked at, so that a link or a
 // device put there after the first look is put back rather than replaced.
 int MoveIntoPlace(int folder, const std::string& temporary, const std::string& name) {
+#if !defined(RENAME_NOREPLACE)
+  // The web page's in-memory file system, which no one else writes to, has
+  // only the plain rename.
+  return renameat(folder, temporary.c_str(), folder, name.c_str()) == 0 ? 0 : errno;
+#else
   if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EEXIST && errno != EINVAL) return errno;
   if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
@@ -98,6 +103,7 @@ int MoveIntoPlace(int folder, const std::string& temporary, const std::string& n
   }
   unlinkat(folder, temporary.c_str(), 0);
   return 0;
+#endif
 }
 
 }  // namespace

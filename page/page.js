@@ -41,7 +41,10 @@
     wakeUp: null,
     // Read by the browser tests and the benchmark.
     stats: {keysTaken: 0, presents: 0, waiting: false, ended: false, runs: 0, failed: false,
-            firstPresentTime: 0, lastKeyTime: 0, lastPresentTime: 0},
+            firstPresentTime: 0, lastKeyTime: 0, lastPresentTime: 0, kept: 0, lastKept: ''},
+    // A snapshot file the player chose, waiting for the game to load it
+    // (progress_store.js).
+    snapshotChosen: false,
 
     keyTaken: function () { page.stats.keysTaken += 1; },
 
@@ -83,7 +86,7 @@
     sleep: function (wakeUp) {
       page.wakeUp = wakeUp;
       page.stats.waiting = true;
-      if (page.keys.length > 0 || page.worldReplaced) setTimeout(wake, 0);
+      if (page.keys.length > 0 || page.worldReplaced || page.snapshotChosen) setTimeout(wake, 0);
     },
 
     show: function (image) {
@@ -223,8 +226,8 @@
     // nor space or the arrows scroll, nor F5 reload.
     event.preventDefault();
     // A held key repeats, but not while keys are still waiting: the hero
-    // stops when the key is let go.
-    if (event.repeat && page.keys.length > 0) return;
+    // stops when the key is let go. F5 and F9 held save or load once.
+    if (event.repeat && (page.keys.length > 0 || key === 'f5' || key === 'f9')) return;
     queueKey(key, event.timeStamp);
   });
 
@@ -357,7 +360,9 @@
   window.addEventListener('drop', function (event) {
     event.preventDefault();
     var file = event.dataTransfer.files[0];
-    if (file) chooseWorld(file);
+    // A snapshot dropped is loaded as "Load from file…" loads it.
+    if (file && /\.snapshot$/i.test(file.name)) page.progress.loadFile(file);
+    else if (file) chooseWorld(file);
   });
 
   // Buttons do their work and hand the keyboard straight back.
@@ -368,9 +373,16 @@
   document.getElementById('touch-fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('screenshot').addEventListener('click', saveScreenshot);
 
-  // Leaving or reloading the page loses a game that has begun: the browser
-  // asks first.
+  // The game's progress in the browser's storage (progress_store.js).
+  page.progress = VelmorProgress.attach(page, {
+    say: say, showProblem: showProblem, wake: wake, bar: document.getElementById('bar'),
+    focusGame: function () { canvas.focus(); },
+  });
+
+  // Where the browser keeps no progress, leaving or reloading the page loses
+  // a game that has begun: the browser asks first.
   window.addEventListener('beforeunload', function (event) {
+    if (page.progress.kept()) return;
     if (page.stats.ended || page.stats.keysTaken === keysBeforeRun) return;
     event.preventDefault();
     event.returnValue = '';

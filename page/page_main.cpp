@@ -7,6 +7,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/game_run.h"
@@ -68,6 +69,28 @@ EMSCRIPTEN_KEEPALIVE const int* velmor_sharp_layout(int width, int height) {
   numbers = {layout.rect.x,      layout.rect.y,      layout.rect.width,
              layout.rect.height, layout.scaleAcross, layout.scaleDown};
   return numbers.data();
+}
+
+// The page is hidden or closed: the game as it stood at the last
+// exploration wait is kept as an automatic snapshot.
+EMSCRIPTEN_KEEPALIVE void velmor_keep_progress() {
+  if (frontend != nullptr) frontend->Snapshots().KeepHeld();
+}
+
+// The game as it stood at the last exploration wait, as a snapshot file for
+// the player to download: its path in the module's file system, or null
+// before the first exploration wait; velmor_progress_place names the map.
+EMSCRIPTEN_KEEPALIVE const char* velmor_progress_file() {
+  static std::string path;
+  if (frontend == nullptr) return nullptr;
+  const std::optional<std::string> written = frontend->Snapshots().WriteHeldForDownload();
+  if (!written) return nullptr;
+  path = *written;
+  return path.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmor_progress_place() {
+  return frontend == nullptr ? "" : frontend->Snapshots().HeldPlace().c_str();
 }
 
 }  // extern "C"

@@ -20,9 +20,10 @@ if [[ "${1:-}" == "--test" ]]; then
              openbox)
 fi
 if [[ "${1:-}" == "--web" || "${1:-}" == "--test" ]]; then
-  # The web page: emscripten compiles it, zip packs its bundled world, and
-  # its tests play it in chromium, driven from node (scripts/web.sh).
-  packages+=(emscripten zip chromium)
+  # The web page: emscripten compiles it, zip packs its bundled world,
+  # esbuild bundles its snapshot codec with pako (zlib's format), and its
+  # tests play it in chromium, driven from node (scripts/web.sh).
+  packages+=(emscripten zip esbuild node-pako chromium)
   # Debian's node and npm, unless the machine has its own.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

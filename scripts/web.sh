@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds velmor's web page into build-web/: index.html and the files it loads
-# (velmor.js, velmor.wasm, the page's scripts and style, world.zip, its icons,
-# manifest and service worker), for any static web server. With --serve,
-# then serves it on localhost.
+# (velmor.js, velmor.wasm, the page's scripts (among them progress_store.js
+# and snapshot_codec.js) and style, world.zip, its icons, manifest and
+# service worker), for any static web server. With --serve, then serves it
+# on localhost.
 # Usage: scripts/web.sh [--serve [PORT]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,11 +12,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # node and the npm packages of tests/web (playwright-core, pinned by its
 # package-lock.json) play it in the browser tests and the benchmark.
 "$top/scripts/install-deps.sh" --web
-lock="$top/tests/web/package-lock.json"
-installed="$top/tests/web/node_modules/.package-lock.json"
-if [[ ! -f "$installed" || "$lock" -nt "$installed" ]]; then
-  (cd "$top/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+# The page's own npm packages (@noble/hashes, bundled into its snapshot
+# codec) are in page/, pinned the same way.
+for folder in "$top/tests/web" "$top/page"; do
+  lock="$folder/package-lock.json"
+  installed="$folder/node_modules/.package-lock.json"
+  if [[ ! -f "$installed" || "$lock" -nt "$installed" ]]; then
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+done
 
 # The bundled world, built by the native world builder, and the icons the
 # native icon maker draws from the hero.

@@ -5,9 +5,8 @@
 //
 // No snapshot ever replaces another: each gets a name of its own that says
 // when and where it was taken, "save-2027-01-03-12-40-05-frst1.snapshot"
-// for F5 and "auto-..." for the end of a run. Every F5 save is kept; of the
-// automatic ones the newest kAutomaticKept, the older ones removed as a new
-// one is written. quick.snapshot and auto.snapshot, the names earlier
+// for F5 and "auto-..." for the end of a run. Which are kept is
+// hosts/snapshot/snapshot_keeping.h's rule. quick.snapshot and auto.snapshot, the names earlier
 // velmors used, are still found, as a save and as an automatic one.
 
 #include <ctime>
@@ -16,13 +15,14 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/snapshot/snapshot_keeping.h"
 #include "hosts/snapshot/world_identity.h"
 
 namespace velmor::sdl {
 
 enum class SnapshotKind { Save, Automatic };
 
-inline constexpr int kAutomaticKept = 5;
+using snapshot::kAutomaticKept;
 
 // The folder of the running world's snapshots (not made yet). Throws
 // SnapshotError when there is no user data folder or the world cannot be read.

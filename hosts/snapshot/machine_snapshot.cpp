@@ -32,14 +32,13 @@ constexpr std::size_t kMaxSnapshotFileBytes =
 
 std::string Why(int error) { return std::strerror(error); }
 
-// A carried file's date is kept in the steps of the file clock (the form
-// snapshots have always stored); the drive speaks nanoseconds since 1970.
-// Both ways are checked, so that a forged date is refused, not wrapped.
-std::int64_t FileClockOffset() {
-  using namespace std::chrono;
-  return duration_cast<nanoseconds>(file_clock::to_sys(file_clock::time_point{}).time_since_epoch())
-      .count();
-}
+// A carried file's date is kept in nanoseconds since 2174-01-01 00:00 UTC,
+// the epoch of the desktop library's file clock, in which snapshots have
+// always stored it; the drive speaks nanoseconds since 1970. The epoch is
+// written out so that the web page, whose library's file clock counts from
+// 1970, reads and writes the same dates. Both ways are checked, so that a
+// forged date is refused, not wrapped.
+std::int64_t FileClockOffset() { return kFileDateEpoch; }
 
 std::int64_t FileClockDate(std::int64_t writtenAt) {
   std::int64_t date = 0;

@@ -1,7 +1,5 @@
 #include "hosts/snapshot/snapshot_format.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "hosts/machine/drive_scratch_files.h"
 #include "hosts/snapshot/byte_stream.h"
 #include "hosts/snapshot/game_state_bytes.h"
+#include "hosts/snapshot/snapshot_codec.h"
 #include "hosts/snapshot/snapshot_error.h"
 
 namespace velmor::snapshot {
@@ -22,13 +21,6 @@ constexpr std::size_t kMaxDeflateRatio = 1032;
 
 [[noreturn]] void Damaged(std::string_view why) {
   throw SnapshotError("the snapshot is damaged (" + std::string(why) + ")");
-}
-
-std::uint32_t Crc(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body) {
-  uLong crc = crc32(0, Z_NULL, 0);
-  crc = crc32(crc, header.data(), static_cast<uInt>(header.size()));
-  crc = crc32(crc, body.data(), static_cast<uInt>(body.size()));
-  return static_cast<std::uint32_t>(crc);
 }
 
 void WriteScreen(ByteWriter& out, const machine::ScreenState& screen) {
@@ -125,13 +117,7 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
   const std::vector<std::uint8_t>& plain = body.Out();
   if (plain.size() > kMaxBodyBytes) throw SnapshotError("the game's state is too large to save");
 
-  uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, plain.data(), static_cast<uLong>(plain.size()),
-                Z_BEST_SPEED) != Z_OK) {
-    throw SnapshotError("the snapshot cannot be compressed");
-  }
-  packed.resize(packedSize);
+  const std::vector<std::uint8_t> packed = Deflate(plain);
 
   ByteWriter header;
   header.Bytes({reinterpret_cast<const std::uint8_t*>(kMagic.data()), kMagic.size()});
@@ -139,7 +125,7 @@ std::vector<std::uint8_t> EncodeSnapshot(const Snapshot& snapshot) {
   header.Bytes(snapshot.world);
   header.Unsigned(plain.size(), 4);
   header.Unsigned(packed.size(), 4);
-  const std::uint32_t crc = Crc(header.Out(), packed);
+  const std::uint32_t crc = Crc32(header.Out(), packed);
   header.Unsigned(crc, 4);
   std::vector<std::uint8_t> out = std::move(header.Out());
   out.insert(out.end(), packed.begin(), packed.end());
@@ -172,19 +158,14 @@ std::unique_ptr<Snapshot> DecodeSnapshot(std::span<const std::uint8_t> bytes,
   const std::span<const std::uint8_t> packed = bytes.subspan(kHeaderBytes);
   if (packed.size() < packedSize) throw SnapshotError("the snapshot is truncated");
   if (packed.size() > packedSize) Damaged("bytes after its end");
-  if (Crc(bytes.first(kHeaderBytes - 4), packed) != storedCrc) Damaged("its checksum is wrong");
+  if (Crc32(bytes.first(kHeaderBytes - 4), packed) != storedCrc) Damaged("its checksum is wrong");
   if (world != expectedWorld) throw SnapshotError("the snapshot belongs to another world");
   if (plainSize > kMaxBodyBytes || plainSize > packedSize * kMaxDeflateRatio + 64) {
     Damaged("an impossible size");
   }
 
   std::vector<std::uint8_t> plain(plainSize);
-  uLongf unpacked = static_cast<uLongf>(plainSize);
-  if (uncompress(plain.data(), &unpacked, packed.data(), static_cast<uLong>(packed.size())) !=
-          Z_OK ||
-      unpacked != plainSize) {
-    Damaged("its body does not unpack");
-  }
+  if (!Inflate(packed, plain)) Damaged("its body does not unpack");
 
   auto snapshot = std::make_unique<Snapshot>();
   snapshot->world = world;

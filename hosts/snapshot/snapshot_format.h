@@ -21,10 +21,14 @@ inline constexpr std::size_t kHeaderBytes = 56;
 // about 20 KB before compression), and little enough to refuse at once.
 inline constexpr std::size_t kMaxBodyBytes = 16u * 1024 * 1024;
 
+// Where a carried file's date counts from: 2174-01-01 00:00 UTC, in
+// nanoseconds since 1970.
+inline constexpr std::int64_t kFileDateEpoch = 6437664000LL * 1000000000LL;
+
 struct CarriedFile {
   std::string name;                                // as in kScratchFiles
   std::optional<std::vector<std::uint8_t>> bytes;  // nothing: the file was absent
-  std::int64_t date = 0;  // when present: the modification time, in the file clock's steps
+  std::int64_t date = 0;  // when present: the modification time, in ns since kFileDateEpoch
 };
 
 struct Snapshot {

@@ -1,6 +1,5 @@
 #include "hosts/snapshot/world_identity.h"
 
-#include <nettle/sha2.h>
 #include <time.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "game/host/dos_error.h"
 #include "hosts/machine/drive.h"
 #include "hosts/machine/drive_scratch_files.h"
+#include "hosts/snapshot/snapshot_codec.h"
 #include "hosts/snapshot/snapshot_error.h"
 #include "output/whole_file.h"
 
@@ -47,11 +47,11 @@ std::vector<std::uint8_t> Contents(drive::Names gameDir, const drive::TreeEntry&
   }
 }
 
-void AddNumber(sha256_ctx& hash, std::uint64_t value) {
+void AddNumber(Sha256& hash, std::uint64_t value) {
   std::array<std::uint8_t, 8> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  sha256_update(&hash, bytes.size(), bytes.data());
+  hash.Add(bytes);
 }
 
 std::int64_t NowNanoseconds() {
@@ -82,21 +82,17 @@ struct KnownDigest {
 std::optional<KnownDigest> known;
 
 WorldDigest Digest(drive::Names gameDir, const std::vector<drive::TreeEntry>& entries) {
-  sha256_ctx hash;
-  sha256_init(&hash);
+  Sha256 hash;
   for (const drive::TreeEntry& entry : entries) {
     const std::vector<std::uint8_t> bytes = Contents(gameDir, entry);
     // Lengths first, so that no two different worlds hash the same stream.
     AddNumber(hash, entry.relative.size());
-    sha256_update(&hash, entry.relative.size(),
-                  reinterpret_cast<const std::uint8_t*>(entry.relative.data()));
+    hash.Add({reinterpret_cast<const std::uint8_t*>(entry.relative.data()), entry.relative.size()});
     AddNumber(hash, entry.link ? 1 : 0);
     AddNumber(hash, bytes.size());
-    sha256_update(&hash, bytes.size(), bytes.data());
+    hash.Add(bytes);
   }
-  WorldDigest digest{};
-  sha256_digest(&hash, digest.size(), digest.data());
-  return digest;
+  return hash.Finish();
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ extern "C" {
 
 // Copies the next queued key (a key script's name of it, or the character
 // typed) into `out` and returns its length; 0 when none is queued; kPageWorldReplaced once the
-// player has chosen another world, until the game has ended.
+// player has chosen another world, until the game has ended; kPageSnapshotChosen once for a
+// snapshot file the player chose to load (page_snapshots.h says where it lies).
 int velmor_page_take_key(char* out, int capacity);
 
 // Suspends the module until a key is queued or another world is chosen
@@ -34,6 +35,51 @@ void velmor_page_error_report(const char* errorText, const char* missingFile);
 
 // The game has ended (status 0: by itself, 1: with an error report).
 void velmor_page_game_ended(int status);
+
+// --- Progress (page/progress_store.js keeps it in the browser's storage) ---
+
+// Says what became of a save or a load, on the page's status line; `detail`
+// (may be empty) is for the console.
+void velmor_page_say(const char* text, const char* detail);
+
+// The run's first exploration wait in the world `world` (ShortName of its
+// digest): when the page keeps snapshots of it, the player is offered to go
+// on or to start anew (an Asyncify import: the module waits for the
+// answer). Returns 1 to go on.
+int velmor_page_offer_continue(const char* world);
+
+// Puts the newest kept snapshot of `world` (of either kind, or with
+// `savesOnly` the newest F5 save) at `path` of the module's file system (an
+// Asyncify import: storage answers later). Returns 1 when it is there, 0
+// when there is none, -1 when the storage cannot be read (the page says
+// why).
+int velmor_page_fetch_snapshot(const char* world, int savesOnly, const char* path);
+
+// The game held at the exploration wait has moved on: the page keeps it
+// soon (velmor_keep_progress), once the player pauses.
+void velmor_page_progress_moved();
+
+// The snapshot at `path` is to be kept for `world` as a save (F5) or an
+// automatic one, taken on the map `place`; the automatic one of a run
+// replaces the one kept before in the same run, and of the automatic ones
+// the page keeps the newest `automaticKept`. The page takes the file away.
+void velmor_page_keep_snapshot(const char* path, int automatic, const char* world,
+                               const char* place, int automaticKept);
+
+// --- The snapshot codec on the page (hosts/web/snapshot_codec_web.cpp) ---
+
+// Deflates `plain` (zlib format, quickest level) and returns the packed
+// length; velmor_codec_take_packed copies those bytes out.
+int velmor_codec_deflate(const unsigned char* plain, int length);
+void velmor_codec_take_packed(unsigned char* out);
+// 1 when `packed` inflates to exactly `length` bytes, written to `plain`.
+int velmor_codec_inflate(const unsigned char* packed, int packedLength, unsigned char* plain,
+                         int length);
+unsigned velmor_codec_crc32(unsigned crc, const unsigned char* bytes, int length);
+int velmor_codec_sha256_begin();
+void velmor_codec_sha256_add(int hash, const unsigned char* bytes, int length);
+void velmor_codec_sha256_finish(int hash, unsigned char* digest32);
 }
 
 inline constexpr int kPageWorldReplaced = -2;
+inline constexpr int kPageSnapshotChosen = -3;

@@ -35,10 +35,18 @@ std::string PageFrontend::TakeKey() {
   std::array<char, kKeyBufferBytes> name{};
   const int length = velmor_page_take_key(name.data(), kKeyBufferBytes);
   if (length == kPageWorldReplaced) throw StopRequested{};
+  if (length == kPageSnapshotChosen) {
+    snapshots_.LoadChosen();
+    return "";
+  }
   if (length <= 0) return "";
   // A key script's name of a key ("up", "f1", "ctrl+a"), or the character
   // typed.
   const std::string token(name.data(), static_cast<std::size_t>(length));
+  if (token == "f5" || token == "f9") {
+    snapshots_.Key(token == "f5");
+    return "";
+  }
   return run_files::KeyOfToken(token).value_or(token);
 }
 
@@ -52,12 +60,30 @@ std::string PageFrontend::WaitKey() {
     }
     std::string key = TakeKey();
     if (!key.empty()) return key;
+    // A load puts another screen up: shown before the next wait.
+    if (screenDirty_) continue;
     velmor_page_wait_for_key();
   }
 }
 
 void PageFrontend::ErrorReported(std::string_view errorText, std::string_view missingFile) {
   velmor_page_error_report(std::string(errorText).c_str(), std::string(missingFile).c_str());
+}
+
+std::string PageFrontend::WaitExplorationKey() {
+  // The picture first: the step is held, and a run's first wait may ask
+  // whether to go on, over the picture the game stands at.
+  if (screenDirty_) Present();
+  snapshots_.ExplorationWaitBegins();
+  std::string key;
+  try {
+    key = WaitKey();
+  } catch (const StopRequested&) {
+    snapshots_.ExplorationWaitEnds();
+    throw;
+  }
+  snapshots_.ExplorationWaitEnds();
+  return key;
 }
 
 void PageFrontend::Present() {

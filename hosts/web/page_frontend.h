@@ -9,13 +9,15 @@
 // screen reader region (screen_words.h).
 //
 // Waiting for a key suspends the module (Asyncify) until page.js has one,
-// so a waiting game runs no code at all.
+// so a waiting game runs no code at all. F5 and F9 are the page's, as the
+// window's: they save and load (page_snapshots.h).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "hosts/machine/machine.h"
+#include "hosts/web/page_snapshots.h"
 #include "hosts/web/screen_words.h"
 
 namespace velmor::web {
@@ -28,10 +30,14 @@ double PageTimeOfDay();
 class PageFrontend : public Frontend {
  public:
   std::string WaitKey() override;
+  std::string WaitExplorationKey() override;
   double ClockNow() override { return PageTimeOfDay(); }
   void ScreenChanged() override { screenDirty_ = true; }
   void LetteringShown(int x, int y, std::string_view text) override { words_.Add(x, y, text); }
   void ErrorReported(std::string_view errorText, std::string_view missingFile) override;
+  void RunEnded() override { snapshots_.KeepHeld(); }
+
+  PageSnapshots& Snapshots() { return snapshots_; }
 
   // Hands the screen as it is now to the page.
   void Present();
@@ -39,6 +45,7 @@ class PageFrontend : public Frontend {
  private:
   std::string TakeKey();
 
+  PageSnapshots snapshots_;
   bool screenDirty_ = true;
   std::vector<std::uint8_t> picture_;  // RGBA of the screen, row by row
   ScreenWords words_;

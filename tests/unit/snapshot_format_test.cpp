@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -161,6 +162,23 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRangeCase{"HeroRecordCutShort", [](Snapshot& s) { s.files[1].bytes->resize(20); },
                        "a hero record the battle program cannot have written"}),
     test::CaseName());
+
+}  // namespace
+}  // namespace velmor::snapshot
+
+namespace velmor::snapshot {
+namespace {
+
+// A carried file's date is stored against the desktop library's file
+// clock, as snapshots always have been; the epoch is written out for the
+// web page, whose library counts that clock from 1970. The two must agree,
+// or a snapshot carried between them moves tile.lst's date by two hundred
+// years and the battle program takes the game for another.
+TEST(SnapshotFormat, CarriedDatesCountFromTheDesktopFileClocksEpoch) {
+  using namespace std::chrono;
+  const auto epoch = file_clock::to_sys(file_clock::time_point{}).time_since_epoch();
+  EXPECT_EQ(duration_cast<nanoseconds>(epoch).count(), kFileDateEpoch);
+}
 
 }  // namespace
 }  // namespace velmor::snapshot

@@ -139,16 +139,33 @@ export async function launchBrowser({withoutWebGl = false} = {}) {
 // `deviceScaleFactor` is the display's density (device pixels to a CSS
 // pixel).
 export async function openGame(browser, url, {clock = kStartClock, viewport = {width: 800, height: 560},
-                                              touch = false, deviceScaleFactor = 1} = {}) {
+                                              touch = false, deviceScaleFactor = 1, before = null} = {}) {
   const context = await browser.newContext({viewport, timezoneId: 'UTC', acceptDownloads: true,
                                             hasTouch: touch, isMobile: touch, deviceScaleFactor});
+  if (before) await context.addInitScript(before);
+  return reopenGame(context, url, {clock});
+}
+
+// The page opened again in `context`, whose browser storage holds what the
+// pages before it kept; `offered`: wait for the offer to go on instead of
+// the game's first key wait.
+export async function reopenGame(context, url, {clock = kStartClock, offered = false} = {}) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   if (clock !== null) await page.clock.setFixedTime(kDay + clock * 1000);
   await page.goto(url);
-  await settle(page, 0);
+  if (offered) await page.waitForSelector('#progress-offer:not([hidden])', {timeout: 30000});
+  else await settle(page, 0);
   return {page, context, problems, clock};
+}
+
+// Answers the page's offer to go on with a kept game (true) or to start
+// anew, and waits for the game's key wait.
+export async function answerOffer(page, goOn) {
+  await page.waitForSelector('#progress-offer:not([hidden])', {timeout: 30000});
+  await page.click(`#progress-offer [data-answer="${goOn ? 1 : 0}"]`);
+  await settle(page, 0);
 }
 
 // Waits until the game has taken `keys` keys and waits for the next, or
@@ -215,6 +232,7 @@ export function copyDrive(from, to) {
 }
 
 // Runs velmor --headless on a copy of `drive` and returns its screenshot.
+// The script may save and load snapshots (save=FILE, load=FILE).
 export function nativeScreenshot(drive, script, folder) {
   const run = copyDrive(drive, path.join(folder, 'native-drive'));
   const keys = path.join(folder, 'keys.txt');

@@ -12,8 +12,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play, pngChunks,
-  removeScratchFolders, scratchFolder, serve, settings, settle, tokens,
+  answerOffer, compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play, pngChunks,
+  removeScratchFolders, reopenGame, scratchFolder, serve, settings, settle, tokens,
 } from './page_harness.mjs';
 import { fixtureZip } from './zip_fixture.mjs';
 
@@ -62,8 +62,8 @@ describe('the bundled world', () => {
     {name: 'walking, arrows and keypad', keys: 'left left up right down',
      presses: ['ArrowLeft', 'Numpad4', 'Numpad8', 'ArrowRight', 'Numpad2']},
     // Each reaches the game (none reloads the page or moves the focus away).
-    {name: 'function, editing and Ctrl keys', keys: 'f1 left f5 home end pgup pgdn ins del ctrl+a tab up',
-     presses: ['F1', 'ArrowLeft', 'F5', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete',
+    {name: 'function, editing and Ctrl keys', keys: 'f1 left f6 home end pgup pgdn ins del ctrl+a tab up',
+     presses: ['F1', 'ArrowLeft', 'F6', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete',
                'Control+a', 'Tab', 'ArrowUp']},
     {name: 'a portal: the cottage door', keys: 'up up up'},
     {name: 'a portal: over the map edge', keys: 'down down down down down down down down'},
@@ -164,7 +164,8 @@ describe('the bundled world', () => {
     assert.match(await game.page.textContent('#status'), /ended/);
     await game.page.keyboard.press('x');
     await game.page.waitForFunction(() => window.velmorPage.stats.runs === 2);
-    await settle(game.page, 0);
+    // The game that ended is kept: the page asks whether to go on with it.
+    await answerOffer(game.page, false);
     assert.equal(await game.page.textContent('#status'), '');
     await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, '', folder), 'started again');
     await game.context.close();
@@ -196,29 +197,27 @@ describe('the bundled world', () => {
     await game.context.close();
   });
 
-  // A game begun is not lost to a stray reload: the browser asks first.
-  // Before the first key and after the game has ended there is nothing to
-  // lose.
-  const leaving = [
-    {keys: '', asks: false},
-    {keys: 'left', asks: true},
-    {keys: 'up esc', asks: false},
-  ];
-  test('leaving the page asks first while a game is under way', async () => {
-    for (const { keys, asks } of leaving) {
-      const game = await openGame(browser, site.url);
-      await play(game, keys);
-      const answer = new Promise((resolve) => {
-        game.page.once('dialog', (shown) => {
-          resolve(shown.type());
-          shown.dismiss();
-        });
-        game.page.once('load', () => resolve('reloaded'));
+  // A game begun is not lost to a stray reload: the page keeps it, so the
+  // browser need not ask (where it cannot keep it, it asks: see storage
+  // refused, below).
+  test('leaving the page mid-game asks nothing, the game being kept', async () => {
+    const game = await openGame(browser, site.url);
+    await play(game, 'left');
+    const answer = new Promise((resolve) => {
+      game.page.once('dialog', (shown) => {
+        resolve(shown.type());
+        shown.dismiss();
       });
-      await game.page.evaluate(() => setTimeout(() => location.reload(), 0));
-      assert.equal(await answer, asks ? 'beforeunload' : 'reloaded', `after "${keys}"`);
-      await game.context.close();
-    }
+      game.page.once('load', () => resolve('reloaded'));
+    });
+    // Kept once the player pauses.
+    await game.page.waitForFunction(() => window.velmorPage.stats.kept === 1);
+    await game.page.evaluate(() => setTimeout(() => location.reload(), 0));
+    assert.equal(await answer, 'reloaded');
+    await answerOffer(game.page, true);
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left', scratchFolder('leave')),
+                           'after the reload');
+    await game.context.close();
   });
 });
 
@@ -743,24 +742,31 @@ function zipFolder(parent, entry, zipPath) {
 }
 
 // Picks the world with the page's file button and waits for the game to
-// have started on it.
-async function pickWorld(game, file) {
+// have started on it (with `offered`, once the page has offered to go on
+// with the world's kept game, which is declined).
+async function pickWorld(game, file, {offered = false} = {}) {
   const runs = await game.page.evaluate(() => window.velmorPage.stats.runs);
   await game.page.setInputFiles('#world-file', file);
   await game.page.waitForFunction((count) => window.velmorPage.stats.runs > count, runs);
+  if (offered) await answerOffer(game.page, false);
   await settle(game.page, 0);
 }
 
-// Drops the world on the page, as from a file manager.
-async function dropWorld(game, file) {
-  const runs = await game.page.evaluate(() => window.velmorPage.stats.runs);
-  const dataTransfer = await game.page.evaluateHandle((base64) => {
+// Drops the file on the page under `name`, as from a file manager.
+async function dropFile(game, file, name) {
+  const dataTransfer = await game.page.evaluateHandle(([base64, fileName]) => {
     const transfer = new DataTransfer();
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    transfer.items.add(new File([bytes], 'world.zip', {type: 'application/zip'}));
+    transfer.items.add(new File([bytes], fileName));
     return transfer;
-  }, fs.readFileSync(file).toString('base64'));
+  }, [fs.readFileSync(file).toString('base64'), name]);
   await game.page.dispatchEvent('#screen', 'drop', {dataTransfer});
+}
+
+// Drops the world on the page.
+async function dropWorld(game, file) {
+  const runs = await game.page.evaluate(() => window.velmorPage.stats.runs);
+  await dropFile(game, file, 'world.zip');
   await game.page.waitForFunction((count) => window.velmorPage.stats.runs > count, runs);
   await settle(game.page, 0);
 }
@@ -922,7 +928,8 @@ describe('a world from a zip file', () => {
     await play(game, keys);
     await assertSameScreen(game, nativeScreenshot(drive, keys, scratchFolder('switch')), 'its own tiles');
     assert.deepEqual(await drives(), ['.', '..', '2'], 'the bundled world\'s drive is still there');
-    await pickWorld(game, path.join(settings.page, 'world.zip'));
+    // The bundled world's game, ended by the switch, is kept.
+    await pickWorld(game, path.join(settings.page, 'world.zip'), {offered: true});
     await play(game, keys);
     await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, keys, scratchFolder('switch')),
                            'the bundled world again');
@@ -1073,3 +1080,252 @@ function damaged(zipPath) {
   bytes[Math.floor(directoryStart / 2)] ^= 0xff;
   return bytes;
 }
+
+// --- Progress kept in the browser's storage -----------------------------------
+
+describe('progress', () => {
+  // Half the way to the grass snake's fight, then the rest: the random
+  // generator and the game's clock readings must come back with the game.
+  const kFirstHalf = 'wait=3.1 left wait=3.1 right '.repeat(4);
+  const kSecondHalf = 'wait=3.1 left wait=3.1 right '.repeat(5) + 'wait=3.1 left';
+
+  async function pressPageKey(game, key) {
+    const kept = await game.page.evaluate(() => window.velmorPage.stats.kept);
+    const taken = await game.page.evaluate(() => window.velmorPage.stats.keysTaken);
+    await game.page.keyboard.press(key);
+    await settle(game.page, taken + 1);
+    return kept;
+  }
+
+  async function saveWithF5(game) {
+    const kept = await pressPageKey(game, 'F5');
+    await game.page.waitForFunction((count) => window.velmorPage.stats.kept > count, kept);
+    assert.match(await game.page.textContent('#status'), /^Saved frst1, \d\d:\d\d:\d\d on \d{4}-\d\d-\d\d\.$/);
+  }
+
+  test('saved, the page reloaded and continued: the run ends as one without the reload', async () => {
+    const native = nativeScreenshot(settings.bundledDrive, kFirstHalf + kSecondHalf, scratchFolder('resume'));
+    let game = await openGame(browser, site.url);
+    await play(game, kFirstHalf);
+    await saveWithF5(game);
+    const clock = game.clock;
+    await game.page.close();
+    game = await reopenGame(game.context, site.url, {clock, offered: true});
+    assert.match(await game.page.textContent('#progress-offer p'), /A game of this world is kept: frst1, /);
+    await answerOffer(game.page, true);
+    assert.equal(await game.page.textContent('#status'), 'Resumed at frst1.');
+    await play(game, kSecondHalf);
+    await assertSameScreen(game, native, 'continued');
+    await game.context.close();
+  });
+
+  test('F9 loads what F5 saved, and says when there is none', async () => {
+    const game = await openGame(browser, site.url);
+    await pressPageKey(game, 'F9');
+    assert.equal(await game.page.textContent('#status'), 'No F5 save yet.');
+    await play(game, 'left');
+    await saveWithF5(game);
+    await play(game, 'up up up');  // into the cottage
+    await pressPageKey(game, 'F9');
+    assert.equal(await game.page.textContent('#status'), 'Loaded at frst1.');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left', scratchFolder('f9')), 'F9');
+    // Not in a dialogue, a menu or a fight: the key does nothing there.
+    await play(game, 'm');
+    await pressPageKey(game, 'F5');
+    assert.equal(await game.page.textContent('#status'), 'Cannot save here: only while exploring.');
+    await play(game, 'esc right');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left m esc right',
+                                                  scratchFolder('f9')), 'after the menu');
+    // F5 held down saves once, as in the window.
+    const [kept, taken] = await game.page.evaluate(() => [window.velmorPage.stats.kept,
+                                                          window.velmorPage.stats.keysTaken]);
+    await game.page.keyboard.down('F5');
+    await game.page.keyboard.down('F5');
+    await game.page.keyboard.up('F5');
+    await game.page.waitForFunction((count) => window.velmorPage.stats.kept > count, kept);
+    await settle(game.page, taken + 1);
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.keysTaken), taken + 1);
+    await game.context.close();
+  });
+
+  // The page hidden (a tab left, a phone's screen off), the player pausing
+  // (a page may then be closed or ended by the browser without a word), or
+  // the game ended by Escape: the game as it stood at its last step while
+  // exploring is kept, and the page offers it the next time.
+  const leavings = [
+    {name: 'hidden', keptOn: 'hidden', leave: (game) => game.page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    })},
+    {name: 'closed after a pause', keptOn: 'pause', leave: () => {}},
+    {name: 'ended by Escape', keptOn: 'end', leave: (game) => play(game, 'esc')},
+  ];
+  for (const { name, keptOn, leave } of leavings) {
+    test(`an automatic snapshot when the page is ${name}`, async () => {
+      const keys = 'left up left';
+      let game = await openGame(browser, site.url);
+      await play(game, keys);
+      await leave(game);
+      await game.page.waitForFunction(() => window.velmorPage.stats.kept === 1);
+      assert.equal(await game.page.evaluate(() => window.velmorPage.stats.lastKept), keptOn);
+      await game.page.close({runBeforeUnload: true});
+      game = await reopenGame(game.context, site.url, {offered: true});
+      await answerOffer(game.page, true);
+      await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, keys, scratchFolder('auto')), name);
+      await game.context.close();
+    });
+  }
+
+  // A run leaves one automatic snapshot, replaced as it goes on; of those
+  // the newest five stay.
+  test('of the automatic snapshots the newest five are kept, and every F5 save', async () => {
+    const game = await openGame(browser, site.url);
+    await play(game, 'left');
+    await saveWithF5(game);
+    for (let run = 1; run <= 7; ++run) {
+      if (run > 1) {
+        await game.page.keyboard.press('x');
+        await game.page.waitForFunction((count) => window.velmorPage.stats.runs === count, run);
+        await answerOffer(game.page, false);
+      }
+      const kept = await game.page.evaluate(() => window.velmorPage.stats.kept);
+      await play(game, 'right left esc');
+      await game.page.waitForFunction((count) => window.velmorPage.stats.kept > count &&
+                                                 window.velmorPage.stats.lastKept === 'end', kept);
+    }
+    const records = await game.page.evaluate(() => new Promise((resolve) => {
+      indexedDB.open('velmor').onsuccess = (event) => {
+        const all = event.target.result.transaction('snapshots').objectStore('snapshots').getAll();
+        all.onsuccess = () => resolve(all.result.map((record) => ({kind: record.kind, id: record.id})));
+      };
+    }));
+    assert.deepEqual(records.map((record) => record.kind), ['save', 'auto', 'auto', 'auto', 'auto', 'auto']);
+    await game.context.close();
+  });
+
+  // Storage that the browser refuses (a private window, site data blocked)
+  // or that is full: the page says so, the game plays on, and leaving the
+  // page asks first as nothing is kept.
+  const refusals = [
+    {name: 'refused', message: /Progress cannot be kept: the browser refuses this page its storage/,
+     before: () => {
+       indexedDB.open = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
+     }},
+    {name: 'full', message: /Not saved: the browser's storage for this page is full/, save: true,
+     before: () => {
+       IDBObjectStore.prototype.put = () => { throw new DOMException('Quota exceeded.', 'QuotaExceededError'); };
+     }},
+  ];
+  for (const { name, message, before, save } of refusals) {
+    test(`storage ${name}: said in words, and the game goes on`, async () => {
+      const game = await openGame(browser, site.url, {before});
+      await play(game, 'left');
+      if (save) await pressPageKey(game, 'F5');
+      await game.page.waitForSelector('#message:not([hidden])');
+      assert.match(await game.page.textContent('#message p'), message);
+      await play(game, 'up');
+      await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left up', scratchFolder('refused')),
+                             name);
+      if (!save) {
+        const answer = new Promise((resolve) => {
+          game.page.once('dialog', (shown) => {
+            resolve(shown.type());
+            shown.dismiss();
+          });
+        });
+        await game.page.evaluate(() => setTimeout(() => location.reload(), 0));
+        assert.equal(await answer, 'beforeunload');
+      }
+      await game.context.close();
+    });
+  }
+
+  async function downloadSnapshot(game) {
+    const [download] = await Promise.all([game.page.waitForEvent('download'), game.page.click('#save-file')]);
+    assert.match(download.suggestedFilename(), /^save-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d-frst1\.snapshot$/);
+    return fs.readFileSync(await download.path());
+  }
+
+  // By "Load from file…", or dropped on the page as from a file manager.
+  async function loadSnapshotFile(game, file, {drop = false} = {}) {
+    const taken = await game.page.evaluate(() => window.velmorPage.stats.presents);
+    if (drop) {
+      await dropFile(game, file, 'game.snapshot');
+    } else {
+      await game.page.setInputFiles('#snapshot-file', file);
+    }
+    await game.page.waitForFunction((count) => window.velmorPage.stats.presents > count, taken);
+    await settle(game.page, 0);
+  }
+
+  test('downloaded as a file and loaded from it on another page', async () => {
+    const folder = scratchFolder('file');
+    let game = await openGame(browser, site.url);
+    await play(game, 'left up left');
+    const file = path.join(folder, 'game.snapshot');
+    fs.writeFileSync(file, await downloadSnapshot(game));
+    await game.context.close();
+    game = await openGame(browser, site.url);
+    await loadSnapshotFile(game, file);
+    assert.equal(await game.page.textContent('#status'), 'Loaded the snapshot file at frst1.');
+    await play(game, 'down');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left up left down', folder), 'loaded');
+    await game.context.close();
+  });
+
+  test('a file that is not a snapshot of this world is refused, the game going on', async () => {
+    const folder = scratchFolder('not-snapshot');
+    const file = path.join(folder, 'x.snapshot');
+    const game = await openGame(browser, site.url);
+    await play(game, 'left');
+    for (const [bytes, reason] of [[Buffer.from('hello'), 'not a velmor snapshot'],
+                                   [nativeSnapshot(settings.bundledDrive, 'left'), 'the snapshot belongs to another world']]) {
+      fs.writeFileSync(file, bytes);
+      await game.page.setInputFiles('#snapshot-file', file);
+      await game.page.waitForFunction((text) => document.getElementById('status').textContent.includes(text), reason);
+    }
+    await play(game, 'up');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left up', folder), 'refused');
+    await game.context.close();
+  });
+
+  // The world the page plays, as a folder for the native program: the
+  // page's world.zip unpacked with its files' dates, so that both sides
+  // play one world (the bundled drive's battle.exe is the real program).
+  function pageWorldDrive(folder) {
+    const drive = path.join(folder, 'page-world');
+    fs.mkdirSync(drive);
+    execFileSync('unzip', ['-q', path.join(settings.page, 'world.zip'), '-d', drive]);
+    return drive;
+  }
+
+  // A snapshot made by velmor --headless on `drive` after `keys`.
+  function nativeSnapshot(drive, keys) {
+    const folder = scratchFolder('native-save');
+    const file = path.join(folder, 'native.snapshot');
+    nativeScreenshot(drive, `${keys} save=${file} left`, folder);
+    return fs.readFileSync(file);
+  }
+
+  test('a snapshot of the desktop program loads on the page, and one of the page on the desktop', async () => {
+    const folder = scratchFolder('exchange');
+    const drive = pageWorldDrive(folder);
+    const whole = nativeScreenshot(drive, 'left up left down', scratchFolder('exchange'));
+
+    const fromDesktop = path.join(folder, 'desktop.snapshot');
+    fs.writeFileSync(fromDesktop, nativeSnapshot(drive, 'left up'));
+    let game = await openGame(browser, site.url);
+    await loadSnapshotFile(game, fromDesktop, {drop: true});
+    await play(game, 'left down');
+    await assertSameScreen(game, whole, 'the desktop\'s snapshot on the page');
+    await game.context.close();
+
+    game = await openGame(browser, site.url);
+    await play(game, 'left up');
+    const fromPage = path.join(folder, 'page.snapshot');
+    fs.writeFileSync(fromPage, await downloadSnapshot(game));
+    await game.context.close();
+    const resumed = nativeScreenshot(drive, `load=${fromPage} left down`, scratchFolder('exchange'));
+    assert.ok(resumed.equals(whole), 'the page\'s snapshot on the desktop ends elsewhere');
+  });
+});
