@@ -33,6 +33,9 @@ std::span<const LinkedProgram> LinkedPrograms() {
 
 namespace {
 
+// The run's front end, for the page's calls between key waits.
+velmor::web::PageFrontend* frontend = nullptr;
+
 constexpr int kDriveBytes = 1024;
 constexpr const char* kScreenshotPath = "/screenshot.png";  // page.js reads it there
 
@@ -98,10 +101,12 @@ EMSCRIPTEN_KEEPALIVE const char* velmor_progress_place() {
 int main() {
   for (;;) {
     velmor::web::PageFrontend page;
+    frontend = &page;
     const velmor::machine::MachineConfig config{NextDrive()};
     velmor::page::ApplyWorldSettings(config.driveC.string());
     const velmor::RunOutcome outcome = velmor::PlayGame(config, page);
     page.Present();
     velmor_page_game_ended(velmor::machine::ExitStatus(outcome));
+    frontend = nullptr;
   }
 }
