@@ -114,14 +114,11 @@ void SweepScratchBeside(const std::filesystem::path& file) {
   if (folder.Get() >= 0) SweepStaleScratch(folder.Get());
 }
 
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  WriteWholeFile(path, [bytes](std::ostream& out) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  });
-}
+namespace {
 
-void WriteWholeFile(const std::filesystem::path& path,
-                    const std::function<void(std::ostream&)>& produce) {
+// The one way both forms below write: `write` fills the staged file's
+// descriptor and returns 0 or an errno.
+void WriteWholeFileBy(const std::filesystem::path& path, const std::function<int(int)>& write) {
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") Fail(path, "names no file");
   const std::filesystem::path folderPath = path.has_parent_path() ? path.parent_path() : ".";
@@ -139,17 +136,7 @@ void WriteWholeFile(const std::filesystem::path& path,
   }
 
   std::string temporary;
-  int error = StageWholeFile(
-      folder.Get(), name,
-      [&produce](int fd) {
-        DescriptorBuffer buffer(fd);
-        std::ostream out(&buffer);
-        produce(out);
-        out.flush();
-        if (buffer.Error() != 0) return buffer.Error();
-        return out ? 0 : EIO;
-      },
-      std::nullopt, temporary);
+  int error = StageWholeFile(folder.Get(), name, write, std::nullopt, temporary);
   if (error != 0) FailWithErrno(path, error);
   error = MoveIntoPlace(folder.Get(), temporary, name);
   if (error != 0) {
@@ -158,6 +145,30 @@ void WriteWholeFile(const std::filesystem::path& path,
       Fail(path, "was replaced by something else while it was written; left as it is");
     FailWithErrno(path, error);
   }
+}
+
+}  // namespace
+
+// Bytes go to the descriptor as they are, with no stream: the web page
+// writes its snapshots this way, and iostreams would weigh a third of its
+// module.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  WriteWholeFileBy(path, [bytes](int fd) {
+    return WriteAll(fd,
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  });
+}
+
+void WriteWholeFile(const std::filesystem::path& path,
+                    const std::function<void(std::ostream&)>& produce) {
+  WriteWholeFileBy(path, [&produce](int fd) {
+    DescriptorBuffer buffer(fd);
+    std::ostream out(&buffer);
+    produce(out);
+    out.flush();
+    if (buffer.Error() != 0) return buffer.Error();
+    return out ? 0 : EIO;
+  });
 }
 
 }  // namespace velmor::output
