@@ -4,6 +4,7 @@
 #include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
 #include "hosts/machine/error_line.h"
+#include "hosts/machine/machine.h"
 #include "hosts/machine/run_end.h"
 
 namespace velmor {
@@ -21,17 +22,29 @@ void ReportError(DosError error) {
 }  // namespace
 
 RunOutcome PlayGame(const machine::MachineConfig& config, machine::Frontend& frontend) {
-  // Every run starts as a fresh program would: the web page plays run after
-  // run in one process, and a tile list or hero left from the run before
-  // would be taken for this world's.
-  ResetGameState();
-  machine::StartMachine(config, frontend);
-  const RunOutcome played = machine::RunUntilEnd([] { Main(); });
-  frontend.RunEnded();
-  if (played.error) ReportError(*played.error);
-  const RunOutcome outcome = machine::CloseRunFiles(played);
-  if (outcome.error && !played.error) machine::WriteErrorLine(ErrorText(*outcome.error));
-  return outcome;
+  for (;;) {
+    // Every run starts as a fresh program would: the web page plays run
+    // after run in one process, and a tile list or hero left from the run
+    // before would be taken for this world's.
+    ResetGameState();
+    machine::StartMachine(config, frontend);
+    try {
+      const RunOutcome played = machine::RunUntilEnd([] { Main(); });
+      frontend.RunEnded();
+      if (played.error) ReportError(*played.error);
+      const RunOutcome outcome = machine::CloseRunFiles(played);
+      if (outcome.error && !played.error) machine::WriteErrorLine(ErrorText(*outcome.error));
+      return outcome;
+    } catch (const machine::RestartRequested&) {
+      // The world's files as they are now, from start-up on; the front end
+      // puts its game back. What the run left open is closed first.
+      const RunOutcome left = machine::CloseRunFiles(RunOutcome{});
+      if (left.error) {
+        machine::WriteErrorLine(ErrorText(*left.error));
+        return left;
+      }
+    }
+  }
 }
 
 }  // namespace velmor

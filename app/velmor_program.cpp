@@ -149,7 +149,7 @@ int RunVelmor(int argc, char** argv) {
       why = BecomeWindowProgram(argv);
       return Fail(kFailureStatus, "no window can be opened (" + why + ")");
 #endif
-      std::unique_ptr<machine::Frontend> window = OpenWindowFrontend(options, why);
+      std::unique_ptr<machine::Frontend> window = OpenWindowFrontend(options, config.driveC, why);
       if (!window) {
         return Fail(kFailureStatus,
                     "no window can be opened (" + why + "); run with --headless --keys FILE");

@@ -16,7 +16,7 @@ namespace velmor {
 namespace {
 
 // The player's settings file, then the command line over it.
-sdl::SdlOptions WindowOptions(const Options& options) {
+sdl::SdlOptions WindowOptions(const Options& options, const std::filesystem::path& drive) {
   sdl::WindowSettings settings;
   if (const std::optional<std::filesystem::path> config = UserConfigHome()) {
     std::vector<std::string> messages;
@@ -35,13 +35,16 @@ sdl::SdlOptions WindowOptions(const Options& options) {
   window.pad = settings.pad;
   window.record = options.record;
   window.resume = options.resume;
+  window.drive = drive;
   return window;
 }
 
 }  // namespace
 #endif
 
-std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, std::string& why) {
+std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options,
+                                                      const std::filesystem::path& drive,
+                                                      std::string& why) {
 #if VELMOR_HAVE_SDL
   // Held from the display check to the window's end (sdl_video.h).
   std::unique_ptr<sdl::SdlVideo> video;
@@ -51,9 +54,10 @@ std::unique_ptr<machine::Frontend> OpenWindowFrontend(const Options& options, st
     why = missing.what();
     return nullptr;
   }
-  return std::make_unique<sdl::SdlFrontend>(std::move(video), WindowOptions(options));
+  return std::make_unique<sdl::SdlFrontend>(std::move(video), WindowOptions(options, drive));
 #else
   (void)options;
+  (void)drive;
   why = "this velmor was built without the window front end";
   return nullptr;
 #endif

@@ -29,12 +29,14 @@ set(layers
                      hosts/machine/drive_scratch_files.h hosts/machine/linux_errors.h output"
   # The program service on Linux: child processes on the machine.
   "hosts/linux/programs: game/host hosts/machine"
+  # Changes beneath a folder (inotify), and the mark a watching build leaves.
+  "hosts/linux/watch:"
   "hosts/snapshot: game game/host hosts/machine output"
   # Key scripts, screen shots and the picture's layout, shared by every
   # front end.
   "hosts/run_files: game/host hosts/machine png"
   "hosts/headless: game/host hosts/machine hosts/run_files hosts/snapshot"
-  "hosts/sdl: game/host hosts/machine hosts/run_files hosts/snapshot png"
+  "hosts/sdl: game/host hosts/linux/watch hosts/machine hosts/run_files hosts/snapshot png"
   # The page's platform: its front end, its snapshots and their codec, and
   # its program service.
   "hosts/web: game/host hosts/machine hosts/run_files hosts/snapshot png"
@@ -47,7 +49,7 @@ set(layers
   "page: app battle game/host hosts/machine hosts/run_files hosts/web"
   "tools/lib: game game/host hosts/machine input output png"
   "tools/tiled: game game/host hosts/machine input png tools/lib"
-  "tools/build_world: input png tools/check tools/lib tools/tiled"
+  "tools/build_world: hosts/linux/watch input png tools/check tools/lib tools/tiled"
   "tools/check: battle game game/host hosts/machine input tools/lib"
   "tools/grh2png: game game/host hosts/machine input png tools/lib"
   "tools/map_picture: game game/host hosts/machine png tools/lib"

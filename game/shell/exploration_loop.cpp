@@ -96,11 +96,15 @@ void RunExplorationPass() {
   if (key == keys::kEnter) Interact();
   if (UpperCase(key) == "M") RunMainMenu();
 
+  DrawPassEnd();
+  if (key == keys::kEscape) EndProgram();
+}
+
+void DrawPassEnd() {
   DrawStoryOverlays();
   ClampHero();
   DrawHero();
   PrintStatusLine();
-  if (key == keys::kEscape) EndProgram();
 }
 
 void RunExplorationLoop() {

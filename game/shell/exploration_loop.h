@@ -12,4 +12,8 @@ namespace velmor {
 // One pass of the loop, for the loop itself and for tests.
 void RunExplorationPass();
 
+// What every pass draws last: the story overlays, the hero (kept on the
+// grid) and the status line.
+void DrawPassEnd();
+
 }  // namespace velmor

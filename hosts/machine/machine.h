@@ -41,6 +41,13 @@ struct KeysExhausted {};
 // ends there, as the person or the system asked.
 struct StopRequested {};
 
+// Thrown by a front end when a world maker asks to see the world's files as
+// they are now (the window's reload): the run is played again from start-up,
+// which reads them, and the front end puts its game back at the first
+// exploration wait. No way for the game to end: it unwinds past RunUntilEnd
+// to the one who started the run (PlayGame).
+struct RestartRequested {};
+
 // A front end supplies keys and time, and shows the screen.
 class Frontend {
  public:

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "hosts/machine/snapshot_access.h"
 #include "hosts/sdl/screenshot_folder.h"
 #include "hosts/sdl/window_clock.h"
 #include "hosts/snapshot/hero_standing.h"
@@ -38,7 +39,8 @@ SdlFrontend::SdlFrontend(std::unique_ptr<SdlVideo> video, const SdlOptions& opti
       window_(options.scale),
       picture_(window_.Get(), options.scaling),
       keyboard_(options.keys),
-      snapshots_(window_, options.resume) {
+      snapshots_(window_, options.resume),
+      reloadWatch_(options.drive) {
   // The recording starts with the clock the program starts with.
   if (options.record) recorder_.emplace(*options.record, WindowTimeOfDay());
   window_.Show();
@@ -60,6 +62,12 @@ std::string SdlFrontend::WaitKey() {
     dropTypedUntil_ = SDL_GetTicks64() + kNoAnswerYetMs;
   }
   for (;;) {
+    // Not in a fight: the battle program's keys are waited for here too.
+    if (reloadAsked_ && !machine::ChildProgramRunning()) {
+      reloadAsked_ = false;
+      keyboard_.Clear();
+      snapshots_.Reload(recorder_.has_value());
+    }
     // Shown even when a key typed ahead is already waiting, so that every
     // screen the program stops at is seen.
     picture_.PresentIfChanged();
@@ -75,7 +83,8 @@ std::string SdlFrontend::WaitExplorationKey() {
   std::string key;
   try {
     key = WaitKey();
-  } catch (const machine::StopRequested&) {
+  } catch (...) {
+    // A stop, or a reload.
     snapshots_.ExplorationWaitEnds();
     throw;
   }
@@ -172,6 +181,10 @@ void SdlFrontend::DropIfTypedAhead(std::uint32_t typedAt) {
 }
 
 void SdlFrontend::HandleEvent(const SDL_Event& event) {
+  if (reloadWatch_.IsBuildLanded(event.type)) {
+    reloadAsked_ = true;
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       // The last window closed, or SIGINT or SIGTERM (SDL's handlers).
@@ -244,6 +257,9 @@ void SdlFrontend::RunWindowKey(WindowKey key) {
     case WindowKey::SaveSnapshot:
     case WindowKey::LoadSnapshot:
       snapshots_.Key(key == WindowKey::SaveSnapshot);
+      break;
+    case WindowKey::ReloadWorld:
+      reloadAsked_ = true;
       break;
   }
 }

@@ -31,6 +31,8 @@
 //    way to them after a few seconds (desktop_window.h)
 //  - the picture scaled straight from the screen into the window's frame
 //    buffer (picture_scaler.h)
+//  - F8 and every build that lands from velmor-build-world --watch reload
+//    the world where the hero stands (world_reload_watch.h)
 //  - no window-less wait: a display that SDL cannot reach is the end of the
 //    start (sdl_video.h)
 // Not done:
@@ -58,6 +60,7 @@
 #include "hosts/sdl/window_picture.h"
 #include "hosts/sdl/window_settings.h"
 #include "hosts/sdl/window_snapshots.h"
+#include "hosts/sdl/world_reload_watch.h"
 
 union SDL_Event;
 
@@ -72,6 +75,8 @@ struct SdlOptions {
   // Keyboard keys bound to game keys, and the controllers' buttons.
   std::map<SDL_Scancode, std::string> keys;
   std::map<SDL_GameControllerButton, std::string> pad = WindowSettings::DefaultPadBindings();
+  // The folder that stands for drive C:, watched for builds of its world.
+  std::filesystem::path drive;
 };
 
 class SdlFrontend final : public machine::Frontend {
@@ -139,6 +144,10 @@ class SdlFrontend final : public machine::Frontend {
   std::optional<SdlGamepads> gamepads_;
   WindowKeyboard keyboard_;
   WindowSnapshots snapshots_;
+  WorldReloadWatch reloadWatch_;
+  // F8 or a landed build, carried out at the game's next key wait (a fight
+  // is played to its end first).
+  bool reloadAsked_ = false;
   bool discardAtNextWait_ = false;  // DiscardTypedKeys, until the next WaitKey
   // Keys typed before this time (SDL's ticks) are dropped as they come.
   std::uint64_t dropTypedUntil_ = 0;

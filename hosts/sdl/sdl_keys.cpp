@@ -30,27 +30,23 @@ struct WindowKeyName {
 };
 
 constexpr WindowKeyName kWindowKeys[] = {
-    {SDLK_F5, WindowKey::SaveSnapshot},
-    {SDLK_F9, WindowKey::LoadSnapshot},
-    {SDLK_F11, WindowKey::ToggleFullscreen},
+    {SDLK_F5, WindowKey::SaveSnapshot}, {SDLK_F8, WindowKey::ReloadWorld},
+    {SDLK_F9, WindowKey::LoadSnapshot}, {SDLK_F11, WindowKey::ToggleFullscreen},
     {SDLK_F12, WindowKey::Screenshot},
 };
 
-// The other keys the game is given, by symbol (F5 and F9 are the window's).
+// The other keys the game is given, by symbol (F5, F8 and F9 are the window's).
 struct GameKey {
   SDL_Keycode symbol;
   std::string_view token;
 };
 
 constexpr GameKey kGameKeys[] = {
-    {SDLK_F1, "f1"},       {SDLK_F2, "f2"},
-    {SDLK_F3, "f3"},       {SDLK_F4, "f4"},
-    {SDLK_F6, "f6"},       {SDLK_F7, "f7"},
-    {SDLK_F8, "f8"},       {SDLK_F10, "f10"},
-    {SDLK_HOME, "home"},   {SDLK_END, "end"},
-    {SDLK_PAGEUP, "pgup"}, {SDLK_PAGEDOWN, "pgdn"},
-    {SDLK_INSERT, "ins"},  {SDLK_DELETE, "del"},
-    {SDLK_ESCAPE, "esc"},  {SDLK_BACKSPACE, "backspace"},
+    {SDLK_F1, "f1"},       {SDLK_F2, "f2"},         {SDLK_F3, "f3"},
+    {SDLK_F4, "f4"},       {SDLK_F6, "f6"},         {SDLK_F7, "f7"},
+    {SDLK_F10, "f10"},     {SDLK_HOME, "home"},     {SDLK_END, "end"},
+    {SDLK_PAGEUP, "pgup"}, {SDLK_PAGEDOWN, "pgdn"}, {SDLK_INSERT, "ins"},
+    {SDLK_DELETE, "del"},  {SDLK_ESCAPE, "esc"},    {SDLK_BACKSPACE, "backspace"},
     {SDLK_TAB, "tab"},
 };
 

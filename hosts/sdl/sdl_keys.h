@@ -16,6 +16,7 @@ enum class WindowKey {
   Screenshot,        // F12: the screen as a screen shot (see screenshot_folder.h)
   SaveSnapshot,      // F5: a snapshot of the machine (snapshot_slots.h)
   LoadSnapshot,      // F9: the newest snapshot back
+  ReloadWorld,       // F8: the world's files read anew (world_reload_watch.h)
 };
 
 struct KeyDown {

@@ -3,7 +3,9 @@
 #include <ctime>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "hosts/machine/machine.h"
 #include "hosts/machine/snapshot_access.h"
 #include "hosts/sdl/desktop_window.h"
 #include "hosts/sdl/snapshot_slots.h"
@@ -28,7 +30,10 @@ WindowSnapshots::WindowSnapshots(DesktopWindow& window, bool resume)
     : window_(window), resume_(resume) {}
 
 void WindowSnapshots::ExplorationWaitBegins() {
-  if (startPending_) {
+  const bool reloaded = std::exchange(reloadPending_, false);
+  if (reloaded && held_) {
+    GoOnAfterReload();
+  } else if (startPending_) {
     startPending_ = false;
     if (resume_) {
       // Kept before the newest snapshot replaces it, for F2.
@@ -45,6 +50,27 @@ void WindowSnapshots::ExplorationWaitBegins() {
   }
   HoldExplorationStep();
   exploring_ = true;
+}
+
+void WindowSnapshots::Reload(bool recording) {
+  if (recording) {
+    window_.ShowInTitle("Cannot reload the world while recording");
+    return;
+  }
+  exploring_ = false;
+  reloadPending_ = true;
+  throw machine::RestartRequested{};
+}
+
+void WindowSnapshots::GoOnAfterReload() {
+  try {
+    held_->GoOnInRebuiltWorld();
+    window_.ShowInTitle("Reloaded the world at " + held_->Place());
+  } catch (const snapshot::SnapshotError& failure) {
+    window_.ShowInTitle("Reloaded the world, but not the game", failure.what());
+  }
+  // Its digest is the old world's; the next step is held with the new one.
+  held_.reset();
 }
 
 void WindowSnapshots::Key(bool save) {

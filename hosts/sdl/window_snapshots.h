@@ -42,6 +42,12 @@ class WindowSnapshots {
   void StartNewGame();
   // The run is over: the game held at the last exploration wait is kept.
   void RunEnded();
+  // A world maker's reload (world_reload_watch.h): throws
+  // machine::RestartRequested, and at the restarted run's first
+  // exploration wait the game held at the last one goes on in the world's
+  // files as they are now. Refused (said in the title) while recording,
+  // since a replay could not play it.
+  void Reload(bool recording);
 
  private:
   // F5: a snapshot of the game as it stands.
@@ -50,11 +56,14 @@ class WindowSnapshots {
   bool LoadNewest(bool resuming);
   // Takes the snapshot RunEnded writes.
   void HoldExplorationStep();
+  // The held game, on in the reloaded world.
+  void GoOnAfterReload();
 
   DesktopWindow& window_;
   bool exploring_ = false;
   bool resume_;
-  bool startPending_ = true;  // until the first exploration wait
+  bool startPending_ = true;    // until the first exploration wait
+  bool reloadPending_ = false;  // from a reload to the restarted run's first one
   // The game as it stood at the last exploration wait, and whether taking
   // it failed the last time (said once, not at every step).
   std::optional<snapshot::HeldSnapshot> held_;

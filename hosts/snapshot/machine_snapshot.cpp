@@ -14,6 +14,7 @@
 #include "game/host/dos_error.h"
 #include "game/host/host.h"
 #include "game/shell/game_state.h"
+#include "game/shell/reread_world.h"
 #include "hosts/machine/drive.h"
 #include "hosts/machine/drive_scratch_files.h"
 #include "hosts/machine/snapshot_access.h"
@@ -162,6 +163,17 @@ HeldSnapshot::HeldSnapshot(HeldSnapshot&&) noexcept = default;
 HeldSnapshot& HeldSnapshot::operator=(HeldSnapshot&&) noexcept = default;
 
 void HeldSnapshot::Write(const fs::path& file) const { WriteEncoded(file, *snapshot_); }
+
+void HeldSnapshot::GoOnInRebuiltWorld() const {
+  std::vector<CarriedFile> files = snapshot_->files;
+  for (CarriedFile& file : files) {
+    // The tile list start-up just wrote, of the tiles as they are now.
+    if (file.name == "tile.lst" && file.bytes) file.bytes = ReadCarried(file.name).bytes;
+  }
+  RestoreCarriedFiles(files);
+  machine::SetRandomGeneratorState(snapshot_->randomState);
+  GoOnInRereadWorld(snapshot_->game);
+}
 
 const WorldDigest& HeldSnapshot::World() const { return snapshot_->world; }
 

@@ -49,6 +49,16 @@ class HeldSnapshot {
   // LoadSnapshot does a snapshot's file; throws SnapshotError, having
   // changed nothing.
   void PutBack() const;
+  // A world maker's preview: the game as it was held goes on in the
+  // world's files as they are now, which a start-up of the game has just
+  // read (GoOnInRereadWorld). The world's identity is not asked, since
+  // every edit changes it; this is the one way a snapshot reaches a world
+  // other than its own, and only from memory, within the run that held it.
+  // The carried files are put back, but tile.lst keeps the listing the
+  // start-up wrote (with the held date, so the battle program sees the same
+  // game). Throws SnapshotError when they cannot be put back, having
+  // changed nothing; raises the host's errors of reading the world.
+  void GoOnInRebuiltWorld() const;
   // The world it belongs to, the map the hero was on, and when (the system's clock) it was taken.
   const WorldDigest& World() const;
   const std::string& Place() const;

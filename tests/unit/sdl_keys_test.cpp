@@ -100,8 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(keys::kFunctionKeys[9]), WindowKey::None, 0},
         KeyDownCase{"ShiftF6", SDL_SCANCODE_F6, SDLK_F6, KMOD_LSHIFT,
                     std::string(keys::kFunctionKeys[5]), WindowKey::None, 0},
-        // F5 and F9 save and load snapshots: no key for the game.
+        // F5 and F9 save and load snapshots, F8 reloads the world: no key
+        // for the game.
         KeyDownCase{"F5", SDL_SCANCODE_F5, SDLK_F5, KMOD_NONE, "", WindowKey::SaveSnapshot, 0},
+        KeyDownCase{"F8", SDL_SCANCODE_F8, SDLK_F8, KMOD_NONE, "", WindowKey::ReloadWorld, 0},
         KeyDownCase{"F9", SDL_SCANCODE_F9, SDLK_F9, KMOD_NONE, "", WindowKey::LoadSnapshot, 0},
         KeyDownCase{"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, std::string(keys::kHome),
                     WindowKey::None, 0},

@@ -11,10 +11,12 @@
 #include <iostream>
 #include <string>
 
+#include "hosts/linux/watch/built_world_mark.h"
 #include "tools/build_world/watch.h"
 #include "tools/build_world/world_builder.h"
 #include "tools/lib/bundled_battle.h"
 #include "tools/lib/command_line.h"
+#include "tools/lib/output_file.h"
 #include "tools/lib/tile_order.h"
 
 int main(int argc, char** argv) {
@@ -61,10 +63,17 @@ int main(int argc, char** argv) {
       velmor::tools::BuildWorld(sourceDir, driveDir, program);
       return;
     }
+    int builds = 0;
     velmor::tools::WatchSources(sourceDir, [&] {
       try {
         const int changed = velmor::tools::BuildWorld(sourceDir, driveDir, program,
                                                       velmor::tools::BuildMode::UpdateChanged);
+        // Last, once every file is in place: a window on the drive reloads.
+        if (changed > 0) {
+          velmor::tools::WriteFileWhole(
+              std::filesystem::path(driveDir) / velmor::linux_watch::kBuiltWorldMark,
+              "build " + std::to_string(++builds) + "\n");
+        }
         std::cerr << "velmor-build-world: built "
                   << (std::filesystem::path(driveDir) / "velmor").string() << ": " << changed
                   << (changed == 1 ? " file" : " files") << " changed\n";

@@ -1,7 +1,8 @@
 #pragma once
-// Watching a world's sources: the builder's --watch. The folder is looked at
-// a few times a second (a file's size and date); once a change has settled,
-// `rebuild` runs. It ends on SIGINT or SIGTERM.
+// Watching a world's sources: the builder's --watch. Linux tells of every
+// file written, made, renamed or removed beneath the sources (inotify); once
+// an editor's save has settled, `rebuild` runs. Nothing is looked at while
+// nothing changes. It ends on SIGINT or SIGTERM.
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
+#include <utility>
 
 #include "game/graphics/grh_format.h"
 #include "game/host/host.h"
@@ -26,6 +29,23 @@ FileNumber OpenLineAlone(const std::string& line) {
   return OpenFile(kScratchLine, FileMode::Input);
 }
 
+// What the readers took from a line, kept: the game's readers give the same
+// fields for the same bytes, and a world's lines repeat (a map's cells, its
+// tile numbers), while every scratch file written costs the disk a new
+// file. Only readings that succeeded are kept; a line the readers refuse is
+// read again, to raise its error again. Bounded, for a builder that stays.
+constexpr std::size_t kMostLinesKept = 4096;
+
+template <typename Value>
+const std::vector<Value>& KeptReading(std::map<std::string, std::vector<Value>>& kept,
+                                      const std::string& line,
+                                      const std::function<std::vector<Value>()>& read) {
+  if (const auto found = kept.find(line); found != kept.end()) return found->second;
+  std::vector<Value> values = read();
+  if (kept.size() >= kMostLinesKept) kept.clear();
+  return kept.emplace(line, std::move(values)).first->second;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadGameLines(const std::string& dosName) {
@@ -42,19 +62,25 @@ std::optional<std::vector<std::string>> ReadGameLines(const std::string& dosName
 }
 
 std::vector<std::string> FieldsOfLine(const std::string& line) {
-  const FileNumber in = OpenLineAlone(line);
-  std::vector<std::string> fields;
-  while (!AtEnd(in)) fields.push_back(ReadField(in));
-  CloseFile(in);
-  return fields;
+  static std::map<std::string, std::vector<std::string>> kept;
+  return KeptReading<std::string>(kept, line, [&] {
+    const FileNumber in = OpenLineAlone(line);
+    std::vector<std::string> fields;
+    while (!AtEnd(in)) fields.push_back(ReadField(in));
+    CloseFile(in);
+    return fields;
+  });
 }
 
 std::vector<double> NumbersOfLine(const std::string& line) {
-  const FileNumber in = OpenLineAlone(line);
-  std::vector<double> numbers;
-  while (!AtEnd(in)) numbers.push_back(ReadFieldNumber(in));
-  CloseFile(in);
-  return numbers;
+  static std::map<std::string, std::vector<double>> kept;
+  return KeptReading<double>(kept, line, [&] {
+    const FileNumber in = OpenLineAlone(line);
+    std::vector<double> numbers;
+    while (!AtEnd(in)) numbers.push_back(ReadFieldNumber(in));
+    CloseFile(in);
+    return numbers;
+  });
 }
 
 bool GameFileExists(const std::string& dosName) {
