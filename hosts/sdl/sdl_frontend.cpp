@@ -39,7 +39,7 @@ SdlFrontend::SdlFrontend(std::unique_ptr<SdlVideo> video, const SdlOptions& opti
       window_(options.scale),
       picture_(window_.Get(), options.scaling),
       keyboard_(options.keys),
-      snapshots_(window_, options.resume),
+      snapshots_(window_, picture_, options.resume),
       reloadWatch_(options.drive) {
   // The recording starts with the clock the program starts with.
   if (options.record) recorder_.emplace(*options.record, WindowTimeOfDay());

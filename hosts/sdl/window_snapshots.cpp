@@ -10,6 +10,7 @@
 #include "hosts/sdl/desktop_window.h"
 #include "hosts/sdl/snapshot_slots.h"
 #include "hosts/sdl/window_clock.h"
+#include "hosts/sdl/window_picture.h"
 #include "hosts/snapshot/snapshot_error.h"
 
 namespace velmor::sdl {
@@ -26,8 +27,8 @@ std::filesystem::path Made(const std::filesystem::path& folder) {
 
 }  // namespace
 
-WindowSnapshots::WindowSnapshots(DesktopWindow& window, bool resume)
-    : window_(window), resume_(resume) {}
+WindowSnapshots::WindowSnapshots(DesktopWindow& window, WindowPicture& picture, bool resume)
+    : window_(window), picture_(picture), resume_(resume) {}
 
 void WindowSnapshots::ExplorationWaitBegins() {
   const bool reloaded = std::exchange(reloadPending_, false);
@@ -69,6 +70,8 @@ void WindowSnapshots::GoOnAfterReload() {
   } catch (const snapshot::SnapshotError& failure) {
     window_.ShowInTitle("Reloaded the world, but not the game", failure.what());
   }
+  // Shown before the step is held, which reads every file of the world.
+  picture_.PresentIfChanged();
   // Its digest is the old world's; the next step is held with the new one.
   held_.reset();
 }

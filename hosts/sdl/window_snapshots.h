@@ -20,11 +20,13 @@
 namespace velmor::sdl {
 
 class DesktopWindow;
+class WindowPicture;
 
 class WindowSnapshots {
  public:
   // `resume`: go on from the newest snapshot; otherwise a new game.
-  WindowSnapshots(DesktopWindow& window, bool resume);
+  // `picture` is shown as soon as a reload has drawn the world.
+  WindowSnapshots(DesktopWindow& window, WindowPicture& picture, bool resume);
 
   // The exploration wait begins (going on from the newest snapshot, or
   // saying a new game starts, the first time) or ends.
@@ -60,6 +62,7 @@ class WindowSnapshots {
   void GoOnAfterReload();
 
   DesktopWindow& window_;
+  WindowPicture& picture_;
   bool exploring_ = false;
   bool resume_;
   bool startPending_ = true;    // until the first exploration wait

@@ -16,6 +16,7 @@
 namespace velmor::sdl {
 
 WorldReloadWatch::WorldReloadWatch(const std::filesystem::path& drive) {
+  if (drive.empty()) return;  // a window on no drive of its own (a test's)
   const Uint32 type = SDL_RegisterEvents(1);
   if (type == static_cast<Uint32>(-1)) return;
   try {
