@@ -473,5 +473,9 @@
     });
   }
 
+  // For the live preview (live_preview.js).
+  page.unpackWorld = unpackWorld;
+  page.removeTree = removeTree;
+  page.wake = wake;
   window.velmorPage = page;
 })();

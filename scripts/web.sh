@@ -3,8 +3,10 @@
 # (velmor.js, velmor.wasm, the page's scripts (among them progress_store.js
 # and snapshot_codec.js) and style, world.zip, its icons, manifest and
 # service worker), for any static web server. With --serve, then serves it
-# on localhost.
-# Usage: scripts/web.sh [--serve [PORT]]
+# on localhost; with --live DRIVE_DIR as well, the world
+# velmor-build-world --watch builds there reaches the page opened as /?live
+# at every build (scripts/serve-page.py).
+# Usage: scripts/web.sh [--serve [PORT] [--live DRIVE_DIR]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -40,6 +42,16 @@ cmake --build "$top/build-web-cmake"
 echo "The page is in $top/build-web (index.html)."
 
 if [[ "${1:-}" == "--serve" ]]; then
-  port=${2:-8019}
+  shift
+  port=8019
+  if [[ $# -gt 0 && "$1" != --live ]]; then
+    port=$1
+    shift
+  fi
+  if [[ "${1:-}" == "--live" ]]; then
+    # velmor-pack-world packs the served world, and checks it with velmor-check.
+    cmake --build "$top/build" --target velmor-check >/dev/null
+    exec "$top/scripts/serve-page.py" "$port" "$top/build-web" --live "${2:?--live names a drive folder}"
+  fi
   exec "$top/scripts/serve-page.py" "$port" "$top/build-web"
 fi

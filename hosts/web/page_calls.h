@@ -79,6 +79,11 @@ unsigned velmor_codec_crc32(unsigned crc, const unsigned char* bytes, int length
 int velmor_codec_sha256_begin();
 void velmor_codec_sha256_add(int hash, const unsigned char* bytes, int length);
 void velmor_codec_sha256_finish(int hash, unsigned char* digest32);
+
+// 1 when the live preview (page/live_preview.js) had a reloaded world of the
+// one being played ready and has just put its files in place on the drive;
+// 0 when there is none.
+int velmor_page_take_reloaded_world();
 }
 
 inline constexpr int kPageWorldReplaced = -2;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "hosts/machine/snapshot_access.h"
 #include "hosts/run_files/key_script.h"
 #include "hosts/run_files/picture_layout.h"
 #include "hosts/web/page_calls.h"
@@ -50,8 +51,17 @@ std::string PageFrontend::TakeKey() {
   return run_files::KeyOfToken(token).value_or(token);
 }
 
+std::string PageFrontend::WaitExplorationKey() {
+  held_.ExplorationWaitBegins();
+  return WaitKey();
+}
+
 std::string PageFrontend::WaitKey() {
   for (;;) {
+    if (!machine::ChildProgramRunning() && velmor_page_take_reloaded_world() == 1) {
+      held_.Reloaded();
+      throw machine::RestartRequested{};
+    }
     // Shown even when a key typed ahead is already waiting, so that every
     // screen the program stops at is seen.
     if (screenDirty_) Present();

@@ -18,6 +18,7 @@
 
 #include "hosts/machine/machine.h"
 #include "hosts/web/page_snapshots.h"
+#include "hosts/web/page_held_game.h"
 #include "hosts/web/screen_words.h"
 
 namespace velmor::web {
@@ -29,6 +30,9 @@ double PageTimeOfDay();
 
 class PageFrontend : public Frontend {
  public:
+  // A world reloaded by the live preview (page/live_preview.js) restarts
+  // the run (machine::RestartRequested), out of a menu or a dialogue, but
+  // not in a fight: there at the next wait of the game itself.
   std::string WaitKey() override;
   std::string WaitExplorationKey() override;
   double ClockNow() override { return PageTimeOfDay(); }
@@ -46,6 +50,7 @@ class PageFrontend : public Frontend {
   std::string TakeKey();
 
   PageSnapshots snapshots_;
+  PageHeldGame held_;
   bool screenDirty_ = true;
   std::vector<std::uint8_t> picture_;  // RGBA of the screen, row by row
   ScreenWords words_;

@@ -128,6 +128,11 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(VelmorCodec.sha256Finish(hash), digest);
   },
 
+  velmor_page_take_reloaded_world: function () {
+    var page = Module['velmorPage'];
+    return page.takeReloadedWorld ? page.takeReloadedWorld() : 0;
+  },
+
   velmor_page_game_ended__deps: ['$Asyncify'],
   velmor_page_game_ended: function (status) {
     return Asyncify.handleSleep(function (wakeUp) {
