@@ -70,11 +70,10 @@ int main() {
   waitpid(velmor::bench::Start({builder, sources.string(), drive.string()}), &status, 0);
   const std::string grass = Bytes(sources / "art" / "grass.png");
   const std::string bog = Bytes(sources / "art" / "bog.png");
-  const pid_t velmor = velmor::bench::Start(
-      {VELMOR_PROGRAM, "--scale", "2", "--scaling", "nearest", "--new", "--drive-c",
-       drive.string()},
-      {{"XDG_DATA_HOME", (folder / "data").string()},
-       {"XDG_CONFIG_HOME", (folder / "config").string()}});
+  const pid_t velmor = velmor::bench::Start({VELMOR_PROGRAM, "--scale", "2", "--scaling", "nearest",
+                                             "--new", "--drive-c", drive.string()},
+                                            {{"XDG_DATA_HOME", (folder / "data").string()},
+                                             {"XDG_CONFIG_HOME", (folder / "config").string()}});
   pid_t watcher = -1;
   std::vector<double> times;
   std::cout << "load before (/proc/loadavg): " << Load() << "\n";

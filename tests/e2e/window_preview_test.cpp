@@ -135,9 +135,9 @@ TEST_F(WindowPreview, F8ReloadsAGameDirectoryChangedByHandAlsoFromADialogue) {
   const fs::path drive = root.Path() / "c";
   const fs::path editedDrive = root.Path() / "edited-c";
   BuildBundledWorld(root.Path() / "src", drive);
-  ASSERT_EQ(RunToolProgram(kBuilder, {(root.Path() / "src").string(), editedDrive.string()})
-                .exitStatus,
-            0);
+  ASSERT_EQ(
+      RunToolProgram(kBuilder, {(root.Path() / "src").string(), editedDrive.string()}).exitStatus,
+      0);
   DrawGrassAsBog(editedDrive);
   const png::IndexedImage walked = HeadlessScreen(drive, root.Path(), "down ");
   const png::IndexedImage reloaded = HeadlessScreen(editedDrive, root.Path(), "down ");
