@@ -3,22 +3,16 @@
 // window where the hero stands, and an open menu is left for it; F8 reloads
 // a game directory changed by hand, also out of a dialogue.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/window_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
-
-extern char** environ;
 
 namespace velmor::test {
 namespace {
@@ -36,53 +30,11 @@ void BuildBundledWorld(const fs::path& folder, const fs::path& drive) {
   if (built.exitStatus != 0) throw std::runtime_error("the world did not build: " + built.err);
 }
 
-// velmor-build-world --watch, for as long as the object lives; what it says
-// goes to `log`.
-class Watcher {
- public:
-  Watcher(const fs::path& sources, const fs::path& drive, const fs::path& log) {
-    std::vector<std::string> args = {kBuilder, sources.string(), drive.string(), "--watch"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, kBuilder.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Watcher() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  Watcher(const Watcher&) = delete;
-  Watcher& operator=(const Watcher&) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
-
 class WindowPreview : public WithVirtualDisplay<testing::Test> {
  protected:
   ::testing::AssertionResult Shows(const png::IndexedImage& screen, const fs::path& folder,
                                    std::vector<std::string> stepsBefore = {}) {
-    static int count = 0;
-    const std::string name = "preview-picture" + std::to_string(++count);
-    const fs::path want = folder / (name + "-want.ppm");
-    const fs::path got = folder / (name + "-got.ppm");
-    WriteExpectedPicture(screen, kScaleTwo, want);
-    stepsBefore.push_back("match:" + want.string() + ":" + got.string());
-    if (const std::string problem = Drive(Display(), stepsBefore); !problem.empty()) {
-      return ::testing::AssertionFailure() << problem;
-    }
-    const std::string difference = PictureDifference(got, want);
-    if (!difference.empty()) return ::testing::AssertionFailure() << difference << " in " << got;
-    return ::testing::AssertionSuccess();
+    return ShowsPicture(Display(), screen, kScaleTwo, folder, std::move(stepsBefore));
   }
 
   std::vector<std::string> Window(const fs::path& drive) {
@@ -111,7 +63,8 @@ TEST_F(WindowPreview, AWatchedBuildShowsTheEditedTileWhereTheHeroStandsLeavingTh
   WindowRun run(Display(), Window(drive));
   ASSERT_TRUE(Shows(before, root.Path(), {"key:Right", "key:Right"}));
   ASSERT_EQ(Drive(Display(), {"key:m"}), "");
-  const Watcher watcher(sources, drive, root.Path() / "watch.log");
+  const ToolInBackground watcher(kBuilder, {sources.string(), drive.string(), "--watch"},
+                                 root.Path() / "watch.log");
   fs::copy_file(edited / "art" / "grass.png", sources / "art" / "grass.png",
                 fs::copy_options::overwrite_existing);
   EXPECT_TRUE(Shows(after, root.Path())) << FileText(root.Path() / "watch.log");

@@ -6,6 +6,9 @@
 //
 //   ToolResult run = RunWorldTool("velmor-check", {world.Drive().string(), "--json"});
 
+#include <sys/types.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,23 @@ struct ToolResult {
 
 // Runs the program at `path` with `args`.
 ToolResult RunToolProgram(const std::string& path, const std::vector<std::string>& args);
+
+// A tool that stays (velmor-build-world --watch) running for as long as the
+// object lives, its standard error into `errors`.
+class ToolInBackground {
+ public:
+  ToolInBackground(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& errors);
+  ~ToolInBackground();
+  ToolInBackground(const ToolInBackground&) = delete;
+  ToolInBackground& operator=(const ToolInBackground&) = delete;
+  // SIGTERM, and its exit status once it has ended (-1: it did not exit by
+  // itself, or never started).
+  int Stop();
+
+ private:
+  pid_t pid_;
+};
 
 #ifdef VELMOR_TOOLS_DIR
 // The build's tools folder is known to the unit tests.

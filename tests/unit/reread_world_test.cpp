@@ -3,13 +3,14 @@
 // played game's; the map he stands on, its portals, the tiles' blocking and
 // their pictures are the files' as they are now.
 
+#include "game/shell/reread_world.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/shell/game_state.h"
 #include "game/shell/main_program.h"
-#include "game/shell/reread_world.h"
 #include "game/world/map_loading.h"
 #include "hosts/machine/machine.h"
 #include "tests/support/fixture_world.h"

@@ -1071,18 +1071,8 @@ TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
   const fs::path drive = scratch.Path() / "c";
   const fs::path game = drive / "velmor";
   const fs::path log = scratch.Path() / "watch.log";
-  const std::string tool = std::string(VELMOR_TOOLS_DIR) + "/velmor-build-world";
-  std::vector<std::string> args = {tool, sources.Folder().string(), drive.string(), "--watch"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t watcher = 0;
-  ASSERT_EQ(posix_spawn(&watcher, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  ToolInBackground watcher(std::string(VELMOR_TOOLS_DIR) + "/velmor-build-world",
+                           {sources.Folder().string(), drive.string(), "--watch"}, log);
   auto firstCell = [&] {
     const std::vector<std::string> lines = DosLines(game / "maps" / "frst1.map");
     return lines.empty() ? std::string() : lines[0];
@@ -1100,6 +1090,9 @@ TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
   rows[0] = ':';
   sources.Text("maps/frst1.txt", rows);
   EXPECT_TRUE(WaitFor([&] { return firstCell() == "3"; })) << ReadBytes(log);
+  // The build's last word, for a window on the drive (hosts/linux/watch).
+  EXPECT_TRUE(WaitFor([&] { return ReadBytes(drive / "velmor.built") == "build 2\n"; }))
+      << ReadBytes(drive / "velmor.built");
   EXPECT_EQ(inode(game / "tiles" / "zeta.grh"), tile);  // not written again
   EXPECT_EQ(inode(game / "portal.dat"), portals);
 
@@ -1126,10 +1119,7 @@ TEST(BuildWorld, WatchBuildsAgainReplacingOnlyWhatChanged) {
   EXPECT_EQ(firstCell(), "3");
   EXPECT_NE(ReadBytes(log).find("the game directory is as it was"), std::string::npos);
 
-  kill(watcher, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(watcher.Stop(), 0);
 }
 
 // A BrokenSource's text for a file taken out of the sources.
