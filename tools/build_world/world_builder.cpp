@@ -15,11 +15,11 @@
 
 #include "input/plain_file.h"
 #include "png/indexed_png.h"
+#include "tools/build_world/staged_files.h"
 #include "tools/check/world_checker.h"
 #include "tools/lib/bundled_battle.h"
 #include "tools/lib/dos_text.h"
 #include "tools/lib/grh_image.h"
-#include "tools/lib/output_file.h"
 #include "tools/lib/palette_match.h"
 #include "tools/lib/palette_text.h"
 #include "tools/lib/tile_order.h"
@@ -154,11 +154,11 @@ void WriteTiles(const fs::path& sourceDir, const fs::path& gameDir,
                       (sourceDir / "art" / tile.art).string() + ", is missing");
     }
     const png::IndexedImage image = ReadTileArt(sourceDir / "art" / tile.art, palette);
-    WriteFileWhole(gameDir / "tiles" / tile.file, EncodeGrh(image));
+    WriteStaged(gameDir / "tiles" / tile.file, EncodeGrh(image));
     marks += std::to_string(tile.blocks) + "\r\n";
   }
-  WriteFileWhole(gameDir / "boundary.lst", marks);
-  WriteFileWhole(gameDir / kTileOrderFile, TileOrderText(order));
+  WriteStaged(gameDir / "boundary.lst", marks);
+  WriteStaged(gameDir / kTileOrderFile, TileOrderText(order));
   // Dated only once every tile is written, in catalogue order.
   DateTilesInOrder(gameDir / "tiles", order);
 }
@@ -193,7 +193,7 @@ void WriteSprites(const fs::path& sourceDir, const fs::path& gameDir,
   for (const fs::path& art : FilesEndingIn(folder, ".png")) {
     const std::string name = art.stem().string() + ".grh";
     if (!IsDosName(name)) throw ToolError(art.string() + ": not a lower-case DOS name");
-    WriteFileWhole(gameDir / "tiles" / "chars" / name, EncodeGrh(ReadArt(art, palette)));
+    WriteStaged(gameDir / "tiles" / "chars" / name, EncodeGrh(ReadArt(art, palette)));
   }
 }
 
@@ -212,7 +212,7 @@ void WriteGlyphs(const fs::path& sourceDir, const fs::path& gameDir,
   for (const fs::path& art : FilesEndingIn(folder, ".png")) {
     const std::string glyph = art.stem().string();
     if (!IsGlyphName(glyph)) throw ToolError(art.string() + ": not a glyph name");
-    WriteFileWhole(gameDir / "font00" / (glyph + ".grh"), EncodeGrh(ReadPicture(art, palette)));
+    WriteStaged(gameDir / "font00" / (glyph + ".grh"), EncodeGrh(ReadPicture(art, palette)));
   }
 }
 
@@ -229,7 +229,7 @@ void WriteScreenPieces(const fs::path& sourceDir, const fs::path& gameDir,
                       std::to_string(image.height) + " drawn at (" + std::to_string(piece.x) +
                       ", " + std::to_string(piece.y) + ") would not fit on the screen");
     }
-    WriteFileWhole(gameDir / (std::string(piece.name) + ".grh"), EncodeGrh(image));
+    WriteStaged(gameDir / (std::string(piece.name) + ".grh"), EncodeGrh(image));
   }
 }
 
@@ -248,7 +248,7 @@ void WriteBattlePictures(const fs::path& sourceDir, const fs::path& gameDir,
     if (image.width > kScreenWidth || image.height > kScreenHeight) {
       throw ToolError(art.string() + ": larger than the screen");
     }
-    WriteFileWhole(gameDir / "battle" / name, EncodeGrh(image));
+    WriteStaged(gameDir / "battle" / name, EncodeGrh(image));
   }
 }
 
@@ -376,7 +376,7 @@ BuiltMaps WriteMaps(const fs::path& sourceDir, const fs::path& gameDir,
     }
     std::string lines;
     for (const int tile : cells) lines += std::to_string(tile) + "\r\n";
-    WriteFileWhole(gameDir / "maps" / (name + ".map"), lines);
+    WriteStaged(gameDir / "maps" / (name + ".map"), lines);
   }
   WarnOfStaleTilesets(tiledMaps, tiles, driveDir);
   if (names.count("frst1") == 0) {
@@ -416,7 +416,7 @@ void WriteWorldFacts(const fs::path& sourceDir, const fs::path& gameDir) {
   if (const int line = ParseWorldFacts(text).unknownLine; line > 0) {
     throw ToolError(file.string() + ":" + std::to_string(line) + ": " + kUnknownWorldFact);
   }
-  WriteFileWhole(gameDir / kWorldFactsFile, ToCrLf(text));
+  WriteStaged(gameDir / kWorldFactsFile, ToCrLf(text));
 }
 
 // The lines of each text file that the objects of a Tiled map made.
@@ -437,7 +437,7 @@ DrawnFiles WriteTextFiles(const fs::path& sourceDir, const fs::path& gameDir,
       built = WithDrawnEncounters(source, sourceDir / name, maps.objects);
     }
     drawn[name] = std::move(built.drawn);
-    WriteFileWhole(gameDir / name, ToCrLf(built.text));
+    WriteStaged(gameDir / name, ToCrLf(built.text));
   };
   // A missing one is left out, and the checker's checks name it as the game
   // would meet it.
@@ -494,6 +494,7 @@ int UpdateChangedFiles(const fs::path& staging, const fs::path& gameDir) {
     const fs::path target = gameDir / file;
     if (SameFile(staging / file, target, file.parent_path() == "tiles")) continue;
     MakeFolder(target.parent_path());
+    SyncStaged(staging / file);
     fs::rename(staging / file, target, error);
     if (error) throw ToolError(target.string() + ": " + error.message());
     ++changed;
@@ -596,7 +597,7 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
     const DrawnFiles drawnFiles = WriteTextFiles(sourceDir, staging, maps);
     CheckGameFindsDrawnPortals(staging, maps.objects);
     WriteWorldFacts(sourceDir, staging);
-    WriteFileWhole(staging / "colors.pal", ColorsPalText(colours));
+    WriteStaged(staging / "colors.pal", ColorsPalText(colours));
     battle = PlaceBattleProgram(sourceDir, staging, battleProgram);
     CheckStagedWorld(staging, sourceDir, gameDir, drawnFiles);
   } catch (...) {
@@ -614,7 +615,9 @@ int BuildWorld(const fs::path& sourceDir, const fs::path& driveDir,
   if (mode == BuildMode::UpdateChanged && fs::is_directory(gameDir)) {
     return UpdateChangedFiles(staging, gameDir);
   }
-  const int files = static_cast<int>(FilesBeneath(staging).size());
+  const std::set<fs::path> staged = FilesBeneath(staging);
+  for (const fs::path& file : staged) SyncStaged(staging / file);
+  const int files = static_cast<int>(staged.size());
   fs::remove_all(gameDir, error);
   if (error) throw ToolError(gameDir.string() + ": cannot be replaced: " + error.message());
   fs::rename(staging, gameDir, error);
