@@ -3,7 +3,8 @@
 # goal: the steps on the bundled and a generated large world next to their
 # floor, the whole program headless (start-up, peak memory, the 10,000-key
 # walk), a snapshot's save and load, and the window (key to frame and peak
-# memory up to 3840x2160, under Xvfb). The machine's load is printed before
+# memory up to 3840x2160, under Xvfb; a saved tile to the picture of a running
+# window under the builder's --watch). The machine's load is printed before
 # and after, since on a shared machine the times follow it; the ratios are
 # measured in the same run and so move less.
 # Usage: bench/run.sh [BUILD_DIR] [extra step benchmark flags]
@@ -16,7 +17,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target velmor_step_benchmark velmor_snapshot_benchmark
 if cmake --build "$build" --target help | grep -q velmor_window_benchmark; then
-  cmake --build "$build" --target velmor_window_benchmark
+  cmake --build "$build" --target velmor_window_benchmark velmor_preview_benchmark
   window=yes
 else
   window=no
@@ -26,6 +27,7 @@ echo "load before (/proc/loadavg, $(nproc) cores): $(cat /proc/loadavg)"
 "$build/bench/velmor_snapshot_benchmark" --benchmark_repetitions=5
 if [ "$window" = yes ]; then
   "$build/bench/velmor_window_benchmark"
+  "$build/bench/velmor_preview_benchmark"
 else
   echo "no window benchmark in this build (it needs the X11 and XTest development files)"
 fi
