@@ -162,6 +162,8 @@ def main():
     http.server.SimpleHTTPRequestHandler.extensions_map[".webmanifest"] = "application/manifest+json"
     attributes = {}
     if live is not None:
+        if not PACKER.exists():
+            sys.exit(f"cannot serve {live} live: {PACKER} is missing (cmake --build build makes it)")
         attributes = {"drive": live, "builds": Builds(live)}
     handler = functools.partial(type("Handler", (PageHandler,), attributes), directory=folder)
     try:
