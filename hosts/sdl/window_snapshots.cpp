@@ -60,6 +60,8 @@ void WindowSnapshots::Reload(bool recording) {
   }
   exploring_ = false;
   reloadPending_ = true;
+  // A new game of the world as it was is no longer on offer.
+  newGame_.reset();
   throw machine::RestartRequested{};
 }
 
