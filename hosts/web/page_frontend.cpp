@@ -51,11 +51,6 @@ std::string PageFrontend::TakeKey() {
   return run_files::KeyOfToken(token).value_or(token);
 }
 
-std::string PageFrontend::WaitExplorationKey() {
-  held_.ExplorationWaitBegins();
-  return WaitKey();
-}
-
 std::string PageFrontend::WaitKey() {
   for (;;) {
     if (!machine::ChildProgramRunning() && velmor_page_take_reloaded_world() == 1) {
@@ -84,6 +79,7 @@ std::string PageFrontend::WaitExplorationKey() {
   // The picture first: the step is held, and a run's first wait may ask
   // whether to go on, over the picture the game stands at.
   if (screenDirty_) Present();
+  held_.ExplorationWaitBegins();
   snapshots_.ExplorationWaitBegins();
   std::string key;
   try {

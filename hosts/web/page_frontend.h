@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "hosts/machine/machine.h"
-#include "hosts/web/page_snapshots.h"
 #include "hosts/web/page_held_game.h"
+#include "hosts/web/page_snapshots.h"
 #include "hosts/web/screen_words.h"
 
 namespace velmor::web {
