@@ -558,17 +558,22 @@ test('a first visit downloads at most 200 KB, compressed as a site serves it', {
   todo: 'about 235 KB since the page keeps progress: the snapshot codec is fetched before the first key wait',
 }, async () => {
   const counting = await serve(settings.page);
-  const game = await openGame(browser, counting.url);
-  const files = counting.sent.map((file) => file.file).sort();
-  for (const needed of ['index.html', 'velmor.js', 'velmor.wasm', 'world.zip']) {
-    assert.ok(files.includes(needed), `${needed} not among ${files.join(', ')}`);
+  // Closed however the test ends: a server left listening keeps the test
+  // process from ending.
+  try {
+    const game = await openGame(browser, counting.url);
+    const files = counting.sent.map((file) => file.file).sort();
+    for (const needed of ['index.html', 'velmor.js', 'velmor.wasm', 'world.zip']) {
+      assert.ok(files.includes(needed), `${needed} not among ${files.join(', ')}`);
+    }
+    assert.ok(counting.sent.every((file) => file.encoding === 'br'), JSON.stringify(counting.sent));
+    const total = counting.sent.reduce((sum, file) => sum + file.sentBytes, 0);
+    assert.ok(total <= kFirstVisitBudget,
+              `${total} bytes: ${counting.sent.map((file) => `${file.file} ${file.sentBytes}`).join(', ')}`);
+    await game.context.close();
+  } finally {
+    await counting.close();
   }
-  assert.ok(counting.sent.every((file) => file.encoding === 'br'), JSON.stringify(counting.sent));
-  const total = counting.sent.reduce((sum, file) => sum + file.sentBytes, 0);
-  assert.ok(total <= kFirstVisitBudget,
-            `${total} bytes: ${counting.sent.map((file) => `${file.file} ${file.sentBytes}`).join(', ')}`);
-  await game.context.close();
-  await counting.close();
 });
 
 // --- Touch -------------------------------------------------------------------
