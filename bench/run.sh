@@ -31,4 +31,11 @@ if [ "$window" = yes ]; then
 else
   echo "no window benchmark in this build (it needs the X11 and XTest development files)"
 fi
+# The web page beside the native window (it runs the window benchmark again
+# for the figures beside its own).
+if [ -f "$top/build-web/velmor.js" ]; then
+  node "$top/bench/web_benchmark.mjs" "$build"
+else
+  echo "no web page built (scripts/web.sh builds it)"
+fi
 echo "load after (/proc/loadavg, $(nproc) cores): $(cat /proc/loadavg)"
