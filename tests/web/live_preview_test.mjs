@@ -12,13 +12,10 @@ import path from 'node:path';
 
 import {
   compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play,
-  removeScratchFolders, scratchFolder, settings, settle,
+  removeScratchFolders, scratchFolder, settings, settle, skipUnlessPageBuilt,
 } from './page_harness.mjs';
 
-if (!fs.existsSync(path.join(settings.page, 'velmor.js'))) {
-  console.log(`WebPage skipped: no page in ${settings.page} (scripts/web.sh builds it)`);
-  process.exit(0);
-}
+skipUnlessPageBuilt();
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 let browser;

@@ -36,6 +36,16 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// A build made without scripts/web.sh has no page to play: the test file
+// is skipped with its reason (CTest's SKIP_REGULAR_EXPRESSION matches this
+// line).
+export function skipUnlessPageBuilt() {
+  if (!fs.existsSync(path.join(settings.page, 'velmor.js'))) {
+    console.log(`WebPage skipped: no page in ${settings.page} (scripts/web.sh builds it)`);
+    process.exit(0);
+  }
+}
+
 // A static server over `root` that compresses as a site would: brotli for a
 // browser that takes it, else gzip, else the file as it is. It counts what
 // it sends per file: the bytes on the wire and how it sent them, beside the

@@ -13,16 +13,11 @@ import zlib from 'node:zlib';
 
 import {
   answerOffer, compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play, pngChunks,
-  removeScratchFolders, reopenGame, scratchFolder, serve, settings, settle, tokens,
+  removeScratchFolders, reopenGame, scratchFolder, serve, settings, settle, skipUnlessPageBuilt, tokens,
 } from './page_harness.mjs';
 import { fixtureZip } from './zip_fixture.mjs';
 
-// A build made without scripts/web.sh has no page to play: the test is
-// skipped with its reason (CTest's SKIP_REGULAR_EXPRESSION matches this line).
-if (!fs.existsSync(path.join(settings.page, 'velmor.js'))) {
-  console.log(`WebPage skipped: no page in ${settings.page} (scripts/web.sh builds it)`);
-  process.exit(0);
-}
+skipUnlessPageBuilt();
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 let browser;
