@@ -4,6 +4,12 @@
 // window at scale 3 and full screen on a large screen, the time from a key
 // press reaching the X server to the moved hero being on the window, beside
 // the process's peak resident memory. Prints figures; fails on none.
+//
+// Every window plays a new game on a copy of the bundled world in a
+// temporary folder, removed after, with saves and settings of its own: the
+// built world is left as it was, and no run goes on from the one before it.
+// In the copy the first map has no encounters, since a fight started by a
+// step would leave the hero's cells unchanged for the rest of the presses.
 // Run: build/bench/velmor_window_benchmark
 
 #include <fcntl.h>
@@ -15,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -23,6 +30,7 @@
 #include <vector>
 
 #include "bench/spawned_process.h"
+#include "tests/support/bundled_world.h"
 #include "tests/window_driver/x_window_driver.h"
 
 extern char** environ;
@@ -147,9 +155,48 @@ void PastTheFirstKey(velmor::test::XWindowDriver& driver) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
+// The first map's section of rndbattl.dat left out: there the hero meets
+// nothing.
+void WithoutEncountersOnTheFirstMap(const std::filesystem::path& gameDir) {
+  const std::filesystem::path file = gameDir / "rndbattl.dat";
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::size_t start = text.find("//frst1\r\n");
+  if (start == std::string::npos) return;
+  const std::size_t end = text.find("//", start + 2);
+  text.erase(start, end == std::string::npos ? std::string::npos : end - start);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A new game on a copy of the bundled world, with saves and settings of its
+// own.
+struct BenchmarkWorld {
+  velmor::test::BundledWorldCopy copy;
+  BenchmarkWorld() {
+    WithoutEncountersOnTheFirstMap(copy.GameDir());
+    std::filesystem::create_directories(copy.Root() / "data");
+    std::filesystem::create_directories(copy.Root() / "config");
+  }
+  std::string Drive() const { return copy.Drive().string(); }
+  std::vector<std::pair<std::string, std::string>> Environment(
+      std::vector<std::pair<std::string, std::string>> more = {}) const {
+    // A fresh saves folder for every window, so that each starts anew.
+    const std::filesystem::path data = copy.Root() / ("data" + std::to_string(++windows_));
+    std::filesystem::create_directories(data);
+    more.push_back({"XDG_DATA_HOME", data.string()});
+    more.push_back({"XDG_CONFIG_HOME", (copy.Root() / "config").string()});
+    return more;
+  }
+
+ private:
+  mutable int windows_ = 0;
+};
+
 }  // namespace
 
 int main() {
+  const BenchmarkWorld world;
   std::string display;
   const char* own = std::getenv("DISPLAY");
   {
@@ -164,8 +211,9 @@ int main() {
       return 0;
     }
     std::cout << "display " << display << (xvfb > 0 ? " (Xvfb)" : "") << "\n";
-    const pid_t velmor = Start(
-        {VELMOR_PROGRAM, "--scale", std::to_string(kScale), "--drive-c", VELMOR_BUNDLED_DRIVE});
+    const pid_t velmor =
+        Start({VELMOR_PROGRAM, "--scale", std::to_string(kScale), "--drive-c", world.Drive()},
+              world.Environment());
     try {
       velmor::test::XWindowDriver driver;
       PastTheFirstKey(driver);
@@ -199,13 +247,13 @@ int main() {
       if (&renderer != &kRenderers[0] && !size.withOpenGl) continue;
       for (const char* scaling : {"sharp", "nearest"}) {
         std::vector<std::string> argv = {VELMOR_PROGRAM, "--scaling", scaling, "--drive-c",
-                                         VELMOR_BUNDLED_DRIVE};
+                                         world.Drive()};
         if (size.fullscreen) {
           argv.push_back("--fullscreen");
         } else {
           argv.insert(argv.end(), {"--scale", std::to_string(kScale)});
         }
-        const pid_t velmor = Start(argv, renderer.environment);
+        const pid_t velmor = Start(argv, world.Environment(renderer.environment));
         try {
           velmor::test::XWindowDriver driver;
           PastTheFirstKey(driver);

@@ -79,6 +79,7 @@ TEST_F(WindowSnapshot, F5SavesAndF9GivesTheSavedGameBack) {
   const png::IndexedImage saved = HeadlessScreen(world.Drive(), world.Root(), "right right ");
   const png::IndexedImage walked =
       HeadlessScreen(world.Drive(), world.Root(), "right right down down ");
+  const png::IndexedImage menu = HeadlessScreen(world.Drive(), world.Root(), "right right m ");
   const fs::path data = world.Root() / "data";
   WindowRun run(Display(),
                 {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()},
@@ -87,11 +88,11 @@ TEST_F(WindowSnapshot, F5SavesAndF9GivesTheSavedGameBack) {
   ASSERT_EQ(Drive(Display(), {"key:F5"}), "");
   ASSERT_TRUE(Shows(walked, world.Root(), {"key:Down", "key:Down"}));
   ASSERT_TRUE(Shows(saved, world.Root(), {"key:F9"}));
-  // In the menu F5 is refused; the menu's second entry then shows its
+  // In the menu F5 is refused (the window takes F5 as it comes, so it is
+  // pressed once the menu shows); the menu's second entry then shows its
   // text as ever, and Escape while exploring leaves a snapshot.
-  ASSERT_EQ(
-      Drive(Display(), {"key:m", "key:F5", "key:Down", "key:Return", "key:Return", "key:Escape"}),
-      "");
+  ASSERT_TRUE(Shows(menu, world.Root(), {"key:m"}));
+  ASSERT_EQ(Drive(Display(), {"key:F5", "key:Down", "key:Return", "key:Return", "key:Escape"}), "");
   ASSERT_EQ(run.Wait(), 0) << run.Err();
   EXPECT_NE(run.Err().find("velmor: Saved frst1, "), std::string::npos) << run.Err();
   EXPECT_NE(run.Err().find("velmor: Loaded frst1, "), std::string::npos) << run.Err();
