@@ -124,7 +124,7 @@ PictureScaler::Span PictureScaler::ColumnsShowing(int firstScreenColumn,
 }
 
 void PictureScaler::Draw(const std::uint8_t* screen, const std::array<std::uint32_t, 256>& colours,
-                         Span rows, Span columns, std::uint8_t* picture, int pitch) const {
+                         Span rows, Span columns, std::uint8_t* band, int pitch) const {
   const int left = std::max(0, columns.first);
   const int right = std::min(columns.last, rect_.width - 1);
   if (left > right) return;
@@ -136,12 +136,13 @@ void PictureScaler::Draw(const std::uint8_t* screen, const std::array<std::uint3
   std::array<std::uint32_t, kScreenColumns> plain;
   const Sample* previous = nullptr;
   const std::uint8_t* previousRow = nullptr;
-  for (int y = std::max(0, rows.first); y <= std::min(rows.last, rect_.height - 1); ++y) {
+  const int top = std::max(0, rows.first);
+  for (int y = top; y <= std::min(rows.last, rect_.height - 1); ++y) {
     const Sample& row = rows_[static_cast<std::size_t>(y)];
-    std::uint8_t* out = picture + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::uint8_t* out = band + static_cast<std::ptrdiff_t>(y - top) * pitch;
     // Most output rows repeat the one above them.
     if (previous != nullptr && *previous == row) {
-      std::memcpy(out + left * 4, previousRow + left * 4, segmentBytes);
+      std::memcpy(out, previousRow, segmentBytes);
       continue;
     }
     previous = &row;
@@ -153,9 +154,9 @@ void PictureScaler::Draw(const std::uint8_t* screen, const std::array<std::uint3
       for (int c = 0; c < kScreenColumns; ++c) plain[c] = colours[upper[c]];
       for (int x = left; x <= right; ++x) {
         const Sample& column = columns_[static_cast<std::size_t>(x)];
-        pixels[x] = column.weight == 0
-                        ? plain[column.first]
-                        : Mix(plain[column.first], plain[column.second], column.weight);
+        pixels[x - left] = column.weight == 0
+                               ? plain[column.first]
+                               : Mix(plain[column.first], plain[column.second], column.weight);
       }
       continue;
     }
@@ -178,7 +179,7 @@ void PictureScaler::Draw(const std::uint8_t* screen, const std::array<std::uint3
                                     14;
         pixel |= value << (8 * channel);
       }
-      pixels[x] = pixel;
+      pixels[x - left] = pixel;
     }
   }
 }

@@ -43,10 +43,12 @@ class PictureScaler {
 
   // Draws the part of the picture in `rows` and `columns` from `screen`
   // (kScreenColumns x kScreenRows palette indexes) with `colours` (each
-  // index's pixel value, one byte a channel) into `picture`, which points
-  // at the picture's top left pixel in a buffer of `pitch` bytes a row.
+  // index's pixel value, one byte a channel) into `band`, which points at
+  // that part's top left pixel (the first row's first column) in a buffer
+  // of `pitch` bytes a row: the window's whole frame buffer, or a band of
+  // it only.
   void Draw(const std::uint8_t* screen, const std::array<std::uint32_t, 256>& colours, Span rows,
-            Span columns, std::uint8_t* picture, int pitch) const;
+            Span columns, std::uint8_t* band, int pitch) const;
 
   // One output column's or row's source: two screen columns (or rows) and
   // the second's weight in 128ths.

@@ -7,6 +7,7 @@
 
 #include "hosts/run_files/picture_layout.h"
 #include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/x_picture_output.h"
 #include "png/indexed_png.h"
 
 namespace velmor::sdl {
@@ -15,11 +16,14 @@ namespace {
 using run_files::kScreenColumns;
 using run_files::kScreenRows;
 
-void PreferPlainFrameBuffer() {
-  // Chosen by measurement (bench/window_benchmark.cpp): the window's own
-  // frame buffer, handed to the X server as it is, not a renderer's texture.
-  // The environment's own choice wins over this.
+// True when SDL is to hand the window's pixels to the display as they are,
+// not through one of its renderers. Chosen by measurement
+// (bench/window_benchmark.cpp); the environment's own choice wins over it.
+bool PlainFrameBuffer() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  // As SDL reads it: anything but "0" or "false" asks for a renderer.
+  return hint != nullptr && (*hint == '0' || SDL_strcasecmp(hint, "false") == 0);
 }
 
 // Whether the scaler can draw into `format` itself: 32-bit pixels of a
@@ -33,15 +37,30 @@ bool ByteChannels(const SDL_PixelFormat& format) {
 
 WindowPicture::WindowPicture(SDL_Window* window, Scaling scaling)
     : window_(window), scaling_(scaling) {
-  PreferPlainFrameBuffer();
+  if (PlainFrameBuffer()) x_ = XPictureOutput::ForWindow(window);
   if (!TakeFrameBuffer()) throw std::runtime_error(SdlErrorText("cannot draw in the window"));
 }
+
+WindowPicture::~WindowPicture() = default;
 
 void WindowPicture::PresentIfChanged() {
   if (screenDirty_ || windowDirty_) Present();
 }
 
 bool WindowPicture::TakeFrameBuffer() {
+  if (x_) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    if (width <= 0 || height <= 0) return false;
+    if (scaler_ && width == frameWidth_ && height == frameHeight_) return true;
+    frameWidth_ = width;
+    frameHeight_ = height;
+    scaler_.emplace(scaling_, width, height);
+    windowDirty_ = true;
+    pictureStale_ = true;
+    return true;
+  }
   // SDL makes a new one when the window's size changed, and frees the old.
   SDL_Surface* frame = SDL_GetWindowSurface(window_);
   if (frame == nullptr) return false;
@@ -110,6 +129,10 @@ void WindowPicture::Present() {
 }
 
 void WindowPicture::DrawAndShow(PictureScaler::Span rows, PictureScaler::Span columns, bool whole) {
+  if (x_) {
+    DrawAndPutBands(rows, columns, whole);
+    return;
+  }
   const machine::ScreenState& screen = machine::Screen();
   const run_files::PictureRect& rect = scaler_->Rect();
   SDL_Surface* target = converted_ ? converted_.get() : frame_;
@@ -123,6 +146,7 @@ void WindowPicture::DrawAndShow(PictureScaler::Span rows, PictureScaler::Span co
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   std::uint8_t* picture = static_cast<std::uint8_t*>(target->pixels);
   if (!converted_) picture += static_cast<std::ptrdiff_t>(rect.y) * target->pitch + rect.x * 4;
+  picture += static_cast<std::ptrdiff_t>(rows.first) * target->pitch + columns.first * 4;
   scaler_->Draw(screen.pixels.data(), colours, rows, columns, picture, target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
@@ -138,6 +162,29 @@ void WindowPicture::DrawAndShow(PictureScaler::Span rows, PictureScaler::Span co
   } else {
     SDL_UpdateWindowSurfaceRects(window_, &band, 1);
   }
+}
+
+void WindowPicture::DrawAndPutBands(PictureScaler::Span rows, PictureScaler::Span columns,
+                                    bool whole) {
+  const machine::ScreenState& screen = machine::Screen();
+  const run_files::PictureRect& rect = scaler_->Rect();
+  std::array<std::uint32_t, 256> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const auto& entry = screen.palette[i];
+    colours[i] =
+        x_->Pixel(png::SixBitTo8(entry[0]), png::SixBitTo8(entry[1]), png::SixBitTo8(entry[2]));
+  }
+  if (whole) x_->Clear(frameWidth_, frameHeight_);
+  const int width = columns.last - columns.first + 1;
+  const int bandRows = x_->BandRows(width);
+  std::uint8_t* band = x_->Band(width);
+  for (int first = rows.first; first <= rows.last; first += bandRows) {
+    const PictureScaler::Span these{first, std::min(rows.last, first + bandRows - 1)};
+    scaler_->Draw(screen.pixels.data(), colours, these, columns, band,
+                  XPictureOutput::Pitch(width));
+    x_->PutBand(rect.x + columns.first, rect.y + these.first, width, these.last - these.first + 1);
+  }
+  x_->Flush();
 }
 
 }  // namespace velmor::sdl

@@ -5,13 +5,16 @@
 // large as fits, every row the same height) or nearest (the largest whole
 // scale, each output pixel the screen pixel under its centre).
 //
-// The picture is drawn straight into the window's frame buffer (SDL's
-// window surface) by picture_scaler.h, only when the screen or the window
-// changed, and then only the part (rows, and columns within them) that
-// shows what changed, which alone is handed to the display: no texture, no renderer and no copy of
-// the whole window per frame (bench/window_benchmark.cpp). SDL_FRAMEBUFFER_ACCELERATION in the
-// environment still has SDL put that frame buffer on the screen through one of its renderers
-// instead.
+// The picture is drawn by picture_scaler.h, only when the screen or the
+// window changed, and then only the part (rows, and columns within them)
+// that shows what changed, which alone is handed to the display: no
+// texture, no renderer and no copy of the whole window per frame
+// (bench/window_benchmark.cpp). On X it is drawn a band of rows at a time
+// and each band handed to the X server (x_picture_output.h), so that no
+// frame buffer the size of the window is kept; elsewhere it is drawn into
+// the window's frame buffer (SDL's window surface). SDL_FRAMEBUFFER_ACCELERATION
+// in the environment still has SDL put that frame buffer on the screen
+// through one of its renderers instead.
 
 #include <SDL2/SDL_surface.h>
 #include <SDL2/SDL_video.h>
@@ -27,10 +30,13 @@
 
 namespace velmor::sdl {
 
+class XPictureOutput;
+
 class WindowPicture {
  public:
   // Throws std::runtime_error when SDL cannot draw in the window.
   WindowPicture(SDL_Window* window, Scaling scaling);
+  ~WindowPicture();
 
   // The machine may have changed the screen.
   void ScreenChanged() { screenDirty_ = true; }
@@ -51,9 +57,14 @@ class WindowPicture {
   // Draws the part of the picture in `rows` and `columns` and hands it (or
   // the whole window, when `whole`) to the display.
   void DrawAndShow(PictureScaler::Span rows, PictureScaler::Span columns, bool whole);
+  // The same on X, a band at a time.
+  void DrawAndPutBands(PictureScaler::Span rows, PictureScaler::Span columns, bool whole);
 
   SDL_Window* window_;
   Scaling scaling_;
+  // On X, unless SDL is asked to use a renderer: then SDL makes no frame
+  // buffer, and frame_ stays null.
+  std::unique_ptr<XPictureOutput> x_;
   SDL_Surface* frame_ = nullptr;  // the window's own, SDL frees it
   int frameWidth_ = 0;
   int frameHeight_ = 0;

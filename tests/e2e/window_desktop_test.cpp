@@ -23,11 +23,25 @@ namespace {
 
 class WindowOnXvfb : public WithVirtualDisplay<testing::Test> {};
 
-TEST_F(WindowOnXvfb, FullScreenAndBackLeavesThePictureWhereItBelongs) {
+// The two ways the picture reaches the screen: handed to the X server a band
+// at a time, as the window does by itself, and drawn into the frame buffer
+// SDL keeps for the window, which SDL puts on the screen through a renderer
+// when the environment asks it to.
+struct PictureWayCase {
+  const char* name;
+  std::vector<std::string> environment;
+};
+
+void PrintTo(const PictureWayCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowPictureWays : public WithVirtualDisplay<testing::TestWithParam<PictureWayCase>> {};
+
+TEST_P(WindowPictureWays, FullScreenAndBackLeavesThePictureWhereItBelongs) {
   BundledWorldCopy world;
   const png::IndexedImage screen = HeadlessScreen(world.Drive(), world.Root(), "");
   WindowRun run(Display(),
-                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()});
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()}, {},
+                "", GetParam().environment);
   const ExpectedPicture windowed{640, 480, 2, 0, 0};
   ASSERT_TRUE(ShowsPicture(Display(), screen, windowed, world.Root()));
   // The whole 1280x1024 screen: scale 4, bars above and below.
@@ -39,6 +53,12 @@ TEST_F(WindowOnXvfb, FullScreenAndBackLeavesThePictureWhereItBelongs) {
   ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
   EXPECT_EQ(run.Wait(), 0) << run.Err();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowPictureWays,
+                         testing::Values(PictureWayCase{"HandedToTheXServer", {}},
+                                         PictureWayCase{"ThroughSdlsFrameBuffer",
+                                                        {"SDL_FRAMEBUFFER_ACCELERATION=opengl"}}),
+                         CaseName());
 
 // A world whose map is all one tile of horizontal stripes: even screen rows
 // white, odd rows black, so that each white row's height can be measured in

@@ -167,7 +167,8 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args,
-                     const std::filesystem::path& dataHome, const std::string& settings) {
+                     const std::filesystem::path& dataHome, const std::string& settings,
+                     const std::vector<std::string>& environment) {
   std::filesystem::create_directories(folder_ / "data");
   std::filesystem::create_directories(folder_ / "config" / "velmor");
   if (!settings.empty()) {
@@ -175,12 +176,13 @@ WindowRun::WindowRun(const VirtualDisplay& display, const std::vector<std::strin
   }
   std::vector<std::string> argv = {VELMOR_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
-  pid_ = Spawn(
-      argv,
-      EnvironmentWith({"DISPLAY=" + display.Name(),
-                       "XDG_DATA_HOME=" + (dataHome.empty() ? folder_ / "data" : dataHome).string(),
-                       "XDG_CONFIG_HOME=" + (folder_ / "config").string()}),
-      folder_, (folder_ / "out.txt").string(), (folder_ / "err.txt").string());
+  std::vector<std::string> changes = {
+      "DISPLAY=" + display.Name(),
+      "XDG_DATA_HOME=" + (dataHome.empty() ? folder_ / "data" : dataHome).string(),
+      "XDG_CONFIG_HOME=" + (folder_ / "config").string()};
+  changes.insert(changes.end(), environment.begin(), environment.end());
+  pid_ = Spawn(argv, EnvironmentWith(changes), folder_, (folder_ / "out.txt").string(),
+               (folder_ / "err.txt").string());
 }
 
 WindowRun::~WindowRun() {

@@ -76,11 +76,13 @@ class WithVirtualDisplay : public Base {
 // velmor started in a window on `display`, in a fresh folder of its own,
 // with XDG_DATA_HOME (or `dataHome` when given, for runs that share their
 // saves) and XDG_CONFIG_HOME inside that folder (and there the settings file
-// with `settings`, when given); standard output and error go to files there.
+// with `settings`, when given), and `environment` ("NAME=value") besides;
+// standard output and error go to files there.
 class WindowRun {
  public:
   WindowRun(const VirtualDisplay& display, const std::vector<std::string>& args,
-            const std::filesystem::path& dataHome = {}, const std::string& settings = "");
+            const std::filesystem::path& dataHome = {}, const std::string& settings = "",
+            const std::vector<std::string>& environment = {});
   ~WindowRun();  // kills the program if it is still running
   WindowRun(const WindowRun&) = delete;
   WindowRun& operator=(const WindowRun&) = delete;

@@ -109,9 +109,30 @@ void DrawWithRenderer(const Screen& screen, Scaling scaling, const Surface& outp
 void DrawWithScaler(const Screen& screen, const PictureScaler& scaler, PictureScaler::Span rows,
                     PictureScaler::Span columns, const Surface& output) {
   const run_files::PictureRect& rect = scaler.Rect();
-  std::uint8_t* picture = static_cast<std::uint8_t*>(output.surface->pixels) +
-                          static_cast<std::ptrdiff_t>(rect.y) * output.surface->pitch + rect.x * 4;
-  scaler.Draw(screen.pixels.data(), screen.colours, rows, columns, picture, output.surface->pitch);
+  std::uint8_t* band = static_cast<std::uint8_t*>(output.surface->pixels) +
+                       static_cast<std::ptrdiff_t>(rect.y + rows.first) * output.surface->pitch +
+                       (rect.x + columns.first) * 4;
+  scaler.Draw(screen.pixels.data(), screen.colours, rows, columns, band, output.surface->pitch);
+}
+
+// The same part drawn a few rows at a time into a buffer of its own, as the
+// window hands it to the X server, each band then copied into place.
+void DrawInBands(const Screen& screen, const PictureScaler& scaler, PictureScaler::Span rows,
+                 PictureScaler::Span columns, int bandRows, const Surface& output) {
+  const run_files::PictureRect& rect = scaler.Rect();
+  const int width = columns.last - columns.first + 1;
+  std::vector<std::uint32_t> band(static_cast<std::size_t>(bandRows) * width);
+  for (int first = rows.first; first <= rows.last; first += bandRows) {
+    const PictureScaler::Span these{first, std::min(rows.last, first + bandRows - 1)};
+    scaler.Draw(screen.pixels.data(), screen.colours, these, columns,
+                reinterpret_cast<std::uint8_t*>(band.data()), width * 4);
+    for (int y = these.first; y <= these.last; ++y) {
+      std::copy_n(&band[static_cast<std::size_t>(y - first) * width], width,
+                  static_cast<std::uint32_t*>(output.surface->pixels) +
+                      static_cast<std::size_t>(rect.y + y) * output.surface->pitch / 4 + rect.x +
+                      columns.first);
+    }
+  }
 }
 
 // Where two outputs differ, "" when they do not.
@@ -173,6 +194,32 @@ TEST_P(PictureScalerTest, RedrawsOnlyThePartThatShowsAChangedBlockOfTheScreen) {
   }
   Surface want(c.width, c.height);
   DrawWithScaler(screen, scaler, scaler.AllRows(), scaler.AllColumns(), want);
+  EXPECT_EQ(Difference(got, want), "");
+}
+
+TEST_P(PictureScalerTest, DrawsTheSamePictureABandOfRowsAtATime) {
+  const SizeCase& c = GetParam();
+  const Screen screen = RandomScreen(13);
+  const PictureScaler scaler(c.scaling, c.width, c.height);
+  Surface want(c.width, c.height);
+  DrawWithScaler(screen, scaler, scaler.AllRows(), scaler.AllColumns(), want);
+  // Bands of one row, of a few (whose first row repeats the last of the
+  // band before more often than not), and of the whole picture; then the
+  // hero's cells, changed, in bands of their own.
+  for (const int bandRows : {1, 7, c.height}) {
+    Surface got(c.width, c.height);
+    DrawInBands(screen, scaler, scaler.AllRows(), scaler.AllColumns(), bandRows, got);
+    EXPECT_EQ(Difference(got, want), "") << "bands of " << bandRows << " rows";
+  }
+  Screen changed = screen;
+  for (int y = 96; y <= 111; ++y) {
+    for (int x = 128; x <= 159; ++x) ++changed.pixels[y * kScreenColumns + x];
+  }
+  Surface got(c.width, c.height);
+  DrawWithScaler(screen, scaler, scaler.AllRows(), scaler.AllColumns(), got);
+  DrawInBands(changed, scaler, scaler.RowsShowing(96, 111), scaler.ColumnsShowing(128, 159), 5,
+              got);
+  DrawWithScaler(changed, scaler, scaler.AllRows(), scaler.AllColumns(), want);
   EXPECT_EQ(Difference(got, want), "");
 }
 
