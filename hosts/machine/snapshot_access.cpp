@@ -10,6 +10,7 @@ namespace velmor::machine {
 namespace {
 
 int childProgramsRunning = 0;
+std::uint64_t childProgramsStarted = 0;
 
 }  // namespace
 
@@ -42,7 +43,12 @@ void PutBackFiles(std::span<const FileToPutBack> files) {
 
 bool ChildProgramRunning() { return childProgramsRunning > 0; }
 
-ChildProgramScope::ChildProgramScope() { ++childProgramsRunning; }
+std::uint64_t ChildProgramsStarted() { return childProgramsStarted; }
+
+ChildProgramScope::ChildProgramScope() {
+  ++childProgramsRunning;
+  ++childProgramsStarted;
+}
 
 ChildProgramScope::~ChildProgramScope() { --childProgramsRunning; }
 

@@ -53,6 +53,11 @@ void PutBackFiles(std::span<const FileToPutBack> files);
 // running on this machine.
 bool ChildProgramRunning();
 
+// How many programs started through RunCommand this machine has run: a
+// front end that keeps what a program may have written (the battle
+// program's record) reads it again when this has changed.
+std::uint64_t ChildProgramsStarted();
+
 // Counts a child program as running for as long as it lives.
 class ChildProgramScope {
  public:

@@ -9,7 +9,6 @@
 #include "hosts/machine/snapshot_access.h"
 #include "hosts/sdl/screenshot_folder.h"
 #include "hosts/sdl/window_clock.h"
-#include "hosts/snapshot/hero_standing.h"
 
 namespace velmor::sdl {
 namespace {
@@ -66,6 +65,8 @@ std::string SdlFrontend::WaitKey() {
     if (reloadAsked_ && !machine::ChildProgramRunning()) {
       reloadAsked_ = false;
       keyboard_.Clear();
+      // The run starts again and writes tile.lst anew.
+      standing_.Forget();
       snapshots_.Reload(recorder_.has_value());
     }
     // Shown even when a key typed ahead is already waiting, so that every
@@ -94,10 +95,11 @@ std::string SdlFrontend::WaitExplorationKey() {
 
 void SdlFrontend::RunEnded() { snapshots_.RunEnded(); }
 
-void SdlFrontend::ShowStanding() {
+void SdlFrontend::ShowStanding(bool filesPutBack) {
+  if (filesPutBack) standing_.Forget();
   // The hero's level and health, which the game's screen never shows, in
   // the title whenever it has nothing else to say.
-  window_.SetStandingTitle(snapshot::HeroStandingWords(WindowTimeOfDay()) +
+  window_.SetStandingTitle(standing_.At(WindowTimeOfDay()) +
                            (snapshots_.OffersNewGame() ? "; F2 starts a new game instead" : ""));
 }
 
@@ -212,7 +214,7 @@ void SdlFrontend::HandleEvent(const SDL_Event& event) {
       // F2 is the window's own: a new game instead.
       if (event.key.keysym.sym == SDLK_F2 && event.key.repeat == 0 && snapshots_.OffersNewGame()) {
         snapshots_.StartNewGame();
-        ShowStanding();
+        ShowStanding(true);
         break;
       }
       RunWindowKey(keyboard_.Press(event.key));
@@ -255,8 +257,11 @@ void SdlFrontend::RunWindowKey(WindowKey key) {
       SaveScreenshot();
       break;
     case WindowKey::SaveSnapshot:
+      snapshots_.Key(true);
+      break;
     case WindowKey::LoadSnapshot:
-      snapshots_.Key(key == WindowKey::SaveSnapshot);
+      // The loaded game's hero, not the one of a moment ago.
+      if (snapshots_.Key(false)) ShowStanding(true);
       break;
     case WindowKey::ReloadWorld:
       reloadAsked_ = true;

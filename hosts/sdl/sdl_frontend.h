@@ -27,10 +27,13 @@
 //    a recording holds every reading (key_recording.h)
 //  - snapshots, only at the exploration loop's key wait (window_snapshots.h)
 //  - the hero's level and health in the title while exploring, refreshed at
-//    every exploration wait; a message there (a save, a screen shot) gives
-//    way to them after a few seconds (desktop_window.h)
-//  - the picture scaled straight from the screen into the window's frame
-//    buffer (picture_scaler.h)
+//    every exploration wait (the battle program's record read again only
+//    after a fight, a load, a new game or a reload, hero_standing.h); a
+//    message there (a save, a screen shot) gives way to them after a few
+//    seconds (desktop_window.h)
+//  - the picture scaled straight from the screen (picture_scaler.h), on X
+//    handed to the X server a band at a time (x_picture_output.h), elsewhere
+//    into the window's frame buffer
 //  - F8 and every build that lands from velmor-build-world --watch reload
 //    the world where the hero stands (world_reload_watch.h)
 //  - no window-less wait: a display that SDL cannot reach is the end of the
@@ -61,6 +64,7 @@
 #include "hosts/sdl/window_settings.h"
 #include "hosts/sdl/window_snapshots.h"
 #include "hosts/sdl/world_reload_watch.h"
+#include "hosts/snapshot/hero_standing.h"
 
 union SDL_Event;
 
@@ -128,8 +132,8 @@ class SdlFrontend final : public machine::Frontend {
   // Hands the next waiting key to the program.
   std::string TakeKey();
   // At the exploration wait: the hero's level and health as the title's
-  // standing words.
-  void ShowStanding();
+  // standing words; with `filesPutBack`, read from the drive's files anew.
+  void ShowStanding(bool filesPutBack = false);
   // What the window's own keys do (sdl_keys.h).
   void RunWindowKey(WindowKey key);
   void SetFullscreen(bool full);
@@ -144,6 +148,7 @@ class SdlFrontend final : public machine::Frontend {
   std::optional<SdlGamepads> gamepads_;
   WindowKeyboard keyboard_;
   WindowSnapshots snapshots_;
+  snapshot::HeroStandingWords standing_;
   WorldReloadWatch reloadWatch_;
   // F8 or a landed build, carried out at the game's next key wait (a fight
   // is played to its end first).

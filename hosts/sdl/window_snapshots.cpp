@@ -78,18 +78,18 @@ void WindowSnapshots::GoOnAfterReload() {
   held_.reset();
 }
 
-void WindowSnapshots::Key(bool save) {
+bool WindowSnapshots::Key(bool save) {
   if (!exploring_) {
     const std::string what = save ? "Cannot save" : "Cannot load";
     window_.ShowInTitle(what + (machine::ChildProgramRunning() ? " during a fight"
                                                                : " here: only while exploring"));
-    return;
+    return false;
   }
   if (save) {
     Save();
-  } else {
-    LoadNewest(false);
+    return false;
   }
+  return LoadNewest(false);
 }
 
 void WindowSnapshots::HoldExplorationStep() {

@@ -37,7 +37,8 @@ class WindowSnapshots {
     newGame_.reset();
   }
   // F5 (save) or F9: carried out at the exploration wait, refused elsewhere.
-  void Key(bool save);
+  // True when a snapshot was loaded.
+  bool Key(bool save);
   // Whether the first screen of a resumed game still offers a new game.
   bool OffersNewGame() const { return exploring_ && newGame_.has_value(); }
   // Puts back the new game the run started as, in place of the resumed one.

@@ -228,6 +228,21 @@ std::string Drive(const VirtualDisplay& display, const std::vector<std::string>&
   return "velmor-window-driver ended with status " + std::to_string(status) + ": " + err;
 }
 
+std::string TitleOnceItIs(const VirtualDisplay& display, const std::string& expected,
+                          const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / "title.txt";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string title;
+  do {
+    if (!Drive(display, {"title:" + file.string()}).empty()) return "";
+    title = FileText(file);
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    if (title == expected) break;
+    std::this_thread::sleep_for(kLookAgain);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return title;
+}
+
 void WriteExpectedPicture(const png::IndexedImage& screen, const ExpectedPicture& where,
                           const std::filesystem::path& ppm) {
   const int pictureHeight = 240 * where.scale;

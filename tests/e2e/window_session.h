@@ -111,6 +111,12 @@ std::vector<std::string> RecordedKeys(const std::filesystem::path& recording);
 // and standard error as a message on failure ("" when all went well).
 std::string Drive(const VirtualDisplay& display, const std::vector<std::string>& steps);
 
+// The window's title once it reads `expected` (without the line's end), or
+// the last title read when it does not come to within a while; the title
+// is read into a file in `folder`.
+std::string TitleOnceItIs(const VirtualDisplay& display, const std::string& expected,
+                          const std::filesystem::path& folder);
+
 // The 8-bit RGB picture a window of `windowWidth` x `windowHeight` must show
 // for `screen`: black, with the screen at `scale` as a 320N x 240N picture at
 // (x, y), each output row showing the screen row at its centre.

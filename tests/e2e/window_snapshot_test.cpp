@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,45 @@ TEST_F(WindowSnapshot, F5SavesAndF9GivesTheSavedGameBack) {
   EXPECT_NE(run.Err().find("velmor: Cannot save here: only while exploring"), std::string::npos)
       << run.Err();
   EXPECT_EQ(SnapshotNames(data), (std::vector<std::string>{"auto-frst1", "save-frst1"}));
+}
+
+// The title's level and health come from the battle program's record,
+// which the window reads again after a fight and after a load: a fight that
+// takes the hero to level 2 shows in the title, and F9 back to a save from
+// before it shows level 1 again.
+TEST_F(WindowSnapshot, TheTitleShowsTheHeroAfterAFightAndAfterALoad) {
+  FixtureWorld world;
+  world.GrassField();
+  world.File("rndbattl.dat", "//frst1\n1\n100\nGoblin\nGB\n50\n1\n");
+  world.Write();
+  // Won at level 2 with 25 health left, rested since midnight (the clock
+  // of the fight's end): full health at that level, 30 + 6. It writes only
+  // the files a fight writes, so that the world stays the one the F5 save
+  // belongs to.
+  const fs::path battle = world.GameDir() / "battle.exe";
+  std::ofstream(battle, std::ios::binary)
+      << "#!/bin/sh\nprintf ' 25\\r\\n' > passback.tmp\n"
+         "printf 'velmor hero record\\r\\ngame %s\\r\\nhealth 25\\r\\nlevel 2\\r\\n"
+         "experience 25\\r\\nclock 0.0000\\r\\nend\\r\\n' \"$(date -r tile.lst +%s%N)\" "
+         "> hero.rec\n";
+  fs::permissions(battle, fs::perms::owner_exec, fs::perm_options::add);
+  const png::IndexedImage start = HeadlessScreen(world.Drive(), world.Root(), "");
+  const fs::path data = world.Root() / "data";
+  WindowRun run(Display(),
+                {"--scale", "2", "--scaling", "nearest", "--drive-c", world.Drive().string()},
+                data);
+  ASSERT_TRUE(Shows(start, world.Root()));
+  ASSERT_EQ(Drive(Display(), {"key:F5"}), "");
+  // Past the three seconds after start-up, a step meets the goblin.
+  ASSERT_EQ(Drive(Display(), {"sleep:3300", "key:Right"}), "");
+  EXPECT_EQ(TitleOnceItIs(Display(), "velmor - level 2, health 36/36", world.Root()),
+            "velmor - level 2, health 36/36");
+  ASSERT_EQ(Drive(Display(), {"key:F9"}), "");
+  EXPECT_EQ(TitleOnceItIs(Display(), "velmor - level 1, health 30/30", world.Root()),
+            "velmor - level 1, health 30/30");
+  ASSERT_EQ(Drive(Display(), {"key:Escape"}), "");
+  ASSERT_EQ(run.Wait(), 0) << run.Err();
+  EXPECT_NE(run.Err().find("velmor: Loaded frst1, "), std::string::npos) << run.Err();
 }
 
 TEST_F(WindowSnapshot, APlainStartGoesOnFromTheLastRunAndANewGameKeepsIt) {
