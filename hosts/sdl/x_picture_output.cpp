@@ -1,6 +1,7 @@
 #include "hosts/sdl/x_picture_output.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <bit>
@@ -21,18 +22,45 @@ constexpr int kBandPixels = 256 * 1024;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-struct XPictureOutput::X {
-  Display* display = nullptr;
-  Window window = 0;
-  Visual* visual = nullptr;
-  int depth = 0;
-  GC gc = nullptr;
-  int redShift = 0;
-  int greenShift = 0;
-  int blueShift = 0;
-};
-
 namespace {
+
+// The X library's calls, from the copy SDL has loaded for its window:
+// asking it for them links the program to nothing more.
+class XCalls {
+ public:
+  XCalls() : library_(dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {}
+  ~XCalls() {
+    if (library_ != nullptr) dlclose(library_);
+  }
+  XCalls(const XCalls&) = delete;
+  XCalls& operator=(const XCalls&) = delete;
+
+  bool Loaded() {
+    return library_ != nullptr && Find(getWindowAttributes, "XGetWindowAttributes") &&
+           Find(createImage, "XCreateImage") && Find(putImage, "XPutImage") &&
+           Find(createGc, "XCreateGC") && Find(setForeground, "XSetForeground") &&
+           Find(fillRectangle, "XFillRectangle") && Find(freeGc, "XFreeGC") &&
+           Find(flush, "XFlush");
+  }
+
+  decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
+  decltype(&XCreateImage) createImage = nullptr;
+  decltype(&XPutImage) putImage = nullptr;
+  decltype(&XCreateGC) createGc = nullptr;
+  decltype(&XSetForeground) setForeground = nullptr;
+  decltype(&XFillRectangle) fillRectangle = nullptr;
+  decltype(&XFreeGC) freeGc = nullptr;
+  decltype(&XFlush) flush = nullptr;
+
+ private:
+  template <typename Call>
+  bool Find(Call& call, const char* name) {
+    call = reinterpret_cast<Call>(dlsym(library_, name));
+    return call != nullptr;
+  }
+
+  void* library_;
+};
 
 // The shift of a channel's mask when it is one whole byte, else -1.
 int ByteShift(unsigned long mask) {
@@ -44,6 +72,18 @@ int ByteShift(unsigned long mask) {
 
 }  // namespace
 
+struct XPictureOutput::X {
+  XCalls call;
+  Display* display = nullptr;
+  Window window = 0;
+  Visual* visual = nullptr;
+  unsigned depth = 0;
+  GC gc = nullptr;
+  int redShift = 0;
+  int greenShift = 0;
+  int blueShift = 0;
+};
+
 std::unique_ptr<XPictureOutput> XPictureOutput::ForWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -51,12 +91,13 @@ std::unique_ptr<XPictureOutput> XPictureOutput::ForWindow(SDL_Window* window) {
     return nullptr;
   }
   auto x = std::make_unique<X>();
+  if (!x->call.Loaded()) return nullptr;
   x->display = info.info.x11.display;
   x->window = info.info.x11.window;
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(x->display, x->window, &attributes) == 0) return nullptr;
+  if (x->call.getWindowAttributes(x->display, x->window, &attributes) == 0) return nullptr;
   x->visual = attributes.visual;
-  x->depth = attributes.depth;
+  x->depth = static_cast<unsigned>(attributes.depth);
   // SDL picks a DirectColor visual where there is one (for its gamma
   // ramps) and gives it a straight colour map: its pixels are then those of
   // TrueColor, as SDL's own frame buffer writes them.
@@ -69,22 +110,22 @@ std::unique_ptr<XPictureOutput> XPictureOutput::ForWindow(SDL_Window* window) {
   x->blueShift = ByteShift(x->visual->blue_mask);
   if (x->redShift < 0 || x->greenShift < 0 || x->blueShift < 0) return nullptr;
   // The server's pixels of this depth must be 32 bits, as the band's are.
-  XImage* probe = XCreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0,
-                               nullptr, 1, 1, 32, 0);
+  XImage* probe =
+      x->call.createImage(x->display, x->visual, x->depth, ZPixmap, 0, nullptr, 1, 1, 32, 0);
   if (probe == nullptr) return nullptr;
   const bool wholeWords = probe->bits_per_pixel == 32;
   XDestroyImage(probe);
   if (!wholeWords) return nullptr;
-  x->gc = XCreateGC(x->display, x->window, 0, nullptr);
+  x->gc = x->call.createGc(x->display, x->window, 0, nullptr);
   if (x->gc == nullptr) return nullptr;
-  XSetForeground(x->display, x->gc, 0);
+  x->call.setForeground(x->display, x->gc, 0);
   return std::unique_ptr<XPictureOutput>(new XPictureOutput(std::move(x)));
 }
 
 XPictureOutput::XPictureOutput(std::unique_ptr<X> x) : x_(std::move(x)) {}
 
 XPictureOutput::~XPictureOutput() {
-  if (x_ && x_->gc != nullptr) XFreeGC(x_->display, x_->gc);
+  if (x_ && x_->gc != nullptr) x_->call.freeGc(x_->display, x_->gc);
 }
 
 std::uint32_t XPictureOutput::Pixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
@@ -93,26 +134,25 @@ std::uint32_t XPictureOutput::Pixel(std::uint8_t red, std::uint8_t green, std::u
 }
 
 void XPictureOutput::PutBand(int x, int y, int width, int rows) {
-  XImage* image =
-      XCreateImage(x_->display, x_->visual, static_cast<unsigned>(x_->depth), ZPixmap, 0,
-                   reinterpret_cast<char*>(band_.data()), static_cast<unsigned>(width),
-                   static_cast<unsigned>(rows), 32, Pitch(width));
+  XImage* image = x_->call.createImage(
+      x_->display, x_->visual, x_->depth, ZPixmap, 0, reinterpret_cast<char*>(band_.data()),
+      static_cast<unsigned>(width), static_cast<unsigned>(rows), 32, Pitch(width));
   if (image == nullptr) return;
   // The band holds this machine's own words; Xlib turns them round for a
   // server of the other byte order.
   image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  XPutImage(x_->display, x_->window, x_->gc, image, 0, 0, x, y, static_cast<unsigned>(width),
-            static_cast<unsigned>(rows));
+  x_->call.putImage(x_->display, x_->window, x_->gc, image, 0, 0, x, y,
+                    static_cast<unsigned>(width), static_cast<unsigned>(rows));
   image->data = nullptr;  // the band's, not the image's to free
   XDestroyImage(image);
 }
 
 void XPictureOutput::Clear(int width, int height) {
-  XFillRectangle(x_->display, x_->window, x_->gc, 0, 0, static_cast<unsigned>(width),
-                 static_cast<unsigned>(height));
+  x_->call.fillRectangle(x_->display, x_->window, x_->gc, 0, 0, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height));
 }
 
-void XPictureOutput::Flush() { XFlush(x_->display); }
+void XPictureOutput::Flush() { x_->call.flush(x_->display); }
 
 #else
 
