@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -9,6 +11,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #endif
 
 namespace velmor::sdl {
@@ -24,23 +27,36 @@ constexpr int kBandPixels = 256 * 1024;
 
 namespace {
 
-// The X library's calls, from the copy SDL has loaded for its window:
-// asking it for them links the program to nothing more.
+// The X library's calls (and its shared-memory extension's, when there),
+// from the copies SDL has loaded for its window: asking them for these
+// links the program to nothing more.
 class XCalls {
  public:
-  XCalls() : library_(dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {}
+  XCalls()
+      : library_(dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)),
+        extensions_(dlopen("libXext.so.6", RTLD_NOW | RTLD_NOLOAD)) {}
   ~XCalls() {
     if (library_ != nullptr) dlclose(library_);
+    if (extensions_ != nullptr) dlclose(extensions_);
   }
   XCalls(const XCalls&) = delete;
   XCalls& operator=(const XCalls&) = delete;
 
   bool Loaded() {
-    return library_ != nullptr && Find(getWindowAttributes, "XGetWindowAttributes") &&
-           Find(createImage, "XCreateImage") && Find(putImage, "XPutImage") &&
-           Find(createGc, "XCreateGC") && Find(setForeground, "XSetForeground") &&
-           Find(fillRectangle, "XFillRectangle") && Find(freeGc, "XFreeGC") &&
-           Find(flush, "XFlush");
+    return library_ != nullptr && Find(library_, getWindowAttributes, "XGetWindowAttributes") &&
+           Find(library_, createImage, "XCreateImage") && Find(library_, putImage, "XPutImage") &&
+           Find(library_, createGc, "XCreateGC") &&
+           Find(library_, setForeground, "XSetForeground") &&
+           Find(library_, fillRectangle, "XFillRectangle") && Find(library_, freeGc, "XFreeGC") &&
+           Find(library_, flush, "XFlush") && Find(library_, sync, "XSync") &&
+           Find(library_, setErrorHandler, "XSetErrorHandler");
+  }
+  bool SharedMemoryLoaded() {
+    return extensions_ != nullptr && Find(extensions_, shmQuery, "XShmQueryExtension") &&
+           Find(extensions_, shmAttach, "XShmAttach") &&
+           Find(extensions_, shmDetach, "XShmDetach") &&
+           Find(extensions_, shmCreateImage, "XShmCreateImage") &&
+           Find(extensions_, shmPutImage, "XShmPutImage");
   }
 
   decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
@@ -51,16 +67,33 @@ class XCalls {
   decltype(&XFillRectangle) fillRectangle = nullptr;
   decltype(&XFreeGC) freeGc = nullptr;
   decltype(&XFlush) flush = nullptr;
+  decltype(&XSync) sync = nullptr;
+  decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+  decltype(&XShmQueryExtension) shmQuery = nullptr;
+  decltype(&XShmAttach) shmAttach = nullptr;
+  decltype(&XShmDetach) shmDetach = nullptr;
+  decltype(&XShmCreateImage) shmCreateImage = nullptr;
+  decltype(&XShmPutImage) shmPutImage = nullptr;
 
  private:
   template <typename Call>
-  bool Find(Call& call, const char* name) {
-    call = reinterpret_cast<Call>(dlsym(library_, name));
+  static bool Find(void* library, Call& call, const char* name) {
+    call = reinterpret_cast<Call>(dlsym(library, name));
     return call != nullptr;
   }
 
   void* library_;
+  void* extensions_;
 };
+
+// Set while a segment is being attached: a server that cannot reach the
+// program's memory (over a network) refuses it.
+bool attachRefused = false;
+
+int NoteRefusal(Display*, XErrorEvent*) {
+  attachRefused = true;
+  return 0;
+}
 
 // The shift of a channel's mask when it is one whole byte, else -1.
 int ByteShift(unsigned long mask) {
@@ -82,6 +115,43 @@ struct XPictureOutput::X {
   int redShift = 0;
   int greenShift = 0;
   int blueShift = 0;
+  // The band in memory shared with the X server, which then reads it
+  // straight from there; none where the server cannot.
+  XShmSegmentInfo segment{};
+  bool shared = false;
+
+  // A shared segment of `bytes`, attached by the server.
+  void ShareBand(std::size_t bytes) {
+    if (!call.SharedMemoryLoaded() || call.shmQuery(display) == False) return;
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment.shmid < 0) return;
+    void* memory = shmat(segment.shmid, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+      shmctl(segment.shmid, IPC_RMID, nullptr);
+      return;
+    }
+    segment.shmaddr = static_cast<char*>(memory);
+    segment.readOnly = False;
+    call.sync(display, False);
+    attachRefused = false;
+    const XErrorHandler before = call.setErrorHandler(NoteRefusal);
+    const bool attached = call.shmAttach(display, &segment) != False;
+    call.sync(display, False);
+    call.setErrorHandler(before);
+    // Gone as soon as both sides have let go of it, however the program ends.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached || attachRefused) {
+      shmdt(segment.shmaddr);
+      return;
+    }
+    shared = true;
+  }
+  ~X() {
+    if (!shared) return;
+    call.shmDetach(display, &segment);
+    call.sync(display, False);
+    shmdt(segment.shmaddr);
+  }
 };
 
 std::unique_ptr<XPictureOutput> XPictureOutput::ForWindow(SDL_Window* window) {
@@ -119,6 +189,7 @@ std::unique_ptr<XPictureOutput> XPictureOutput::ForWindow(SDL_Window* window) {
   x->gc = x->call.createGc(x->display, x->window, 0, nullptr);
   if (x->gc == nullptr) return nullptr;
   x->call.setForeground(x->display, x->gc, 0);
+  x->ShareBand(kBandPixels * sizeof(std::uint32_t));
   return std::unique_ptr<XPictureOutput>(new XPictureOutput(std::move(x)));
 }
 
@@ -134,6 +205,20 @@ std::uint32_t XPictureOutput::Pixel(std::uint8_t red, std::uint8_t green, std::u
 }
 
 void XPictureOutput::PutBand(int x, int y, int width, int rows) {
+  if (SharedBand(width)) {
+    XImage* image = x_->call.shmCreateImage(
+        x_->display, x_->visual, x_->depth, ZPixmap, x_->segment.shmaddr, &x_->segment,
+        static_cast<unsigned>(width), static_cast<unsigned>(rows));
+    if (image == nullptr) return;
+    x_->call.shmPutImage(x_->display, x_->window, x_->gc, image, 0, 0, x, y,
+                         static_cast<unsigned>(width), static_cast<unsigned>(rows), False);
+    // The next band is drawn into the same memory once the server has
+    // read this one.
+    x_->call.sync(x_->display, False);
+    image->data = nullptr;  // the segment's, not the image's to free
+    XDestroyImage(image);
+    return;
+  }
   XImage* image = x_->call.createImage(
       x_->display, x_->visual, x_->depth, ZPixmap, 0, reinterpret_cast<char*>(band_.data()),
       static_cast<unsigned>(width), static_cast<unsigned>(rows), 32, Pitch(width));
@@ -154,6 +239,8 @@ void XPictureOutput::Clear(int width, int height) {
 
 void XPictureOutput::Flush() { x_->call.flush(x_->display); }
 
+bool XPictureOutput::SharedBand(int width) const { return x_->shared && width <= kBandPixels; }
+
 #else
 
 struct XPictureOutput::X {};
@@ -165,12 +252,14 @@ std::uint32_t XPictureOutput::Pixel(std::uint8_t, std::uint8_t, std::uint8_t) co
 void XPictureOutput::PutBand(int, int, int, int) {}
 void XPictureOutput::Clear(int, int) {}
 void XPictureOutput::Flush() {}
+bool XPictureOutput::SharedBand(int) const { return false; }
 
 #endif
 
 int XPictureOutput::BandRows(int width) const { return std::max(1, kBandPixels / width); }
 
 std::uint8_t* XPictureOutput::Band(int width) {
+  if (SharedBand(width)) return reinterpret_cast<std::uint8_t*>(x_->segment.shmaddr);
   band_.resize(static_cast<std::size_t>(BandRows(width)) * static_cast<std::size_t>(width));
   return reinterpret_cast<std::uint8_t*>(band_.data());
 }

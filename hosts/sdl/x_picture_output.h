@@ -1,6 +1,7 @@
 #pragma once
 // The window's picture handed to the X server a band of rows at a time,
-// from a buffer of about a megabyte: where the window is on X and SDL would
+// from a buffer of about a megabyte (shared with the X server where it can
+// read the program's memory, as SDL's own frame buffer is): where the window is on X and SDL would
 // otherwise put its frame buffer on the screen as it is. SDL's window
 // surface is the size of the whole window (33 MB full screen at
 // 3840x2160, a quarter of it the black bars either side of the picture),
@@ -45,7 +46,10 @@ class XPictureOutput {
  private:
   struct X;
   explicit XPictureOutput(std::unique_ptr<X> x);
+  // Whether a band of `width` is drawn in memory shared with the X server.
+  bool SharedBand(int width) const;
   std::unique_ptr<X> x_;
+  // The band where no memory is shared with the X server.
   std::vector<std::uint32_t> band_;
 };
 
