@@ -5,14 +5,18 @@
 // densities 1, 2 and 3 and page sizes up to 2560x1440, and the page's
 // processor time while the game waits for a key. Then the native window's
 // figures, from velmor_window_benchmark when it is built.
-// Prints figures; fails on none.
-// Run: scripts/web.sh && node bench/web_benchmark.mjs [NATIVE_BUILD_DIR]
+// Prints figures; fails on none. With --first-visit, only the first
+// visit's figures (what it downloads, and the time to the first picture).
+// Run: scripts/web.sh && node bench/web_benchmark.mjs [--first-visit] [NATIVE_BUILD_DIR]
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { launchBrowser, openGame, serve, settings } from '../tests/web/page_harness.mjs';
+import { firstVisitFiles, launchBrowser, openGame, serve, settings } from '../tests/web/page_harness.mjs';
+
+const firstVisitOnly = process.argv.includes('--first-visit');
+const nativeBuildArgument = process.argv.slice(2).find((argument) => !argument.startsWith('--'));
 
 const kLoads = 10;
 const kKeyPresses = 40;
@@ -38,17 +42,23 @@ console.log(`load before (/proc/loadavg): ${fs.readFileSync('/proc/loadavg', 'ut
 const browser = await launchBrowser();
 const site = await serve(settings.page);
 
-// A first visit, over fresh visits (nothing cached).
+// A first visit, over fresh visits (nothing cached): what the page
+// downloads before the game waits for its first key, and after it (the
+// snapshot codec, the service worker's copies of the page's files).
 const firstPictures = [];
 let transfer = [];
+let afterwards = [];
 for (let i = 0; i < kLoads; ++i) {
   site.sent.length = 0;
   const game = await openGame(browser, site.url, {clock: null});
   firstPictures.push(await game.page.evaluate(() => window.velmorPage.stats.firstPresentTime));
-  transfer = [...site.sent];
+  transfer = await firstVisitFiles(game, site);
+  await game.page.waitForFunction(() => typeof window.VelmorCodec !== 'undefined');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  afterwards = site.sent.filter((file) => !transfer.includes(file));
   await game.context.close();
 }
-console.log('web page, headless Chromium, bundled world: a first visit');
+console.log('web page, headless Chromium, bundled world: a first visit, up to the first key wait');
 console.log('| file | bytes | gzip | brotli (sent) |');
 console.log('|---|---:|---:|---:|');
 for (const file of transfer) {
@@ -58,10 +68,20 @@ const sum = (key) => transfer.reduce((total, file) => total + file[key], 0);
 console.log(`| all (${transfer.length} files) | ${sum('bytes')} | ${sum('gzipBytes')} | ${sum('sentBytes')} |`);
 console.log(`first visit, as sent (brotli): ${kb(sum('sentBytes'))} KB; goal <= ${kb(kFirstVisitGoal)} KB: ` +
             `${met(sum('sentBytes') <= kFirstVisitGoal)} (gzip only: ${kb(sum('gzipBytes'))} KB)`);
+const afterBytes = afterwards.reduce((total, file) => total + file.sentBytes, 0);
+console.log(`then, once the game waits: ${afterwards.length} requests, ${kb(afterBytes)} KB ` +
+            `(${afterwards.filter((file) => file.sentBytes > 0).map((file) => `${file.file} ${file.sentBytes}`).join(', ')})`);
 const firstPicture = median(firstPictures);
 console.log(`navigation to the first picture: ${firstPicture.toFixed(1)} ms median, ` +
             `${Math.max(...firstPictures).toFixed(1)} ms at worst over ${kLoads} visits; ` +
             `goal <= ${kFirstPictureGoal} ms at the median: ${met(firstPicture <= kFirstPictureGoal)}`);
+
+if (firstVisitOnly) {
+  await browser.close();
+  await site.close();
+  console.log(`load after (/proc/loadavg): ${fs.readFileSync('/proc/loadavg', 'utf8').trim()}`);
+  process.exit(0);
+}
 
 // Key to picture: a step left or right, from the key event's time stamp
 // to the picture handed to the display (the screen uploaded and drawn: on
@@ -150,7 +170,7 @@ await browser.close();
 await site.close();
 console.log(`load after (/proc/loadavg): ${fs.readFileSync('/proc/loadavg', 'utf8').trim()}`);
 
-const nativeBuild = process.argv[2] || path.resolve(path.dirname(settings.program));
+const nativeBuild = nativeBuildArgument || path.resolve(path.dirname(settings.program));
 const windowBenchmark = path.join(nativeBuild, 'bench', 'velmor_window_benchmark');
 console.log('\nnative window (velmor_window_benchmark):');
 if (fs.existsSync(windowBenchmark)) {

@@ -1,6 +1,6 @@
 // Installs the page's service worker (service_worker.js, written by the
 // build), which keeps the page's files so that it plays offline after one
-// visit. Asked once the first picture is up, so that the worker's copies of
+// visit. Asked once the game waits for its first key, so that the worker's copies of
 // the files do not slow it. A page opened as a file, or a browser without
 // service workers, plays as before.
 'use strict';

@@ -41,7 +41,7 @@
     wakeUp: null,
     // Read by the browser tests and the benchmark.
     stats: {keysTaken: 0, presents: 0, waiting: false, ended: false, runs: 0, failed: false,
-            firstPresentTime: 0, lastKeyTime: 0, lastPresentTime: 0, kept: 0, lastKept: ''},
+            firstPresentTime: 0, firstWaitTime: 0, lastKeyTime: 0, lastPresentTime: 0, kept: 0, lastKept: ''},
     // A snapshot file the player chose, waiting for the game to load it
     // (progress_store.js).
     snapshotChosen: false,
@@ -86,6 +86,13 @@
     sleep: function (wakeUp) {
       page.wakeUp = wakeUp;
       page.stats.waiting = true;
+      // What the game's first picture and key do without comes now: the
+      // snapshot codec, and the service worker's copies of the page's files.
+      if (!page.stats.firstWaitTime) {
+        page.stats.firstWaitTime = performance.now();
+        page.progress.loadCodecSoon();
+        VelmorOffline.keep();
+      }
       if (page.keys.length > 0 || page.worldReplaced || page.snapshotChosen) setTimeout(wake, 0);
     },
 
@@ -95,7 +102,6 @@
       page.stats.lastPresentTime = performance.now();
       if (page.stats.presents === 1) {
         page.stats.firstPresentTime = page.stats.lastPresentTime;
-        VelmorOffline.keep();
         if (statusLine.textContent === kLoading) say('');
       }
     },
@@ -390,12 +396,21 @@
 
   // --- Start -------------------------------------------------------------
 
+  // The name a file of the page has on its site: index.html names the
+  // module and the bundled world by their contents' digest (the build,
+  // page/name_by_content.cmake), in a meta of its own each.
+  function siteName(meta, plain) {
+    var named = document.querySelector('meta[name="' + meta + '"]');
+    return named ? named.content : plain;
+  }
+  var moduleFile = siteName('velmor-module', 'velmor.wasm');
+
   // The world the page starts with: world.zip, or the zip beside the page
   // that ?world=NAME.zip names (a plain file name, so only the page's own
   // site is asked); null for a name that is not one.
   function firstWorldName() {
     var asked = new URLSearchParams(location.search).get('world');
-    if (asked === null) return 'world.zip';
+    if (asked === null) return 'world.zip';  // fetched as siteName('velmor-world')
     return /^[A-Za-z0-9][A-Za-z0-9_.-]*\.zip$/.test(asked) ? asked : null;
   }
 
@@ -419,7 +434,8 @@
     var firstWorld = Promise.resolve(firstWorldName())
       .then(function (name) {
         if (name === null) throw new Error('?world= names a .zip beside the page, such as ?world=world.zip');
-        return fetch(name).then(function (response) {
+        var file = new URLSearchParams(location.search).has('world') ? name : siteName('velmor-world', name);
+        return fetch(file).then(function (response) {
           if (!response.ok) throw new Error(name + ' did not load (' + response.status + ')');
           return response.arrayBuffer();
         });
@@ -427,6 +443,7 @@
     firstWorld.catch(function () {});  // said once the module runs
     createVelmor({
       velmorPage: page,
+      locateFile: function (file) { return file === 'velmor.wasm' ? moduleFile : file; },
       print: function (text) { console.log(text); },
       printErr: function (text) { console.error(text); },
       // Before the first picture the module's promise fails too and says
@@ -466,7 +483,7 @@
       // for again to tell a missing one from a damaged one.
       var detail = (error && error.message ? error.message : String(error))
           .replace(/ Build with -s ASSERTIONS=1 for more info\.$/, '');
-      fetch('velmor.wasm', {method: 'HEAD'}).then(function (response) {
+      fetch(moduleFile, {method: 'HEAD'}).then(function (response) {
         failedToStart(response.ok ? 'velmor.wasm cannot be run (' + detail + ').'
                                   : 'velmor.wasm did not load (' + response.status + ').');
       }, function () { failedToStart('velmor.wasm did not load (' + detail + ').'); });

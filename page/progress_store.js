@@ -112,6 +112,45 @@ var VelmorProgress = (function () {
       return null;
     }
 
+    // The snapshot codec (snapshot_codec.js, named by index.html's meta
+    // velmor-snapshot-codec): loaded once the game waits for its first
+    // key, or sooner when the storage keeps snapshots, so that a first
+    // visit does without it.
+    var codecLoading = null;
+    var codecRefused = false;
+    function codecLoaded() { return typeof window.VelmorCodec !== 'undefined'; }
+    function loadCodec() {
+      if (codecLoaded()) return Promise.resolve();
+      if (!codecLoading) {
+        var named = document.querySelector('meta[name="velmor-snapshot-codec"]');
+        var file = named ? named.content : 'snapshot_codec.js';
+        codecLoading = new Promise(function (resolve, reject) {
+          var script = document.createElement('script');
+          script.src = file;
+          script.onload = function () {
+            if (codecLoaded()) resolve();
+            else reject(new Error(file + ' is damaged'));
+          };
+          script.onerror = function () { reject(new Error(file + ' did not load')); };
+          document.head.appendChild(script);
+        }).catch(function (error) {
+          // Asked again at the next need: the line may be back.
+          codecLoading = null;
+          if (!codecRefused) {
+            codecRefused = true;
+            ui.showProblem('The game cannot be kept: ' + error.message + '.');
+          }
+          throw error;
+        });
+      }
+      return codecLoading;
+    }
+    function anyKept() {
+      return database().then(function (db) {
+        return request(db.transaction(kStore).objectStore(kStore).count());
+      }).then(function (count) { return count > 0; }, function () { return false; });
+    }
+
     function takeFile(path) {
       var bytes = page.module.FS.readFile(path);
       page.module.FS.unlink(path);
@@ -121,6 +160,25 @@ var VelmorProgress = (function () {
     var progress = {
       // Whether a game left now is kept (the browser gives storage).
       kept: function () { return refused === null; },
+
+      // For the module (velmor_page_load_codec): 1 once the codec is
+      // there, 0 when it could not be loaded, or with `onlyIfKept` when the
+      // storage keeps no snapshot.
+      codecLoaded: codecLoaded,
+      loadCodec: function (onlyIfKept) {
+        var needed = onlyIfKept ? anyKept() : Promise.resolve(true);
+        return needed.then(function (load) {
+          if (!load) return 0;
+          return loadCodec().then(function () { return 1; }, function () { return 0; });
+        });
+      },
+      // The game waits for its first key: the codec comes while the player
+      // looks.
+      loadCodecSoon: function () {
+        var load = function () { loadCodec().catch(function () {}); };
+        if (window.requestIdleCallback) requestIdleCallback(load, {timeout: 1000});
+        else setTimeout(load, 0);
+      },
 
       say: function (text, detail) {
         ui.say(text + '.');
@@ -234,6 +292,10 @@ var VelmorProgress = (function () {
 
     function download() {
       if (!page.module) return;
+      if (!codecLoaded()) {
+        loadCodec().then(download, function () {});
+        return;
+      }
       var path = page.module._velmor_progress_file();
       if (!path) {
         ui.say('Nothing to save yet: the game is kept while the hero explores.');
@@ -300,6 +362,12 @@ var VelmorProgress = (function () {
     function keepNow(why) {
       clearTimeout(pauseTimer);
       if (!page.module || !page.module._velmor_keep_progress) return;
+      // A game left before the codec has come is kept once it has (a page
+      // being closed may be gone by then).
+      if (!codecLoaded()) {
+        loadCodec().then(function () { keepNow(why); }, function () {});
+        return;
+      }
       keepingFor = why;
       try {
         page.module._velmor_keep_progress();

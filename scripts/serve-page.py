@@ -20,6 +20,7 @@ import http.server
 import io
 import os
 import pathlib
+import re
 import select
 import struct
 import subprocess
@@ -71,6 +72,17 @@ class Builds:
 class CompressingHandler(http.server.SimpleHTTPRequestHandler):
     # The compressed form of each file, by path and modification time.
     compressed = {}
+
+    def end_headers(self):
+        # A file named by its contents' digest (page/name_by_content.cmake)
+        # never changes: the browser keeps it for good. index.html and the
+        # service worker, which name those files, are asked again each time.
+        name = self.path.split("?", 1)[0].rsplit("/", 1)[-1]
+        if re.search(r"\.[0-9a-f]{10}\.[a-z]+$", name):
+            self.send_header("Cache-Control", "public, max-age=31536000, immutable")
+        elif not self.path.startswith("/live/"):
+            self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
 
     def send_head(self):
         path = self.translate_path(self.path)

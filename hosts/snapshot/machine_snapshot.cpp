@@ -175,6 +175,8 @@ void HeldSnapshot::GoOnInRebuiltWorld() const {
   GoOnInRereadWorld(snapshot_->game);
 }
 
+void HeldSnapshot::NameWorld(const WorldDigest& world) { snapshot_->world = world; }
+
 const WorldDigest& HeldSnapshot::World() const { return snapshot_->world; }
 
 const std::string& HeldSnapshot::Place() const { return snapshot_->game.currentMap; }

@@ -59,6 +59,11 @@ class HeldSnapshot {
   // game). Throws SnapshotError when they cannot be put back, having
   // changed nothing; raises the host's errors of reading the world.
   void GoOnInRebuiltWorld() const;
+  // Names the world of a snapshot held with a stand-in for it: a front
+  // end that reads its world only later (the page, once its codec has
+  // loaded) names it before the snapshot is written. The run's world does
+  // not change under it.
+  void NameWorld(const WorldDigest& world);
   // The world it belongs to, the map the hero was on, and when (the system's clock) it was taken.
   const WorldDigest& World() const;
   const std::string& Place() const;

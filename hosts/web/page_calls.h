@@ -42,6 +42,17 @@ void velmor_page_game_ended(int status);
 // (may be empty) is for the console.
 void velmor_page_say(const char* text, const char* detail);
 
+// The snapshot codec (page/snapshot_codec.js: deflate, CRC-32 and the
+// SHA-256 of a world's digest) is not part of a first visit: the page loads
+// it once the game waits for its first key, or sooner when its storage
+// keeps snapshots. velmor_page_load_codec waits until it has loaded (an
+// Asyncify import that returns at once when it has); with `onlyIfKept`, it
+// loads it only when the storage keeps any snapshot and returns 0 at once
+// otherwise. Both return 1 when the codec is there, 0 when it is not (or
+// could not be loaded: the page says why).
+int velmor_page_load_codec(int onlyIfKept);
+int velmor_page_codec_loaded();
+
 // The run's first exploration wait in the world `world` (ShortName of its
 // digest): when the page keeps snapshots of it, the player is offered to go
 // on or to start anew (an Asyncify import: the module waits for the

@@ -1,6 +1,7 @@
 // The module's calls to the page (declared in page_calls.h). The page's side
 // of each lives in page.js, as Module.velmorPage (its progress in
-// progress_store.js), and the snapshot codec's in snapshot_codec.js.
+// progress_store.js), and the snapshot codec's in snapshot_codec.js, which
+// progress_store.js loads.
 
 mergeInto(LibraryManager.library, {
   velmor_page_take_key: function (out, capacity) {
@@ -60,6 +61,21 @@ mergeInto(LibraryManager.library, {
 
   velmor_page_say: function (text, detail) {
     Module['velmorPage'].progress.say(UTF8ToString(text), UTF8ToString(detail));
+  },
+
+  velmor_page_load_codec__deps: ['$Asyncify'],
+  velmor_page_load_codec: function (onlyIfKept) {
+    var progress = Module['velmorPage'].progress;
+    // At once when the codec is there; but the call that slept is made
+    // again as the module wakes, and must then end the wait.
+    if (Asyncify.state === Asyncify.State.Normal && progress.codecLoaded()) return 1;
+    return Asyncify.handleSleep(function (wakeUp) {
+      progress.loadCodec(onlyIfKept === 1).then(wakeUp);
+    });
+  },
+
+  velmor_page_codec_loaded: function () {
+    return Module['velmorPage'].progress.codecLoaded() ? 1 : 0;
   },
 
   velmor_page_offer_continue__deps: ['$Asyncify'],

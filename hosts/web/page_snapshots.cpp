@@ -38,33 +38,56 @@ void Hand(const char* file, bool automatic, const std::string& world, const std:
 }  // namespace
 
 void PageSnapshots::ExplorationWaitBegins() {
-  HoldExplorationStep();
   if (startPending_) {
     startPending_ = false;
+    // Without snapshots kept, the run's first wait needs no codec: the
+    // world is read once it has come.
+    HoldExplorationStep(velmor_page_load_codec(1) == 1);
     if (!world_.empty() && velmor_page_offer_continue(world_.c_str()) == 1) {
       LoadNewest(false, "Resumed");
     }
   } else {
+    HoldExplorationStep(velmor_page_load_codec(0) == 1);
     moved_ = true;
   }
   if (moved_ && held_) velmor_page_progress_moved();
   exploring_ = true;
 }
 
-void PageSnapshots::HoldExplorationStep() {
+void PageSnapshots::HoldExplorationStep(bool codecHere) {
   try {
     // The run's world does not change under it (the digest leaves out the
-    // files the game writes): read once, at the run's first exploration wait.
-    const std::optional<snapshot::WorldDigest> world =
-        held_ ? std::optional(held_->World()) : std::nullopt;
+    // files the game writes): read once, at the first exploration wait
+    // with the codec there, and until then held as a stand-in.
+    std::optional<snapshot::WorldDigest> world;
+    if (held_ && !world_.empty()) {
+      world = held_->World();
+    } else if (!codecHere) {
+      world = snapshot::WorldDigest{};
+    }
     held_.emplace(PageTimeOfDay(), world);
-    world_ = snapshot::ShortName(held_->World());
+    if (world_.empty() && codecHere) world_ = snapshot::ShortName(held_->World());
     heldKept_ = false;
     holdFailed_ = false;
   } catch (const snapshot::SnapshotError& failure) {
     held_.reset();
     if (!holdFailed_) Say("Cannot keep the game", failure.what());
     holdFailed_ = true;
+  }
+}
+
+bool PageSnapshots::WorldNamed() {
+  if (!held_) return false;
+  if (!world_.empty()) return true;
+  if (velmor_page_codec_loaded() != 1) return false;
+  try {
+    const snapshot::WorldDigest world = snapshot::CurrentWorld();
+    held_->NameWorld(world);
+    world_ = snapshot::ShortName(world);
+    return true;
+  } catch (const snapshot::SnapshotError& failure) {
+    Say("Cannot keep the game", failure.what());
+    return false;
   }
 }
 
@@ -75,6 +98,10 @@ void PageSnapshots::Key(bool save) {
         (machine::ChildProgramRunning() ? " during a fight" : " here: only while exploring"));
     return;
   }
+  // The keys' work needs the codec, which a key pressed as soon as the
+  // game shows may come before.
+  if (velmor_page_load_codec(0) != 1) return;
+  WorldNamed();
   if (save) {
     Save();
   } else if (!LoadNewest(true, "Loaded")) {
@@ -115,6 +142,10 @@ void PageSnapshots::LoadChosen() {
                                        : "Cannot load here: only while exploring");
     return;
   }
+  if (velmor_page_load_codec(0) != 1) {
+    unlink(kChosenSnapshot);
+    return;
+  }
   Load(kChosenSnapshot, "Loaded the snapshot file");
 }
 
@@ -131,7 +162,7 @@ bool PageSnapshots::Load(const std::string& file, const std::string& loaded) {
   unlink(file.c_str());
   // What is held is the game as it now stands.
   if (done) {
-    HoldExplorationStep();
+    HoldExplorationStep(true);
     moved_ = true;
     if (held_) velmor_page_progress_moved();
   }
@@ -139,7 +170,7 @@ bool PageSnapshots::Load(const std::string& file, const std::string& loaded) {
 }
 
 void PageSnapshots::KeepHeld() {
-  if (!held_ || heldKept_ || !moved_) return;
+  if (!held_ || heldKept_ || !moved_ || !WorldNamed()) return;
   try {
     MakeFolder();
     held_->Write(kToKeep);
@@ -151,7 +182,7 @@ void PageSnapshots::KeepHeld() {
 }
 
 std::optional<std::string> PageSnapshots::WriteHeldForDownload() {
-  if (!held_) return std::nullopt;
+  if (!WorldNamed()) return std::nullopt;
   try {
     MakeFolder();
     held_->Write(kDownload);

@@ -51,7 +51,12 @@ class PageSnapshots {
   // save) of the running world put back; false when there is none.
   bool LoadNewest(bool savesOnly, const char* loaded);
   bool Load(const std::string& file, const std::string& loaded);
-  void HoldExplorationStep();
+  // With `codecHere`, the world is read if it is not yet known; without,
+  // the held game names a stand-in for it until WorldNamed.
+  void HoldExplorationStep(bool codecHere);
+  // Whether the held game names its world, reading it now if need be (the
+  // page calls in with the codec loaded); false when there is no held game.
+  bool WorldNamed();
 
   bool exploring_ = false;
   bool startPending_ = true;

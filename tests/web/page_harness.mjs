@@ -40,10 +40,19 @@ const kTypes = {
 // is skipped with its reason (CTest's SKIP_REGULAR_EXPRESSION matches this
 // line).
 export function skipUnlessPageBuilt() {
-  if (!fs.existsSync(path.join(settings.page, 'velmor.js'))) {
+  if (!fs.existsSync(path.join(settings.page, 'page_files.json'))) {
     console.log(`WebPage skipped: no page in ${settings.page} (scripts/web.sh builds it)`);
     process.exit(0);
   }
+}
+
+// The name the build gave a file of the page (page_files.json): most carry
+// their contents' digest, velmor.wasm as velmor.0123456789.wasm.
+let pageFiles = null;
+export function pageFile(plain) {
+  pageFiles ??= JSON.parse(fs.readFileSync(path.join(settings.page, 'page_files.json'), 'utf8'));
+  if (!(plain in pageFiles)) throw new Error(`${plain} is not among the page's files`);
+  return pageFiles[plain];
 }
 
 // A static server over `root` that compresses as a site would: brotli for a
@@ -110,6 +119,24 @@ export async function serve(root, {replaced = {}} = {}) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {url: `http://127.0.0.1:${server.address().port}/`, sent,
           close: () => new Promise((resolve) => server.close(resolve))};
+}
+
+// What a first visit of `game`'s page downloaded from `site` before the
+// game waited for its first key (the page itself, and every file it asked
+// for until then), as `site.sent` counts them; what the page loads later
+// (the snapshot codec, the service worker's copies) is not in it.
+export async function firstVisitFiles(game, site) {
+  const asked = await game.page.evaluate(() => {
+    const before = window.velmorPage.stats.firstWaitTime;
+    return performance.getEntriesByType('resource').filter((entry) => entry.startTime <= before)
+      .map((entry) => decodeURIComponent(new URL(entry.name).pathname).replace(/^\//, ''));
+  });
+  const wanted = new Set(['index.html', ...asked]);
+  const files = [];
+  for (const file of site.sent) {
+    if (wanted.delete(file.file)) files.push(file);
+  }
+  return files;
 }
 
 // --- The browser -----------------------------------------------------------

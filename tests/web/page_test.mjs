@@ -5,6 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -12,7 +13,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  answerOffer, compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openGame, play, pngChunks,
+  answerOffer, compareCanvas, copyDrive, firstVisitFiles, launchBrowser, nativeScreenshot, openGame, pageFile, play,
+  pngChunks,
   removeScratchFolders, reopenGame, scratchFolder, serve, settings, settle, skipUnlessPageBuilt, tokens,
 } from './page_harness.mjs';
 import { fixtureZip } from './zip_fixture.mjs';
@@ -170,7 +172,7 @@ describe('the bundled world', () => {
     const context = await browser.newContext();
     let release;
     const held = new Promise((resolve) => { release = resolve; });
-    await context.route('**/velmor.wasm', async (route) => {
+    await context.route(`**/${pageFile('velmor.wasm')}`, async (route) => {
       await held;
       await route.continue();
     });
@@ -539,32 +541,32 @@ describe('the picture, scaled sharply', () => {
 
 // --- What a first visit downloads ------------------------------------------
 
-// Everything the browser fetches up to the first picture, compressed as the
-// test's server compresses (brotli, which every browser takes): within
-// 200 KB, so that a phone on a slow line plays soon.
+// Everything the browser fetches up to the game's first key wait,
+// compressed as the test's server compresses (brotli, which every browser
+// takes): within 200 KB, so that a phone on a slow line plays soon. The
+// snapshot codec comes after it, and on a return visit only when the
+// browser keeps a game.
 const kFirstVisitBudget = 200 * 1000;
 
-// Not met since the page keeps progress: the snapshot codec (pako and
-// SHA-256) and the snapshot code in the module come to about 35 KB more,
-// which the page fetches before its first key wait. Run and reported as a
-// to-do, with its figure, until the progress code loads after the first
-// picture.
-test('a first visit downloads at most 200 KB, compressed as a site serves it', {
-  todo: 'about 235 KB since the page keeps progress: the snapshot codec is fetched before the first key wait',
-}, async () => {
+test('a first visit downloads at most 200 KB before the first key, compressed as a site serves it', async () => {
   const counting = await serve(settings.page);
   // Closed however the test ends: a server left listening keeps the test
   // process from ending.
   try {
     const game = await openGame(browser, counting.url);
-    const files = counting.sent.map((file) => file.file).sort();
-    for (const needed of ['index.html', 'velmor.js', 'velmor.wasm', 'world.zip']) {
+    const sent = await firstVisitFiles(game, counting);
+    const files = sent.map((file) => file.file).sort();
+    for (const needed of ['index.html', pageFile('velmor.js'), pageFile('velmor.wasm'), pageFile('world.zip')]) {
       assert.ok(files.includes(needed), `${needed} not among ${files.join(', ')}`);
     }
-    assert.ok(counting.sent.every((file) => file.encoding === 'br'), JSON.stringify(counting.sent));
-    const total = counting.sent.reduce((sum, file) => sum + file.sentBytes, 0);
+    assert.ok(!files.includes(pageFile('snapshot_codec.js')), files.join(', '));
+    assert.ok(sent.every((file) => file.encoding === 'br'), JSON.stringify(sent));
+    const total = sent.reduce((sum, file) => sum + file.sentBytes, 0);
     assert.ok(total <= kFirstVisitBudget,
-              `${total} bytes: ${counting.sent.map((file) => `${file.file} ${file.sentBytes}`).join(', ')}`);
+              `${total} bytes against the goal of ${kFirstVisitBudget}: ` +
+              sent.map((file) => `${file.file} ${file.sentBytes}`).join(', '));
+    // The codec comes once the game waits, for the first save.
+    await game.page.waitForFunction(() => typeof window.VelmorCodec !== 'undefined', null, {timeout: 10000});
     await game.context.close();
   } finally {
     await counting.close();
@@ -676,11 +678,31 @@ describe('as a site', () => {
     const listed = JSON.parse(/var kFiles = (\[.*\]);/.exec(worker)[1].replace(/'/g, '"'));
     const html = fs.readFileSync(path.join(settings.page, 'index.html'), 'utf8');
     const loaded = [...html.matchAll(/(?:src|href)="([^"]+)"/g)].map((match) => match[1]);
-    for (const file of [...loaded, 'index.html', 'velmor.wasm', 'world.zip']) {
+    const later = ['velmor.wasm', 'world.zip', 'snapshot_codec.js'].map(pageFile);
+    for (const file of [...loaded, 'index.html', ...later]) {
       assert.ok(listed.includes(file), `${file} is not kept`);
     }
     for (const file of listed) assert.ok(fs.existsSync(path.join(settings.page, file)), `${file} is not built`);
     assert.match(worker, /var kVersion = 'velmor-[0-9a-f]{16}';/);
+  });
+
+  // A site may let browsers keep the files for good: a file's name changes
+  // whenever its contents do. index.html and the worker, which name them,
+  // keep their names.
+  test('the page\'s files are named by their contents, and index.html names them so', () => {
+    const html = fs.readFileSync(path.join(settings.page, 'index.html'), 'utf8');
+    const names = JSON.parse(fs.readFileSync(path.join(settings.page, 'page_files.json'), 'utf8'));
+    for (const plain of ['velmor.js', 'velmor.wasm', 'page.js', 'page.css', 'snapshot_codec.js', 'world.zip']) {
+      const named = names[plain];
+      const digest = crypto.createHash('sha256').update(fs.readFileSync(path.join(settings.page, named)))
+        .digest('hex').slice(0, 10);
+      assert.equal(named, plain.replace(/^([^.]+)/, `$1.${digest}`), plain);
+      if (plain !== 'world.zip') {
+        assert.ok(!fs.existsSync(path.join(settings.page, plain)), `${plain} is left under its plain name`);
+      }
+      if (plain !== 'velmor.js') assert.ok(html.includes(`"${named}"`), `index.html does not name ${named}`);
+    }
+    assert.ok(html.includes(`src="${names['velmor.js']}"`));
   });
 });
 
@@ -707,9 +729,9 @@ test('the page\'s server sends its files gzip-compressed to a browser that takes
                        {stdio: ['ignore', 'pipe', 'inherit']});
   try {
     await new Promise((resolve) => server.stdout.once('data', resolve));
-    const wasm = fs.readFileSync(path.join(settings.page, 'velmor.wasm'));
-    const asked = (encoding) => new Promise((resolve, reject) => {
-      http.get({host: '127.0.0.1', port, path: '/velmor.wasm', headers: {'Accept-Encoding': encoding}},
+    const wasm = fs.readFileSync(path.join(settings.page, pageFile('velmor.wasm')));
+    const asked = (encoding, file = pageFile('velmor.wasm')) => new Promise((resolve, reject) => {
+      http.get({host: '127.0.0.1', port, path: `/${file}`, headers: {'Accept-Encoding': encoding}},
                (response) => {
                  const parts = [];
                  response.on('data', (part) => parts.push(part));
@@ -723,6 +745,12 @@ test('the page\'s server sends its files gzip-compressed to a browser that takes
     const plain = await asked('identity');
     assert.equal(plain.headers['content-encoding'], undefined);
     assert.deepEqual(plain.body, wasm);
+    // A file named by its contents is kept for good; index.html is asked
+    // for again.
+    for (const response of [packed, plain]) {
+      assert.equal(response.headers['cache-control'], 'public, max-age=31536000, immutable');
+    }
+    assert.equal((await asked('gzip', 'index.html')).headers['cache-control'], 'no-cache');
   } finally {
     server.kill();
   }
@@ -1047,12 +1075,13 @@ describe('?world= starts a zip the site holds beside the page', () => {
 
 describe('a page that cannot start says why', () => {
   const cases = [
-    {name: 'velmor.wasm missing', replaced: {'velmor.wasm': null},
-     reason: /could not be started: velmor\.wasm did not load \(404\)\./},
-    {name: 'velmor.wasm damaged', replaced: {'velmor.wasm': Buffer.from('not a module')},
-     reason: /could not be started: velmor\.wasm cannot be run \(.+\)\./},
-    {name: 'velmor.js missing', replaced: {'velmor.js': null}, reason: /could not be started: velmor\.js did not load/},
-    {name: 'world.zip missing', replaced: {'world.zip': null},
+    {name: 'velmor.wasm missing', replaced: {[pageFile('velmor.wasm')]: null},
+     reason: /could not be started: velmor\.[0-9a-f]{10}\.wasm did not load \(404\)\./},
+    {name: 'velmor.wasm damaged', replaced: {[pageFile('velmor.wasm')]: Buffer.from('not a module')},
+     reason: /could not be started: velmor\.[0-9a-f]{10}\.wasm cannot be run \(.+\)\./},
+    {name: 'velmor.js missing', replaced: {[pageFile('velmor.js')]: null},
+     reason: /could not be started: velmor\.js did not load/},
+    {name: 'world.zip missing', replaced: {[pageFile('world.zip')]: null},
      reason: /world\.zip did not load \(404\)\. Another world can be chosen below\./},
     {name: 'opened as a file', file: true, reason: /must be opened from a web server.*scripts\/web\.sh --serve/},
   ];
