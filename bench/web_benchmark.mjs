@@ -13,7 +13,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { firstVisitFiles, launchBrowser, openGame, serve, settings } from '../tests/web/page_harness.mjs';
+import { launchBrowser, openFirstVisit, openGame, serve, settings } from '../tests/web/page_harness.mjs';
 
 const firstVisitOnly = process.argv.includes('--first-visit');
 const nativeBuildArgument = process.argv.slice(2).find((argument) => !argument.startsWith('--'));
@@ -49,13 +49,12 @@ const firstPictures = [];
 let transfer = [];
 let afterwards = [];
 for (let i = 0; i < kLoads; ++i) {
-  site.sent.length = 0;
-  const game = await openGame(browser, site.url, {clock: null});
+  const game = await openFirstVisit(browser, site, {clock: null});
   firstPictures.push(await game.page.evaluate(() => window.velmorPage.stats.firstPresentTime));
-  transfer = await firstVisitFiles(game, site);
+  transfer = game.sent;
   await game.page.waitForFunction(() => typeof window.VelmorCodec !== 'undefined');
   await new Promise((resolve) => setTimeout(resolve, 500));
-  afterwards = site.sent.filter((file) => !transfer.includes(file));
+  afterwards = site.sent.slice(transfer.length);
   await game.context.close();
 }
 console.log('web page, headless Chromium, bundled world: a first visit, up to the first key wait');

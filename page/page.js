@@ -11,6 +11,7 @@
   var module = null;
   var worldCount = 0;
   var keysBeforeRun = 0;
+  var waitedBefore = false;  // the game has waited for a key since the page opened
   var kLoading = 'Loading velmor…';
 
   // The keys as the window gives them, by the key script's names of them
@@ -41,7 +42,7 @@
     wakeUp: null,
     // Read by the browser tests and the benchmark.
     stats: {keysTaken: 0, presents: 0, waiting: false, ended: false, runs: 0, failed: false,
-            firstPresentTime: 0, firstWaitTime: 0, lastKeyTime: 0, lastPresentTime: 0, kept: 0, lastKept: ''},
+            firstPresentTime: 0, lastKeyTime: 0, lastPresentTime: 0, kept: 0, lastKept: ''},
     // A snapshot file the player chose, waiting for the game to load it
     // (progress_store.js).
     snapshotChosen: false,
@@ -88,8 +89,8 @@
       page.stats.waiting = true;
       // What the game's first picture and key do without comes now: the
       // snapshot codec, and the service worker's copies of the page's files.
-      if (!page.stats.firstWaitTime) {
-        page.stats.firstWaitTime = performance.now();
+      if (!waitedBefore) {
+        waitedBefore = true;
         page.progress.loadCodecSoon();
         VelmorOffline.keep();
       }

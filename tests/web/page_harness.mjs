@@ -121,24 +121,6 @@ export async function serve(root, {replaced = {}} = {}) {
           close: () => new Promise((resolve) => server.close(resolve))};
 }
 
-// What a first visit of `game`'s page downloaded from `site` before the
-// game waited for its first key (the page itself, and every file it asked
-// for until then), as `site.sent` counts them; what the page loads later
-// (the snapshot codec, the service worker's copies) is not in it.
-export async function firstVisitFiles(game, site) {
-  const asked = await game.page.evaluate(() => {
-    const before = window.velmorPage.stats.firstWaitTime;
-    return performance.getEntriesByType('resource').filter((entry) => entry.startTime <= before)
-      .map((entry) => decodeURIComponent(new URL(entry.name).pathname).replace(/^\//, ''));
-  });
-  const wanted = new Set(['index.html', ...asked]);
-  const files = [];
-  for (const file of site.sent) {
-    if (wanted.delete(file.file)) files.push(file);
-  }
-  return files;
-}
-
 // --- The browser -----------------------------------------------------------
 
 function findChromium() {
@@ -176,11 +158,37 @@ export async function launchBrowser({withoutWebGl = false} = {}) {
 // `deviceScaleFactor` is the display's density (device pixels to a CSS
 // pixel).
 export async function openGame(browser, url, {clock = kStartClock, viewport = {width: 800, height: 560},
-                                              touch = false, deviceScaleFactor = 1, before = null} = {}) {
+                                              touch = false, deviceScaleFactor = 1, before = null,
+                                              prepare = null, serviceWorkers = 'allow'} = {}) {
   const context = await browser.newContext({viewport, timezoneId: 'UTC', acceptDownloads: true,
-                                            hasTouch: touch, isMobile: touch, deviceScaleFactor});
+                                            hasTouch: touch, isMobile: touch, deviceScaleFactor,
+                                            serviceWorkers});
   if (before) await context.addInitScript(before);
+  if (prepare) await prepare(context);
   return reopenGame(context, url, {clock});
+}
+
+// A first visit of the page `site` serves: the game open and waiting for
+// its first key, with `sent`, what `site` sent up to then (the page and
+// every file it needs for that). The snapshot codec, which the page loads
+// only once the game waits, is held back until then and let through after;
+// `later` lists it. The service worker, which the page also asks for only
+// then, is not let in at all (its copies of the files, made once, would
+// come at no fixed time).
+export async function openFirstVisit(browser, site, options = {}) {
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  const later = [];
+  site.sent.length = 0;
+  const holdCodec = (context) => context.route(/\/snapshot_codec\.[0-9a-f]+\.js$/, async (route) => {
+    later.push(new URL(route.request().url()).pathname.slice(1));
+    await held;
+    await route.continue();
+  });
+  const game = await openGame(browser, site.url, {...options, serviceWorkers: 'block', prepare: holdCodec});
+  const sent = [...site.sent];
+  release();
+  return {...game, sent, later};
 }
 
 // The page opened again in `context`, whose browser storage holds what the

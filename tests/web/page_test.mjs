@@ -13,7 +13,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  answerOffer, compareCanvas, copyDrive, firstVisitFiles, launchBrowser, nativeScreenshot, openGame, pageFile, play,
+  answerOffer, compareCanvas, copyDrive, launchBrowser, nativeScreenshot, openFirstVisit, openGame, pageFile, play,
   pngChunks,
   removeScratchFolders, reopenGame, scratchFolder, serve, settings, settle, skipUnlessPageBuilt, tokens,
 } from './page_harness.mjs';
@@ -553,8 +553,8 @@ test('a first visit downloads at most 200 KB before the first key, compressed as
   // Closed however the test ends: a server left listening keeps the test
   // process from ending.
   try {
-    const game = await openGame(browser, counting.url);
-    const sent = await firstVisitFiles(game, counting);
+    const game = await openFirstVisit(browser, counting);
+    const { sent } = game;
     const files = sent.map((file) => file.file).sort();
     for (const needed of ['index.html', pageFile('velmor.js'), pageFile('velmor.wasm'), pageFile('world.zip')]) {
       assert.ok(files.includes(needed), `${needed} not among ${files.join(', ')}`);
@@ -567,6 +567,7 @@ test('a first visit downloads at most 200 KB before the first key, compressed as
               sent.map((file) => `${file.file} ${file.sentBytes}`).join(', '));
     // The codec comes once the game waits, for the first save.
     await game.page.waitForFunction(() => typeof window.VelmorCodec !== 'undefined', null, {timeout: 10000});
+    assert.ok(game.later.includes(pageFile('snapshot_codec.js')), game.later.join(', '));
     await game.context.close();
   } finally {
     await counting.close();
@@ -1076,9 +1077,9 @@ describe('?world= starts a zip the site holds beside the page', () => {
 describe('a page that cannot start says why', () => {
   const cases = [
     {name: 'velmor.wasm missing', replaced: {[pageFile('velmor.wasm')]: null},
-     reason: /could not be started: velmor\.[0-9a-f]{10}\.wasm did not load \(404\)\./},
+     reason: /could not be started: velmor\.wasm did not load \(404\)\./},
     {name: 'velmor.wasm damaged', replaced: {[pageFile('velmor.wasm')]: Buffer.from('not a module')},
-     reason: /could not be started: velmor\.[0-9a-f]{10}\.wasm cannot be run \(.+\)\./},
+     reason: /could not be started: velmor\.wasm cannot be run \(.+\)\./},
     {name: 'velmor.js missing', replaced: {[pageFile('velmor.js')]: null},
      reason: /could not be started: velmor\.js did not load/},
     {name: 'world.zip missing', replaced: {[pageFile('world.zip')]: null},
