@@ -313,7 +313,11 @@
   // The world in `bytes` on a new drive, {drive, name, skipped}; throws
   // with the reason when it cannot be played, leaving no drive behind.
   async function unpackWorld(bytes, name) {
-    var entries = await VelmorZip.read(bytes);
+    return placeWorld(await VelmorZip.read(bytes), name);
+  }
+
+  // The same for the entries of a zip already read.
+  function placeWorld(entries, name) {
     var drive = newDrive();
     try {
       var skipped = VelmorZip.place(module.FS, drive, entries);
@@ -398,8 +402,9 @@
   // --- Start -------------------------------------------------------------
 
   // The name a file of the page has on its site: index.html names the
-  // module and the bundled world by their contents' digest (the build,
-  // page/name_by_content.cmake), in a meta of its own each.
+  // module, the bundled world and the snapshot codec by their contents'
+  // digest (the build, page/name_by_content.cmake), in a meta of its own
+  // each.
   function siteName(meta, plain) {
     var named = document.querySelector('meta[name="' + meta + '"]');
     return named ? named.content : plain;
@@ -411,7 +416,7 @@
   // site is asked); null for a name that is not one.
   function firstWorldName() {
     var asked = new URLSearchParams(location.search).get('world');
-    if (asked === null) return 'world.zip';  // fetched as siteName('velmor-world')
+    if (asked === null) return 'world.zip';  // fetched under index.html's name for it (velmorEarly)
     return /^[A-Za-z0-9][A-Za-z0-9_.-]*\.zip$/.test(asked) ? asked : null;
   }
 
@@ -431,20 +436,36 @@
   } else if (typeof createVelmor !== 'function') {
     failedToStart('velmor.js did not load.');
   } else {
-    // The world downloads while the module does.
+    // The world downloads and is read while the module compiles; both
+    // began in index.html's head (velmorEarly) where the browser could.
+    var early = window.velmorEarly || {};
     var firstWorld = Promise.resolve(firstWorldName())
       .then(function (name) {
         if (name === null) throw new Error('?world= names a .zip beside the page, such as ?world=world.zip');
-        var file = new URLSearchParams(location.search).has('world') ? name : siteName('velmor-world', name);
-        return fetch(file).then(function (response) {
+        var asked = early.world && !new URLSearchParams(location.search).has('world') ? early.world : fetch(name);
+        return asked.then(function (response) {
           if (!response.ok) throw new Error(name + ' did not load (' + response.status + ')');
           return response.arrayBuffer();
+        }).then(function (bytes) {
+          return VelmorZip.read(bytes).catch(function (error) {
+            throw new Error(name + ' cannot be played: ' + error.message);
+          });
         });
       });
     firstWorld.catch(function () {});  // said once the module runs
     createVelmor({
       velmorPage: page,
       locateFile: function (file) { return file === 'velmor.wasm' ? moduleFile : file; },
+      // The module compiled from the download begun in the head; its
+      // failure said as emscripten's own would be.
+      instantiateWasm: early.module && function (imports, receiveInstance) {
+        early.module.then(function (compiled) {
+          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            receiveInstance(instance, compiled);
+          });
+        }).catch(moduleFailed);
+        return {};
+      },
       print: function (text) { console.log(text); },
       printErr: function (text) { console.error(text); },
       // Before the first picture the module's promise fails too and says
@@ -462,10 +483,12 @@
         instance.addRunDependency('world');
         var name = firstWorldName();
         firstWorld
-          .then(function (bytes) {
-            return unpackWorld(bytes, name).catch(function (error) {
+          .then(function (entries) {
+            try {
+              return placeWorld(entries, name);
+            } catch (error) {
               throw new Error(name + ' cannot be played: ' + error.message);
-            });
+            }
           })
           .then(function (world) {
             page.nextWorld = world;
@@ -479,16 +502,18 @@
     }).then(function (instance) {
       module = instance;
       VelmorGamepads.attach(instance);
-    }, function (error) {
-      // The module's own reason names no file: the module's file is asked
-      // for again to tell a missing one from a damaged one.
-      var detail = (error && error.message ? error.message : String(error))
-          .replace(/ Build with -s ASSERTIONS=1 for more info\.$/, '');
-      fetch(moduleFile, {method: 'HEAD'}).then(function (response) {
-        failedToStart(response.ok ? 'velmor.wasm cannot be run (' + detail + ').'
-                                  : 'velmor.wasm did not load (' + response.status + ').');
-      }, function () { failedToStart('velmor.wasm did not load (' + detail + ').'); });
-    });
+    }, moduleFailed);
+  }
+
+  // The module's own reason names no file: the module's file is asked for
+  // again to tell a missing one from a damaged one.
+  function moduleFailed(error) {
+    var detail = (error && error.message ? error.message : String(error))
+        .replace(/ Build with -s ASSERTIONS=1 for more info\.$/, '');
+    fetch(moduleFile, {method: 'HEAD'}).then(function (response) {
+      failedToStart(response.ok ? 'velmor.wasm cannot be run (' + detail + ').'
+                                : 'velmor.wasm did not load (' + response.status + ').');
+    }, function () { failedToStart('velmor.wasm did not load (' + detail + ').'); });
   }
 
   // For the live preview (live_preview.js).
