@@ -363,9 +363,10 @@ var VelmorProgress = (function () {
       clearTimeout(pauseTimer);
       if (!page.module || !page.module._velmor_keep_progress) return;
       // A game left before the codec has come is kept once it has (a page
-      // being closed may be gone by then).
+      // being closed may be gone by then), and once the module, which may
+      // have waited for it too, has gone on to its key wait.
       if (!codecLoaded()) {
-        loadCodec().then(function () { keepNow(why); }, function () {});
+        loadCodec().then(function () { setTimeout(function () { keepNow(why); }, 0); }, function () {});
         return;
       }
       keepingFor = why;

@@ -1213,6 +1213,34 @@ describe('progress', () => {
     });
   }
 
+  // The snapshot code comes only once the game waits: a step taken and the
+  // page hidden before it has come are kept as soon as it has.
+  test('a game left before the snapshot code has come is kept once it has', async () => {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    let game = await openGame(browser, site.url, {prepare: (context) => context.route(
+      /\/snapshot_codec\.[0-9a-f]+\.js$/, async (route) => {
+        await held;
+        await route.continue();
+      })});
+    await game.page.keyboard.press('ArrowLeft');
+    await game.page.waitForFunction(() => window.velmorPage.stats.keysTaken === 1);
+    await game.page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.kept), 0);
+    release();
+    await game.page.waitForFunction(() => window.velmorPage.stats.kept === 1);
+    assert.equal(await game.page.evaluate(() => window.velmorPage.stats.lastKept), 'hidden');
+    await game.page.close();
+    game = await reopenGame(game.context, site.url, {offered: true});
+    await answerOffer(game.page, true);
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left', scratchFolder('late-codec')),
+                           'kept before the codec came');
+    await game.context.close();
+  });
+
   // A run leaves one automatic snapshot, replaced as it goes on; of those
   // the newest five stay.
   test('of the automatic snapshots the newest five are kept, and every F5 save', async () => {
