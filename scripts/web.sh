@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds velmor's web page into build-web/: index.html and the files it loads
 # (velmor.js, velmor.wasm, the page's scripts (among them progress_store.js
-# and snapshot_codec.js) and style, world.zip, its icons, manifest and
-# service worker), for any static web server. With --serve, then serves it
+# and snapshot_codec.js) and style, world.zip, each under a name with its
+# contents' digest; its icons, manifest and service worker), for any static
+# web server. With --serve, then serves it
 # on localhost; with --live DRIVE_DIR as well, the world
 # velmor-build-world --watch builds there reaches the page opened as /?live
 # at every build (scripts/serve-page.py).
