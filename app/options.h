@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -46,7 +45,9 @@ struct UsageError : std::runtime_error {
 };
 
 // Nothing when --help or --version asked only for text, which is then
-// written to `out`. Throws UsageError.
-std::optional<Options> ParseOptions(int argc, char** argv, std::ostream& out);
+// `shown`. Throws UsageError. Read by hand rather than by an option library:
+// the ones at hand bring iostreams, whose start-up alone would be a seventh
+// of a headless run's memory.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& shown);
 
 }  // namespace velmor

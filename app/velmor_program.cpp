@@ -1,14 +1,16 @@
 #include "app/velmor_program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "app/bundled_world.h"
 #include "app/game_run.h"
@@ -20,6 +22,7 @@
 #include "game/shell/game_state.h"
 #include "hosts/headless/headless_frontend.h"
 #include "hosts/machine/drive.h"
+#include "hosts/machine/error_line.h"
 #include "hosts/machine/run_end.h"
 #include "hosts/run_files/key_script.h"
 #include "hosts/run_files/screenshot.h"
@@ -34,7 +37,7 @@ constexpr int kFailureStatus = 1;
 constexpr int kSignalStatusBase = 128;
 
 int Fail(int status, const std::string& message) {
-  std::cerr << "velmor: " << message << std::endl;
+  machine::WriteErrorLine("velmor: " + message);
   return status;
 }
 
@@ -44,35 +47,54 @@ int Fail(int status, const std::string& message) {
 // at this size instead of being read until memory runs out.
 constexpr std::size_t kMaxKeyScriptBytes = 4u * 1024 * 1024;
 
-// At most kMaxKeyScriptBytes from `in`; a UsageError past that.
-std::string ReadBounded(std::istream& in, const std::string& shownName) {
+// At most kMaxKeyScriptBytes from `fd`, read straight into the text; a
+// UsageError past that. A plain file is read into room of its own size (and
+// a byte more, to see it grown), anything else into room that doubles.
+std::string ReadBounded(int fd, const std::string& shownName) {
+  struct stat status {};
+  const bool plain = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   std::string text;
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    if (text.size() + static_cast<std::size_t>(in.gcount()) > kMaxKeyScriptBytes) {
-      throw UsageError("key script " + shownName + " is larger than " +
-                       std::to_string(kMaxKeyScriptBytes / (1024 * 1024)) + " MiB");
+  if (plain) text.resize(std::min<std::size_t>(status.st_size, kMaxKeyScriptBytes) + 1);
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == text.size()) {
+      if (filled > kMaxKeyScriptBytes) {
+        throw UsageError("key script " + shownName + " is larger than " +
+                         std::to_string(kMaxKeyScriptBytes / (1024 * 1024)) + " MiB");
+      }
+      text.resize(std::min(std::max<std::size_t>(2 * text.size(), 4096), kMaxKeyScriptBytes + 1));
     }
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    const ssize_t got = read(fd, text.data() + filled, text.size() - filled);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw UsageError("key script " + shownName + " cannot be read");
+    }
+    filled += static_cast<std::size_t>(got);
   }
+  text.resize(filled);
+  // The run holds the text to its end: no room left over from the doubling.
+  if (!plain) text.shrink_to_fit();
   return text;
 }
 
 std::string ReadKeyScriptText(const std::string& name) {
-  if (name == "-") return ReadBounded(std::cin, "on standard input");
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (!std::filesystem::exists(status)) {
+  if (name == "-") return ReadBounded(STDIN_FILENO, "on standard input");
+  struct stat status {};
+  if (stat(name.c_str(), &status) != 0) {
     throw UsageError("key script " + name + " does not exist");
   }
-  if (std::filesystem::is_directory(status)) {
-    throw UsageError("key script " + name + " is a folder, not a file");
+  if (S_ISDIR(status.st_mode)) throw UsageError("key script " + name + " is a folder, not a file");
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw UsageError("key script " + name + " cannot be read");
+  try {
+    std::string text = ReadBounded(fd, name);
+    close(fd);
+    return text;
+  } catch (...) {
+    close(fd);
+    throw;
   }
-  std::ifstream file(name, std::ios::binary);
-  if (!file) throw UsageError("key script " + name + " cannot be read");
-  std::string text = ReadBounded(file, name);
-  if (file.bad()) throw UsageError("key script " + name + " cannot be read");
-  return text;
 }
 
 run_files::KeyScript LoadKeyScript(const std::string& name) {
@@ -126,8 +148,12 @@ int RunVelmor(int argc, char** argv) {
   machine::MachineConfig config;
   run_files::KeyScript script;
   try {
-    std::optional<Options> parsed = ParseOptions(argc, argv, std::cout);
-    if (!parsed) return 0;
+    std::string shown;
+    std::optional<Options> parsed = ParseOptions(argc, argv, shown);
+    if (!parsed) {
+      std::fwrite(shown.data(), 1, shown.size(), stdout);
+      return 0;
+    }
     options = std::move(*parsed);
     if (options.headless) script = LoadKeyScript(options.keys);
     config.driveC = DriveC(options);

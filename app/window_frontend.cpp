@@ -1,8 +1,7 @@
 #include "app/window_frontend.h"
 
-#include <iostream>
-
 #include "app/user_folders.h"
+#include "hosts/machine/error_line.h"
 
 #if VELMOR_HAVE_SDL
 #include "hosts/sdl/sdl_frontend.h"
@@ -21,7 +20,7 @@ sdl::SdlOptions WindowOptions(const Options& options, const std::filesystem::pat
   if (const std::optional<std::filesystem::path> config = UserConfigHome()) {
     std::vector<std::string> messages;
     settings = sdl::LoadWindowSettings(sdl::SettingsFile(*config), messages);
-    for (const std::string& message : messages) std::cerr << "velmor: " << message << std::endl;
+    for (const std::string& message : messages) machine::WriteErrorLine("velmor: " + message);
   }
   sdl::SdlOptions window;
   if (settings.scale) window.scale = *settings.scale;

@@ -58,7 +58,7 @@ std::vector<PathStep> TraceDirectPath(const fs::path& drive, const fs::path& scr
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (text.empty()) throw std::runtime_error(script.string() + " is missing");
   TracingFrontend frontend;
-  for (const run_files::ScriptStep& step : run_files::ParseKeyScript(text).steps) {
+  for (const run_files::ScriptStep& step : run_files::ParseKeyScript(text).Steps()) {
     if (step.kind == run_files::ScriptStep::Kind::Key) frontend.keys.push_back(step.key);
   }
   const CopiedDrive copy(drive);

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <type_traits>
 
 #include "game/host/dos_error.h"
 #include "game/shell/number_text.h"
@@ -10,7 +12,13 @@ namespace velmor {
 
 GameState state;
 
-void ResetGameState() { state = GameState{}; }
+// Made anew in place: a fresh record made aside and moved in would take its
+// 100 KB of the stack, pages the process keeps for the rest of its run.
+static_assert(std::is_nothrow_default_constructible_v<GameState>);
+void ResetGameState() {
+  std::destroy_at(&state);
+  std::construct_at(&state);
+}
 
 int SlotNumber(double value) {
   const double rounded = RoundHalfEven(value);

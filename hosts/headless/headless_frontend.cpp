@@ -1,9 +1,10 @@
 #include "hosts/headless/headless_frontend.h"
 
 #include <cmath>
-#include <iostream>
+#include <string>
 #include <utility>
 
+#include "hosts/machine/error_line.h"
 #include "hosts/run_files/screenshot.h"
 #include "hosts/snapshot/machine_snapshot.h"
 #include "hosts/snapshot/snapshot_error.h"
@@ -13,10 +14,21 @@ namespace velmor::headless {
 using run_files::KeyScript;
 using run_files::ScriptStep;
 
+namespace {
+
+// "velmor: save=FILE (line N)", as a line about a save= or load= begins.
+std::string AboutSaveOrLoad(const ScriptStep& step) {
+  return std::string("velmor: ") + (step.kind == ScriptStep::Kind::Save ? "save=" : "load=") +
+         step.file + " (line " + std::to_string(step.line) + ")";
+}
+
+}  // namespace
+
 HeadlessFrontend::HeadlessFrontend(KeyScript script, double startClock,
                                    std::filesystem::path startFolder)
     : script_(std::move(script)),
-      clock_(script_.startClock.value_or(startClock)),
+      position_(script_.Start()),
+      clock_(script_.StartClock().value_or(startClock)),
       startFolder_(std::move(startFolder)) {}
 
 std::string HeadlessFrontend::WaitKey() { return NextKey(false); }
@@ -26,10 +38,21 @@ std::string HeadlessFrontend::WaitExplorationKey() { return NextKey(true); }
 double HeadlessFrontend::ClockNow() {
   // The time the program spent between two readings, as a recorded window
   // session saw it.
-  if (next_ < script_.steps.size() && script_.steps[next_].kind == ScriptStep::Kind::Busy) {
-    MoveClock(script_.steps[next_++].seconds);
+  if (const ScriptStep* step = Ahead(); step && step->kind == ScriptStep::Kind::Busy) {
+    MoveClock(Take().seconds);
   }
   return clock_;
+}
+
+const ScriptStep* HeadlessFrontend::Ahead() {
+  if (!ahead_) ahead_ = script_.Next(position_);
+  return ahead_ ? &*ahead_ : nullptr;
+}
+
+ScriptStep HeadlessFrontend::Take() {
+  ScriptStep step = std::move(*ahead_);
+  ahead_.reset();
+  return step;
 }
 
 void HeadlessFrontend::MoveClock(double seconds) {
@@ -46,8 +69,7 @@ void HeadlessFrontend::SaveOrLoad(const ScriptStep& step) {
       clock_ = snapshot::LoadSnapshot(file);
     }
   } catch (const snapshot::SnapshotError& failure) {
-    std::cerr << "velmor: " << (step.kind == ScriptStep::Kind::Save ? "save=" : "load=")
-              << step.file << " (line " << step.line << "): " << failure.what() << std::endl;
+    machine::WriteErrorLine(AboutSaveOrLoad(step) + ": " + failure.what());
   }
 }
 
@@ -56,8 +78,8 @@ std::string HeadlessFrontend::NextKey(bool exploring) {
     for (const ScriptStep& step : heldBack_) SaveOrLoad(step);
     heldBack_.clear();
   }
-  while (next_ < script_.steps.size()) {
-    const ScriptStep& step = script_.steps[next_++];
+  while (Ahead()) {
+    const ScriptStep step = Take();
     switch (step.kind) {
       case ScriptStep::Kind::Key:
         return step.key;
@@ -82,10 +104,8 @@ std::string HeadlessFrontend::NextKey(bool exploring) {
     }
   }
   for (const ScriptStep& step : heldBack_) {
-    std::cerr << "velmor: " << (step.kind == ScriptStep::Kind::Save ? "save=" : "load=")
-              << step.file << " (line " << step.line
-              << ") not carried out: the keys ran out before the next exploration wait"
-              << std::endl;
+    machine::WriteErrorLine(AboutSaveOrLoad(step) +
+                            " not carried out: the keys ran out before the next exploration wait");
   }
   heldBack_.clear();
   throw machine::KeysExhausted{};

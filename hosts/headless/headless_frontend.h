@@ -17,6 +17,7 @@
 // Does not implement: a picture (ScreenChanged does nothing), real time.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,16 @@ class HeadlessFrontend : public machine::Frontend {
   // Carries out the steps up to the next key and returns it, or throws
   // KeysExhausted when the script has no key left.
   std::string NextKey(bool exploring);
+  // The next step of the script without taking it; nothing at its end.
+  const run_files::ScriptStep* Ahead();
+  run_files::ScriptStep Take();
   void MoveClock(double seconds);
   void SaveOrLoad(const run_files::ScriptStep& step);
 
   std::vector<run_files::ScriptStep> heldBack_;  // save= and load= for the next exploration wait
   run_files::KeyScript script_;
-  std::size_t next_ = 0;
+  run_files::ScriptPosition position_;           // in the script, behind ahead_
+  std::optional<run_files::ScriptStep> ahead_;  // the next step, once it is asked for
   double clock_;
   std::filesystem::path startFolder_;
 };

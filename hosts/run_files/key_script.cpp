@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -171,15 +172,15 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
 
 namespace {
 
-// Calls `visit` with every token of the script and the line it stands on.
-template <typename Visit>
-void ForEachToken(std::string_view text, Visit visit) {
-  int line = 1;
-  std::size_t at = 0;
+// The token at `position` and the line it stands on, `position` moved past
+// it; nothing when only blanks and comments are left.
+std::optional<std::pair<std::string_view, int>> NextToken(std::string_view text,
+                                                          ScriptPosition& position) {
+  std::size_t& at = position.at;
   while (at < text.size()) {
     const char c = text[at];
     if (c == '\n') {
-      ++line;
+      ++position.line;
       ++at;
     } else if (IsSeparator(c)) {
       ++at;
@@ -188,28 +189,42 @@ void ForEachToken(std::string_view text, Visit visit) {
     } else {
       const std::size_t start = at;
       while (at < text.size() && !IsSeparator(text[at]) && text[at] != '#') ++at;
-      visit(text.substr(start, at - start), line);
+      return std::pair{text.substr(start, at - start), position.line};
     }
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-KeyScript ParseKeyScript(std::string_view text) {
+std::optional<ScriptStep> KeyScript::Next(ScriptPosition& position) const {
+  const auto token = NextToken(text_, position);
+  if (!token) return std::nullopt;
+  return ParseToken(token->first, token->second);
+}
+
+std::vector<ScriptStep> KeyScript::Steps() const {
+  std::vector<ScriptStep> steps;
+  ScriptPosition position = start_;
+  while (std::optional<ScriptStep> step = Next(position)) steps.push_back(std::move(*step));
+  return steps;
+}
+
+KeyScript ParseKeyScript(std::string text) {
   KeyScript script;
-  // Counted first, so that a long script's steps are made once, in place:
-  // growing them as they come would hold one and a half copies at once.
-  std::size_t tokens = 0;
-  ForEachToken(text, [&tokens](std::string_view, int) { ++tokens; });
-  script.steps.reserve(tokens);
-  ForEachToken(text, [&script](std::string_view token, int line) {
-    ScriptStep step = ParseToken(token, line);
-    if (step.kind == ScriptStep::Kind::Clock && script.steps.empty()) {
-      script.startClock = step.seconds;
-    } else {
-      script.steps.push_back(std::move(step));
+  // Every token is checked now, so that a bad one is a usage error before
+  // the run starts; the leading clock= tokens are carried out here.
+  ScriptPosition position;
+  bool leading = true;
+  while (const auto token = NextToken(text, position)) {
+    const ScriptStep step = ParseToken(token->first, token->second);
+    leading = leading && step.kind == ScriptStep::Kind::Clock;
+    if (leading) {
+      script.startClock_ = step.seconds;
+      script.start_ = position;
     }
-  });
+  }
+  script.text_ = std::move(text);
   return script;
 }
 

@@ -5,6 +5,7 @@
 // the names of the keys are NamedKeys() below, the one table the script, the
 // recorder and the window read.
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,13 +25,39 @@ struct ScriptStep {
   std::string file;    // Shot, Save, Load: the file name as written in the script
 };
 
-struct KeyScript {
+// Where the next step of a script stands in its text.
+struct ScriptPosition {
+  std::size_t at = 0;
+  int line = 1;
+};
+
+// A key script, checked whole when it is read and then played from its own
+// text: each step is made again as the run comes to it, so that a long
+// script costs its bytes and no more (a step held as a record is some 90
+// bytes, a key in the text a few).
+class KeyScript {
+ public:
+  KeyScript() = default;  // no steps
+
   // The clock= tokens in front of every other token are carried out before
   // the program starts, as --clock is; this is where the last of them sets
   // the clock.
-  std::optional<double> startClock;
-  // Every other token, in order.
-  std::vector<ScriptStep> steps;
+  std::optional<double> StartClock() const { return startClock_; }
+
+  // Where every other token begins.
+  ScriptPosition Start() const { return start_; }
+
+  // The step at `position`, which moves past it; nothing at the end.
+  std::optional<ScriptStep> Next(ScriptPosition& position) const;
+
+  // Every step from Start() on, for a caller that wants them side by side.
+  std::vector<ScriptStep> Steps() const;
+
+ private:
+  friend KeyScript ParseKeyScript(std::string text);
+  std::string text_;
+  std::optional<double> startClock_;
+  ScriptPosition start_;
 };
 
 // A token the script language does not know, or a number out of range.
@@ -55,7 +82,7 @@ const std::vector<NamedKey>& NamedKeys();
 std::optional<std::string> KeyOfToken(std::string_view token);
 
 // Throws KeyScriptError on the first bad token.
-KeyScript ParseKeyScript(std::string_view text);
+KeyScript ParseKeyScript(std::string text);
 
 // A decimal number of seconds as scripts and --clock write it: digits with
 // an optional point and fraction ("36000", "0.5", ".5", "3."). Nothing else.

@@ -209,7 +209,7 @@ std::string FileText(const std::filesystem::path& path) {
 
 std::vector<std::string> RecordedKeys(const std::filesystem::path& recording) {
   std::vector<std::string> keys;
-  for (const run_files::ScriptStep& step : run_files::ParseKeyScript(FileText(recording)).steps) {
+  for (const run_files::ScriptStep& step : run_files::ParseKeyScript(FileText(recording)).Steps()) {
     if (step.kind == run_files::ScriptStep::Kind::Key) keys.push_back(step.key);
   }
   return keys;

@@ -25,9 +25,9 @@ class KeyTokenTest : public testing::TestWithParam<TokenCase> {};
 // Each token after a key, so that a clock= is a step and not the start clock.
 TEST_P(KeyTokenTest, BecomesItsStep) {
   const TokenCase& c = GetParam();
-  const KeyScript script = ParseKeyScript("x " + c.token);
-  ASSERT_EQ(script.steps.size(), 2u) << c.token;
-  const ScriptStep& step = script.steps[1];
+  const std::vector<ScriptStep> steps = ParseKeyScript("x " + c.token).Steps();
+  ASSERT_EQ(steps.size(), 2u) << c.token;
+  const ScriptStep& step = steps[1];
   EXPECT_EQ(step.kind, c.kind) << c.token;
   EXPECT_EQ(step.key, c.key) << c.token;
   EXPECT_EQ(step.seconds, c.seconds) << c.token;
@@ -112,32 +112,41 @@ TEST(KeyScriptTest, CommentsAndBlanksSeparateNothingButTokens) {
       "enter# read it\n"
       "   \n"
       "a#b c\n");
+  const std::vector<ScriptStep> steps = script.Steps();
   std::vector<std::string> keys;
-  for (const ScriptStep& step : script.steps) keys.push_back(step.key);
+  std::vector<int> lines;
+  for (const ScriptStep& step : steps) {
+    keys.push_back(step.key);
+    lines.push_back(step.line);
+  }
   EXPECT_EQ(keys, (std::vector<std::string>{std::string(keys::kUp), std::string(keys::kUp),
                                             std::string(keys::kEnter), "a"}));
-  EXPECT_EQ(script.steps.back().line, 5);
+  EXPECT_EQ(lines, (std::vector<int>{2, 2, 3, 5}));
 }
 
 TEST(KeyScriptTest, LeadingClockTokensSetTheStartClock) {
   const KeyScript script = ParseKeyScript("# morning\nclock=100 clock=200\nm clock=300");
-  EXPECT_EQ(script.startClock, 200.0);
-  ASSERT_EQ(script.steps.size(), 2u);
-  EXPECT_EQ(script.steps[1].kind, Kind::Clock);
-  EXPECT_EQ(script.steps[1].seconds, 300.0);
+  EXPECT_EQ(script.StartClock(), 200.0);
+  const std::vector<ScriptStep> steps = script.Steps();
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].key, "m");
+  EXPECT_EQ(steps[0].line, 3);
+  EXPECT_EQ(steps[1].kind, Kind::Clock);
+  EXPECT_EQ(steps[1].seconds, 300.0);
 }
 
 TEST(KeyScriptTest, ClockAfterAnyOtherTokenIsAStep) {
   const KeyScript script = ParseKeyScript("wait=1 clock=5");
-  EXPECT_FALSE(script.startClock.has_value());
-  ASSERT_EQ(script.steps.size(), 2u);
-  EXPECT_EQ(script.steps[1].kind, Kind::Clock);
+  EXPECT_FALSE(script.StartClock().has_value());
+  const std::vector<ScriptStep> steps = script.Steps();
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[1].kind, Kind::Clock);
 }
 
 TEST(KeyScriptTest, AnEmptyScriptHasNoSteps) {
   const KeyScript script = ParseKeyScript(" # nothing to type\n");
-  EXPECT_TRUE(script.steps.empty());
-  EXPECT_FALSE(script.startClock.has_value());
+  EXPECT_TRUE(script.Steps().empty());
+  EXPECT_FALSE(script.StartClock().has_value());
 }
 
 }  // namespace

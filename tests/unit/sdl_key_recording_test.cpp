@@ -83,8 +83,8 @@ class KeyRecording : public testing::Test {
 // front of each key, past midnight to 0, as the headless front end does.
 std::vector<std::pair<std::string, double>> ReplayedKeys(const run_files::KeyScript& script) {
   std::vector<std::pair<std::string, double>> keys;
-  double clock = script.startClock.value_or(-1);
-  for (const run_files::ScriptStep& step : script.steps) {
+  double clock = script.StartClock().value_or(-1);
+  for (const run_files::ScriptStep& step : script.Steps()) {
     if (step.kind == run_files::ScriptStep::Kind::Wait)
       clock = std::fmod(clock + step.seconds, run_files::kSecondsPerDay);
     if (step.kind == run_files::ScriptStep::Kind::Key) keys.emplace_back(step.key, clock);
@@ -108,7 +108,7 @@ TEST_F(KeyRecording, ReplaysToTheSameKeysAtTheSameClock) {
   const std::string text = Text();
   EXPECT_TRUE(text.starts_with("clock=86389.9990234375\n")) << text;
   const run_files::KeyScript script = run_files::ParseKeyScript(text);
-  EXPECT_EQ(script.startClock, 86389.9990234375);
+  EXPECT_EQ(script.StartClock(), 86389.9990234375);
   EXPECT_EQ(ReplayedKeys(script), session) << text;
 }
 

@@ -29,13 +29,14 @@
 
 #include <array>
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include "game/host/host.h"
 #include "hosts/linux/programs/child_group.h"
 #include "hosts/linux/programs/machine_link.h"
 #include "hosts/machine/commands.h"
 #include "hosts/machine/dos_names.h"
+#include "hosts/machine/error_line.h"
 #include "hosts/machine/drive.h"
 #include "hosts/machine/file_size_signal.h"
 #include "hosts/machine/linux_errors.h"
@@ -137,11 +138,12 @@ void StartFromDescriptors(const OpenedProgram& program, char* const argv[], char
 // does next (a missing answer is "File not found") can be understood.
 void TellHowItEnded(const std::string& name, int status) {
   if (WIFSIGNALED(status)) {
-    std::cerr << "velmor: " << name << " was ended by signal " << WTERMSIG(status) << " ("
-              << strsignal(WTERMSIG(status)) << ")" << std::endl;
+    machine::WriteErrorLine("velmor: " + name + " was ended by signal " +
+                            std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+                            ")");
   } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    std::cerr << "velmor: " << name << " ended with exit status " << WEXITSTATUS(status)
-              << std::endl;
+    machine::WriteErrorLine("velmor: " + name + " ended with exit status " +
+                            std::to_string(WEXITSTATUS(status)));
   }
 }
 
