@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 
 #include "tests/support/confined_run.h"
@@ -31,18 +33,36 @@ TEST(EndlessKeyScript, IsAUsageErrorAtItsBound) {
   FixtureWorld world;
   SmallWorld(world);
   const std::string longScript(5 * 1024 * 1024, ' ');
+  // A plain file is read into room of its own size, anything else into
+  // room that grows: one byte past the bound is refused either way.
+  std::ofstream(world.Root() / "long.keys") << std::string(4 * 1024 * 1024 + 1, ' ');
   for (const EndlessScript& c :
        {EndlessScript{"DevZero", {"/dev/zero"}, "", "key script /dev/zero is larger than 4 MiB"},
         EndlessScript{"StandardInput",
                       {"-"},
                       longScript,
-                      "key script on standard input is larger than 4 MiB"}}) {
+                      "key script on standard input is larger than 4 MiB"},
+        EndlessScript{"PlainFile", {"long.keys"}, "", "is larger than 4 MiB"}}) {
     std::vector<std::string> args = {"--headless", "--keys"};
     args.insert(args.end(), c.keysArgs.begin(), c.keysArgs.end());
     args.insert(args.end(), {"--drive-c", world.Drive().string()});
     const RunResult run = RunProgram(args, c.input, world.Root());
     EXPECT_EQ(run.exitStatus, 2) << c.name << run.Describe();
-    EXPECT_EQ(run.LastErrorLine(), std::string("velmor: ") + c.said) << c.name;
+    EXPECT_NE(run.LastErrorLine().find(c.said), std::string::npos) << c.name << run.Describe();
+  }
+}
+
+TEST(EndlessKeyScript, OneAtItsBoundIsPlayed) {
+  FixtureWorld world;
+  SmallWorld(world);
+  const std::string script = std::string(4 * 1024 * 1024 - 6, ' ') + "right\n";
+  std::ofstream(world.Root() / "bound.keys") << script;
+  for (const auto& [keys, input] : {std::pair<std::string, std::string>{"bound.keys", ""},
+                                    std::pair<std::string, std::string>{"-", script}}) {
+    const RunResult run =
+        RunProgram({"--headless", "--keys", keys, "--drive-c", world.Drive().string()}, input,
+                   world.Root());
+    EXPECT_EQ(run.exitStatus, 0) << keys << run.Describe();
   }
 }
 

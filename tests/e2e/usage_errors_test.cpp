@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,8 +121,57 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {"--drive-c", "is a game directory itself", "worlds"}},
         UsageCase{
-            "MissingValue", {"--headless", "--keys", "good.keys", "--clock"}, "", {"--clock"}}),
+            "MissingValue", {"--headless", "--keys", "good.keys", "--clock"}, "", {"--clock"}},
+        UsageCase{"OptionAsAValue",
+                  {"--headless", "--keys", "--clock", "5"},
+                  "",
+                  {"--keys needs a value"}},
+        UsageCase{"OptionGivenTwice",
+                  {"--headless", "--keys", "good.keys", "--clock=5", "--clock", "6"},
+                  "",
+                  {"--clock", "twice"}},
+        UsageCase{"ValueOfAFlag", {"--headless=yes", "--keys", "good.keys"}, "", {"--headless"}},
+        UsageCase{"ScaleOutOfRange", {"--scale", "17"}, "", {"--scale", "17"}},
+        UsageCase{"ScaleNotANumber", {"--scale=2x"}, "", {"--scale", "2x"}},
+        UsageCase{"UnknownScaling", {"--scaling", "blurry"}, "", {"--scaling", "blurry"}}),
     CaseName());
+
+// Both spellings of an option's value, and the texts that end a run at once.
+TEST(CommandLineTest, TakesAValueAfterEqualsOrAsTheNextArgument) {
+  FixtureWorld world;
+  world.GrassField().Write();
+  std::ofstream(world.Root() / "walk.keys") << "right wait=3 right\n";
+  const RunResult joined =
+      RunProgram({"--headless", "--keys=walk.keys", "--clock=100", "--drive-c=" +
+                  world.Drive().string(), "--dump-state=state.json"},
+                 "", world.Root());
+  ASSERT_EQ(joined.exitStatus, 0) << joined.Describe();
+  std::ifstream file(world.Root() / "state.json");
+  const nlohmann::json dump = nlohmann::json::parse(file);
+  EXPECT_EQ(dump.at("clock"), 103);
+
+  const RunResult apart = RunHeadless(world, "right wait=3 right", {"--clock", "100"});
+  ASSERT_TRUE(apart.dump) << apart.Describe();
+  EXPECT_EQ(dump, *apart.dump);
+}
+
+TEST(CommandLineTest, HelpAndVersionAreWrittenToStandardOutput) {
+  const RunResult help = RunProgram({"--help"});
+  EXPECT_EQ(help.exitStatus, 0) << help.Describe();
+  EXPECT_EQ(help.err, "");
+  for (const char* option :
+       {"--headless", "--keys FILE", "--drive-c DIR", "--clock SECONDS", "--dump-state FILE",
+        "--screenshot FILE", "--scale N", "--scaling MODE", "--fullscreen", "--record FILE",
+        "--resume", "--new", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option << " not in:\n" << help.out;
+  }
+  EXPECT_EQ(RunProgram({"-h"}).out, help.out);
+
+  const RunResult version = RunProgram({"--version"});
+  EXPECT_EQ(version.exitStatus, 0) << version.Describe();
+  EXPECT_TRUE(version.out.starts_with("velmor ")) << version.out;
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+}
 
 // Sets or clears environment variables for one test and puts them back.
 class ScopedEnvironment {
