@@ -72,7 +72,7 @@ set(layers
   "fuzz: battle game game/host hosts/linux/programs hosts/machine hosts/run_files hosts/sdl
          hosts/snapshot png tools/lib tools/tiled"
   "bench: battle game game/host hosts/headless hosts/machine hosts/run_files hosts/snapshot
-          tests/support tests/window_driver")
+          output tests/support tests/window_driver")
 
 # The top folders of the tree that hold C++ files: the first part of a path
 # that names one of the project's own headers.

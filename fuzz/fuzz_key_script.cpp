@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   velmor::run_files::KeyScript script;
   try {
-    script = velmor::run_files::ParseKeyScript(
-        std::string(reinterpret_cast<const char*>(data), size));
+    script =
+        velmor::run_files::ParseKeyScript(std::string(reinterpret_cast<const char*>(data), size));
   } catch (const velmor::run_files::KeyScriptError&) {
     return 0;
   }

@@ -50,7 +50,7 @@ class HeadlessFrontend : public machine::Frontend {
 
   std::vector<run_files::ScriptStep> heldBack_;  // save= and load= for the next exploration wait
   run_files::KeyScript script_;
-  run_files::ScriptPosition position_;           // in the script, behind ahead_
+  run_files::ScriptPosition position_;          // in the script, behind ahead_
   std::optional<run_files::ScriptStep> ahead_;  // the next step, once it is asked for
   double clock_;
   std::filesystem::path startFolder_;

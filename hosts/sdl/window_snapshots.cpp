@@ -144,10 +144,12 @@ void WindowSnapshots::RunEnded() {
 
 void WindowSnapshots::Save() {
   try {
-    const std::filesystem::path folder = Made(WorldSnapshotFolder());
+    // The world's files listed once, for the folder and the snapshot alike.
+    const snapshot::WorldDigest world = snapshot::CurrentWorld();
+    const std::filesystem::path folder = Made(WorldSnapshotFolder(world));
     const std::filesystem::path file =
         NewSnapshotPath(folder, SnapshotKind::Save, snapshot::CurrentPlace(), std::time(nullptr));
-    snapshot::SaveSnapshot(file, WindowTimeOfDay());
+    snapshot::HeldSnapshot(WindowTimeOfDay(), world).Write(file);
     window_.ShowInTitle("Saved " + SnapshotTimeAndPlace(file), file.string());
   } catch (const snapshot::SnapshotError& failure) {
     window_.ShowInTitle("Not saved", failure.what());

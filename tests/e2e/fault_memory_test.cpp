@@ -7,8 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "tests/support/confined_run.h"
 #include "tests/support/fixture_world.h"
@@ -59,9 +59,8 @@ TEST(EndlessKeyScript, OneAtItsBoundIsPlayed) {
   std::ofstream(world.Root() / "bound.keys") << script;
   for (const auto& [keys, input] : {std::pair<std::string, std::string>{"bound.keys", ""},
                                     std::pair<std::string, std::string>{"-", script}}) {
-    const RunResult run =
-        RunProgram({"--headless", "--keys", keys, "--drive-c", world.Drive().string()}, input,
-                   world.Root());
+    const RunResult run = RunProgram(
+        {"--headless", "--keys", keys, "--drive-c", world.Drive().string()}, input, world.Root());
     EXPECT_EQ(run.exitStatus, 0) << keys << run.Describe();
   }
 }

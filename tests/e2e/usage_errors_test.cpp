@@ -142,8 +142,8 @@ TEST(CommandLineTest, TakesAValueAfterEqualsOrAsTheNextArgument) {
   world.GrassField().Write();
   std::ofstream(world.Root() / "walk.keys") << "right wait=3 right\n";
   const RunResult joined =
-      RunProgram({"--headless", "--keys=walk.keys", "--clock=100", "--drive-c=" +
-                  world.Drive().string(), "--dump-state=state.json"},
+      RunProgram({"--headless", "--keys=walk.keys", "--clock=100",
+                  "--drive-c=" + world.Drive().string(), "--dump-state=state.json"},
                  "", world.Root());
   ASSERT_EQ(joined.exitStatus, 0) << joined.Describe();
   std::ifstream file(world.Root() / "state.json");
