@@ -25,14 +25,15 @@ ProcessFigures RunProcess(const std::string& program, const std::vector<std::str
   argv.push_back(nullptr);
 
   // The program's own output is thrown away; the runner's figures come back
-  // through a pipe on its descriptor 3.
+  // through a pipe on its descriptor 3. Both ends close at the exec but the
+  // copy on 3: the read end may itself be 3, which closing it by hand after
+  // the copy would close again.
   int figuresPipe[2];
-  if (pipe(figuresPipe) != 0)
+  if (pipe2(figuresPipe, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, figuresPipe[1], 3);
-  posix_spawn_file_actions_addclose(&actions, figuresPipe[0]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t runner = 0;
