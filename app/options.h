@@ -46,8 +46,8 @@ struct UsageError : std::runtime_error {
 
 // Nothing when --help or --version asked only for text, which is then
 // `shown`. Throws UsageError. Read by hand rather than by an option library:
-// the ones at hand bring iostreams, whose start-up alone would be a seventh
-// of a headless run's memory.
+// the ones at hand bring iostreams, whose start-up alone would be a tenth of
+// a headless run's memory.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& shown);
 
 }  // namespace velmor
