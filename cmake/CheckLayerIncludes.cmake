@@ -39,7 +39,7 @@ set(layers
   "hosts/sdl: game/host hosts/linux/watch hosts/machine hosts/run_files hosts/snapshot png"
   # The page's platform: its front end, its snapshots and their codec, and
   # its program service.
-  "hosts/web: game game/host hosts/machine hosts/run_files hosts/snapshot png"
+  "hosts/web: game/host hosts/machine hosts/run_files hosts/snapshot png"
   "input:"
   "output:"
   "png: input output"

@@ -5,7 +5,7 @@
 // (live/world.zip), unpacks it beside the one being played, and hands it to
 // the game at its next key wait: the files take the place of the old ones
 // on the same drive, and the game goes on from its last exploration step in
-// them (hosts/web/page_held_game.h), leaving a menu or a dialogue; a fight
+// them (hosts/web/page_snapshots.h), leaving a menu or a dialogue; a fight
 // is played to its end first. Without ?live the page asks for nothing.
 'use strict';
 

@@ -54,7 +54,7 @@ std::string PageFrontend::TakeKey() {
 std::string PageFrontend::WaitKey() {
   for (;;) {
     if (!machine::ChildProgramRunning() && velmor_page_take_reloaded_world() == 1) {
-      held_.Reloaded();
+      snapshots_.Reloaded();
       throw machine::RestartRequested{};
     }
     // Shown even when a key typed ahead is already waiting, so that every
@@ -76,10 +76,11 @@ void PageFrontend::ErrorReported(std::string_view errorText, std::string_view mi
 }
 
 std::string PageFrontend::WaitExplorationKey() {
-  // The picture first: the step is held, and a run's first wait may ask
-  // whether to go on, over the picture the game stands at.
+  snapshots_.GoOnAfterReload();
+  // The picture first: the step is held (after a reload, from a read of
+  // every file of the world), and a run's first wait may ask whether to go
+  // on, over the picture the game stands at.
   if (screenDirty_) Present();
-  held_.ExplorationWaitBegins();
   snapshots_.ExplorationWaitBegins();
   std::string key;
   try {

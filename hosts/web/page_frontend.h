@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "hosts/machine/machine.h"
-#include "hosts/web/page_held_game.h"
 #include "hosts/web/page_snapshots.h"
 #include "hosts/web/screen_words.h"
 
@@ -50,7 +49,6 @@ class PageFrontend : public Frontend {
   std::string TakeKey();
 
   PageSnapshots snapshots_;
-  PageHeldGame held_;
   bool screenDirty_ = true;
   std::vector<std::uint8_t> picture_;  // RGBA of the screen, row by row
   ScreenWords words_;

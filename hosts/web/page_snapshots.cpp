@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "hosts/machine/snapshot_access.h"
 #include "hosts/snapshot/snapshot_error.h"
 #include "hosts/snapshot/snapshot_keeping.h"
@@ -52,6 +54,18 @@ void PageSnapshots::ExplorationWaitBegins() {
   }
   if (moved_ && held_) velmor_page_progress_moved();
   exploring_ = true;
+}
+
+void PageSnapshots::GoOnAfterReload() {
+  if (!std::exchange(reloadPending_, false) || !held_) return;
+  try {
+    held_->GoOnInRebuiltWorld();
+    Say("Reloaded the world at " + held_->Place());
+  } catch (const snapshot::SnapshotError& failure) {
+    Say("Reloaded the world, but not the game", failure.what());
+  }
+  // Its digest is the old world's; the next step is held with the new one.
+  held_.reset();
 }
 
 void PageSnapshots::HoldExplorationStep(bool codecHere) {

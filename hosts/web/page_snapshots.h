@@ -14,6 +14,11 @@
 // player chooses to go on from the newest or to start anew. The page keeps
 // them in the browser's storage (page/progress_store.js); the module hands
 // each over as a file of its file system, under kSnapshotFolder.
+//
+// The same held game serves the live preview (page/live_preview.js), as
+// the window's does: after a reload it goes on in the world's files as
+// they are now (HeldSnapshot::GoOnInRebuiltWorld), the scratch files it
+// carries with it, the battle program's record of the hero among them.
 
 #include <optional>
 #include <string>
@@ -31,6 +36,14 @@ class PageSnapshots {
   // The exploration wait begins (the first time: going on or not) or ends.
   void ExplorationWaitBegins();
   void ExplorationWaitEnds() { exploring_ = false; }
+  // A reloaded world is in place and the run starts again: at its first
+  // exploration wait, before that wait begins, GoOnAfterReload puts the
+  // held game back in it.
+  void Reloaded() {
+    exploring_ = false;
+    reloadPending_ = true;
+  }
+  void GoOnAfterReload();
   // F5 (save) or F9: carried out at the exploration wait, refused elsewhere.
   void Key(bool save);
   // The file at kChosenSnapshot: loaded at the exploration wait, refused
@@ -60,6 +73,7 @@ class PageSnapshots {
 
   bool exploring_ = false;
   bool startPending_ = true;
+  bool reloadPending_ = false;  // from a reload to the restarted run's first exploration wait
   std::optional<snapshot::HeldSnapshot> held_;
   bool heldKept_ = false;  // the held game is already kept as an automatic snapshot
   bool moved_ = false;     // the held game is no longer the run's start
