@@ -150,7 +150,15 @@
     wakeUp();
   }
 
-  function say(text) { statusLine.textContent = text; }
+  function say(text) {
+    statusLine.textContent = text;
+    // In full screen a message stands over the picture a while (page.css).
+    statusLine.classList.remove('fresh');
+    if (text) {
+      void statusLine.offsetWidth;  // the animation starts again
+      statusLine.classList.add('fresh');
+    }
+  }
 
   // A problem the player must see, over the picture until dismissed or
   // until a world plays.

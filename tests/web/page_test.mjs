@@ -598,6 +598,59 @@ describe('on a touch screen', () => {
     });
   }
 
+  // Save and Load by taps, as F5 and F9: the hero back where he was saved,
+  // and no save outside exploring. Every button fits the screen at a
+  // finger's size, and in full screen the status line still says what
+  // became of a tap, over the picture.
+  const savings = [
+    {name: 'upright', viewport: {width: 390, height: 844}},
+    {name: 'lying down', viewport: {width: 844, height: 390}},
+    {name: 'lying down in full screen', viewport: {width: 844, height: 390}, full: true},
+  ];
+  for (const { name, viewport, full } of savings) {
+    test(`saved and loaded by taps, ${name}`, async () => {
+      const game = await openGame(browser, site.url, {viewport, touch: true});
+      if (full) {
+        await game.page.locator('#touch-fullscreen').tap();
+        await game.page.waitForFunction(() => document.fullscreenElement !== null);
+      }
+      for (const button of await game.page.locator('#touch button').all()) {
+        const box = await button.boundingBox();
+        const label = await button.textContent();
+        assert.ok(box && box.width >= 48 && box.height >= 48, `${label}: ${JSON.stringify(box)}`);
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width &&
+                  box.y + box.height <= viewport.height, `${label} off the screen: ${JSON.stringify(box)}`);
+      }
+      let taken = 0;
+      const tap = async (key) => {
+        await game.page.locator(`#touch [data-key="${key}"]`).tap();
+        taken += 1;
+        await settle(game.page, taken);
+      };
+      const status = () => game.page.textContent('#status');
+      await tap('left');
+      const kept = await game.page.evaluate(() => window.velmorPage.stats.kept);
+      await tap('f5');
+      await game.page.waitForFunction((count) => window.velmorPage.stats.kept > count, kept);
+      assert.match(await status(), /^Saved frst1, \d\d:\d\d:\d\d on \d{4}-\d\d-\d\d\.$/);
+      for (const key of ['up', 'up', 'up']) await tap(key);  // into the cottage
+      await tap('f9');
+      assert.equal(await status(), 'Loaded at frst1.');
+      await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left', scratchFolder('touch-save')),
+                             'loaded by a tap');
+      await tap('m');
+      await tap('f5');
+      assert.equal(await status(), 'Cannot save here: only while exploring.');
+      assert.ok(await game.page.isVisible('#status'));
+      assert.equal(await game.page.$eval('#status', (line) => getComputedStyle(line).opacity), '1',
+                   'the status line cannot be seen');
+      await tap('esc');
+      await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'left m esc', scratchFolder('touch-save')),
+                             'after the menu');
+      await game.context.close();
+    });
+  }
+
   // The whole adventure on a phone: every key of the walkthrough a tap,
   // a dialogue's next page by Enter (a phone has no space bar; any key
   // turns the page), ending on the picture the keyboard's run ends on.
