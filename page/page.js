@@ -12,6 +12,7 @@
   var worldCount = 0;
   var keysBeforeRun = 0;
   var waitedBefore = false;  // the game has waited for a key since the page opened
+  var settingsProblem = '';  // what the panel says of the settings, if it does
   var kLoading = 'Loading velmor…';
 
   // The keys as the window gives them, by the key script's names of them
@@ -51,8 +52,10 @@
 
     sayWords: VelmorScreenWords.say,
 
-    // The world's settings.ini (page_settings.cpp): keys bound by physical
-    // key, and what in the file cannot be understood, over the picture.
+    // The world's settings.ini and the player's own after it
+    // (page_settings.cpp): keys bound by physical key, and what in the files
+    // cannot be understood, over the picture until settings without a
+    // fault take its place.
     boundKeys: {},
     takeSettings: function (keyBindings, problems) {
       page.boundKeys = {};
@@ -60,7 +63,10 @@
         var parts = line.split(' ');
         if (parts.length === 2) page.boundKeys[parts[0]] = parts[1];
       });
-      if (problems) showProblem(problems.trim().split('\n').join('; ') + '.');
+      var said = problems ? problems.trim().split('\n').join('; ') + '.' : '';
+      if (said) showProblem(said);
+      else if (settingsProblem && messagePanel.querySelector('p').textContent === settingsProblem) clearProblem();
+      settingsProblem = said;
     },
 
     // A controller's key (page_gamepads.cpp); a held direction's repeat
@@ -229,7 +235,7 @@
     }
     // A control with the focus takes its own keys; from the game's screen
     // Shift+Tab leads to the controls (Tab is the game's).
-    if (event.target instanceof Element && event.target.closest('button, input, label')) return;
+    if (event.target instanceof Element && event.target.closest('button, input, label, textarea')) return;
     if (event.key === 'Tab' && event.shiftKey) {
       event.preventDefault();
       document.getElementById('fullscreen').focus();
@@ -398,6 +404,12 @@
     focusGame: function () { canvas.focus(); },
   });
 
+  // The player's own keys (player_settings.js).
+  VelmorPlayerSettings.attach(page, {
+    showProblem: showProblem, bar: document.getElementById('bar'),
+    focusGame: function () { canvas.focus(); },
+  });
+
   // Where the browser keeps no progress, leaving or reloading the page loses
   // a game that has begun: the browser asks first.
   window.addEventListener('beforeunload', function (event) {
@@ -488,6 +500,7 @@
         module = instance;
         page.module = instance;
         view.setLayoutRule(sharpLayoutOf(instance));
+        VelmorPlayerSettings.placeKept(instance.FS);
         instance.addRunDependency('world');
         var name = firstWorldName();
         firstWorld

@@ -103,7 +103,7 @@ int main() {
     velmor::web::PageFrontend page;
     frontend = &page;
     const velmor::machine::MachineConfig config{NextDrive()};
-    velmor::page::ApplyWorldSettings(config.driveC.string());
+    velmor::page::ApplySettings(config.driveC.string());
     const velmor::RunOutcome outcome = velmor::PlayGame(config, page);
     page.Present();
     velmor_page_game_ended(velmor::machine::ExitStatus(outcome));

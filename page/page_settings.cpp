@@ -1,5 +1,7 @@
 #include "page/page_settings.h"
 
+#include <emscripten/emscripten.h>
+
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -99,26 +101,59 @@ std::filesystem::path SettingsFileOf(const std::string& drive) {
   return {};
 }
 
+// The player knows the player's own file by this name in its messages.
+constexpr std::string_view kPlayerSettingsName = "your settings.ini";
+
+// Each message with `prefix` (the file's place on the module's file system)
+// given as `shown`, one to a line.
+std::string Shown(const std::vector<std::string>& messages, std::string_view prefix,
+                  std::string_view shown) {
+  std::string lines;
+  for (const std::string& message : messages) {
+    lines += std::string(shown) + message.substr(std::min(message.size(), prefix.size())) + "\n";
+  }
+  return lines;
+}
+
+// The drive of the running world, for settings applied during its run.
+std::string& RunningDrive() {
+  static std::string drive;
+  return drive;
+}
+
 }  // namespace
 
-void ApplyWorldSettings(const std::string& drive) {
+void ApplySettings(const std::string& drive) {
+  RunningDrive() = drive;
   const std::filesystem::path file = SettingsFileOf(drive);
-  std::vector<std::string> messages;
-  const run_files::PlaySettings settings =
+  std::vector<std::string> worldMessages;
+  const run_files::PlaySettings world =
       file.empty() ? run_files::PlaySettings{}
-                   : run_files::LoadPlaySettings(file, kPageNames, messages);
+                   : run_files::LoadPlaySettings(file, kPageNames, worldMessages);
+  std::vector<std::string> playerMessages;
+  const run_files::PlaySettings settings =
+      run_files::LoadPlaySettings(kPlayerSettings, kPageNames, playerMessages, world);
   SetPadBindings(settings.pad);
   std::string keyBindings;
   for (const auto& [key, gameKey] : settings.keys) {
     keyBindings += KeyCodes().at(Lower(key)) + " " + GameKeyToken(gameKey) + "\n";
   }
-  // The player knows the file by its place in the world, not on the page's
-  // drive.
-  std::string problems;
-  for (std::string& message : messages) {
-    problems += message.substr(std::min(message.size(), drive.size() + 1)) + "\n";
-  }
+  // The player knows the world's file by its place in the world, not on the
+  // page's drive.
+  const std::string problems = Shown(worldMessages, drive + "/", "") +
+                               Shown(playerMessages, kPlayerSettings, kPlayerSettingsName);
   velmor_page_settings(keyBindings.c_str(), problems.c_str());
 }
 
 }  // namespace velmor::page
+
+extern "C" {
+
+// The player has applied new settings of their own (page/player_settings.js
+// has put them at kPlayerSettings): read again with the running world's.
+EMSCRIPTEN_KEEPALIVE void velmor_apply_settings() {
+  if (!velmor::page::RunningDrive().empty())
+    velmor::page::ApplySettings(velmor::page::RunningDrive());
+}
+
+}  // extern "C"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "hosts/run_files/pad_walk.h"
 
@@ -118,8 +119,8 @@ std::map<std::string, std::string> PlaySettings::DefaultPadBindings() {
 }
 
 PlaySettings ParsePlaySettings(std::string_view text, const SettingsNames& names,
-                               std::vector<SettingsProblem>& problems) {
-  PlaySettings settings;
+                               std::vector<SettingsProblem>& problems, PlaySettings before) {
+  PlaySettings settings = std::move(before);
   int lineNumber = 0;
   int unreported = 0;
   auto problem = [&](std::string what) {
@@ -174,12 +175,15 @@ PlaySettings ParsePlaySettings(std::string_view text, const SettingsNames& names
 }
 
 PlaySettings LoadPlaySettings(const std::filesystem::path& file, const SettingsNames& names,
-                              std::vector<std::string>& messages) {
+                              std::vector<std::string>& messages, const PlaySettings& before) {
+  // What stands when the file cannot be read.
+  const std::string standing =
+      before == PlaySettings{} ? "the default settings are used" : "the settings before it stand";
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return {};
+  if (!std::filesystem::exists(file, error)) return before;
   if (!std::filesystem::is_regular_file(file, error)) {
-    messages.push_back(file.string() + ": not a file; the default settings are used");
-    return {};
+    messages.push_back(file.string() + ": not a file; " + standing);
+    return before;
   }
   // C stdio rather than a file stream: the web page links this reader, and
   // iostreams would weigh a third of its module.
@@ -189,19 +193,19 @@ PlaySettings LoadPlaySettings(const std::filesystem::path& file, const SettingsN
   std::string text(kMaxSettingsBytes + 1, '\0');
   const std::size_t got = stream ? std::fread(text.data(), 1, text.size(), stream.get()) : 0;
   if (!stream || std::ferror(stream.get()) != 0) {
-    messages.push_back(file.string() + ": cannot be read; the default settings are used");
-    return {};
+    messages.push_back(file.string() + ": cannot be read; " + standing);
+    return before;
   }
   text.resize(got);
   if (text.size() > kMaxSettingsBytes) {
     messages.push_back(file.string() + ": larger than " + std::to_string(kMaxSettingsBytes / 1024) +
-                       " KiB, which no settings file needs; the default settings are used");
-    return {};
+                       " KiB, which no settings file needs; " + standing);
+    return before;
   }
   // A file written on DOS or Windows has CR LF line ends.
   std::erase(text, '\r');
   std::vector<SettingsProblem> problems;
-  PlaySettings settings = ParsePlaySettings(text, names, problems);
+  PlaySettings settings = ParsePlaySettings(text, names, problems, before);
   for (const SettingsProblem& problem : problems) {
     const std::string where = problem.line > 0 ? ":" + std::to_string(problem.line) : "";
     messages.push_back(file.string() + where + ": " + problem.what);

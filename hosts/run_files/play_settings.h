@@ -12,6 +12,10 @@
 //   pad.a = enter             # a game controller button (by SDL's name)
 //   pad.start = menu          #   for a game key, or `none`
 //
+// A file may be read over the settings of another (the web page reads the
+// player's own after the world's): its lines count as lines after the
+// other file's.
+//
 // Game keys: up, down, left, right, enter, menu (the key m), escape. The
 // d-pad and the left stick always walk; buttons not named keep their
 // defaults (kDefaultPadBindings in pad_walk.h: pad.a enter, pad.start and
@@ -77,18 +81,20 @@ struct PlaySettings {
   std::map<std::string, std::string> pad = DefaultPadBindings();
 
   static std::map<std::string, std::string> DefaultPadBindings();
+
+  bool operator==(const PlaySettings&) const = default;
 };
 
-// Reads settings text; `problems` gets one entry per line not understood,
-// for the first kReportedProblems of them, and then one (line 0) that
-// counts the rest.
+// Reads settings text over `before` (by default, the defaults); `problems`
+// gets one entry per line not understood, for the first kReportedProblems
+// of them, and then one (line 0) that counts the rest.
 PlaySettings ParsePlaySettings(std::string_view text, const SettingsNames& names,
-                               std::vector<SettingsProblem>& problems);
+                               std::vector<SettingsProblem>& problems, PlaySettings before = {});
 
-// The settings in `file`, or the defaults when there is none. Every problem
-// is a line of `messages`: "FILE:LINE: what is wrong" (or "FILE: ..." when
-// the file exists but cannot be read).
+// The settings in `file` read over `before`, or `before` itself when there
+// is no such file. Every problem is a line of `messages`: "FILE:LINE: what
+// is wrong" (or "FILE: ..." when the file exists but cannot be read).
 PlaySettings LoadPlaySettings(const std::filesystem::path& file, const SettingsNames& names,
-                              std::vector<std::string>& messages);
+                              std::vector<std::string>& messages, const PlaySettings& before = {});
 
 }  // namespace velmor::run_files

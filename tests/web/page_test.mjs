@@ -383,6 +383,63 @@ describe('a game controller', () => {
   });
 });
 
+// --- The player's own keys --------------------------------------------------
+
+describe('the player\'s own keys', () => {
+  // The desktop's settings.ini lines, given by the keyboard in the box the
+  // Keys… button opens and kept in the browser: applied at once, named
+  // over the picture where a line cannot be understood, there again after a
+  // reload, and read after a world's own settings.ini (a key both bind is
+  // the player's, the world's others still count).
+  test('applied, kept over a reload and read after the world\'s', async () => {
+    const folder = scratchFolder('player-keys');
+    const drive = changedWorld(folder);
+    fs.writeFileSync(path.join(drive, 'velmor', 'settings.ini'), 'key.W = down\r\nkey.E = left\r\n');
+    const world = zipFolder(drive, 'velmor', path.join(folder, 'world.zip'));
+    const bad = /^your settings\.ini:2: no keyboard key is called "Nowhere"\.$/;
+    const taken = () => game.page.evaluate(() => window.velmorPage.stats.keysTaken);
+    let game = await openGame(browser, site.url);
+    await game.page.focus('#keys');
+    await game.page.keyboard.press('Enter');
+    assert.equal(await game.page.getByRole('textbox', {name: /^Your keys, as lines of the desktop's settings\.ini/})
+      .getAttribute('id'), 'player-settings-text');
+    assert.equal(await game.page.evaluate(() => document.activeElement.id), 'player-settings-text');
+    // Escape in the box closes it, and neither it nor the text reaches the game.
+    await game.page.keyboard.type('key.W = left');
+    await game.page.keyboard.press('Escape');
+    assert.equal(await game.page.isVisible('#player-settings'), false);
+    await game.page.click('#keys');
+    assert.equal(await game.page.inputValue('#player-settings-text'), '');
+    await game.page.keyboard.type('key.W = up\nkey.Nowhere = left\n');
+    await game.page.keyboard.press('Tab');
+    await game.page.keyboard.press('Enter');
+    assert.equal(await game.page.isVisible('#player-settings'), false);
+    assert.equal(await taken(), 0);
+    assert.match(await game.page.textContent('#message p'), bad);
+    await play(game, 'w');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', scratchFolder('player-keys')),
+                           'applied');
+
+    await game.page.waitForFunction(() => window.velmorPage.stats.kept === 1);
+    await game.page.close();
+    game = await reopenGame(game.context, site.url, {offered: true});
+    await answerOffer(game.page, false);
+    assert.match(await game.page.textContent('#message p'), bad);
+    await game.page.click('#keys');
+    assert.equal(await game.page.inputValue('#player-settings-text'), 'key.W = up\nkey.Nowhere = left\n');
+    await game.page.click('#player-settings [data-action="cancel"]');
+    await play(game, 'w');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', scratchFolder('player-keys')),
+                           'after the reload');
+
+    await pickWorld(game, world);
+    assert.match(await game.page.textContent('#message p'), bad);
+    await play(game, 'w e');
+    await assertSameScreen(game, nativeScreenshot(drive, 'up left', folder), 'after the world\'s');
+    await game.context.close();
+  });
+});
+
 // --- The picture's scaling ---------------------------------------------------
 
 // What the display shows of the canvas, as the window's sharp scaling:
