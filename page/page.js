@@ -406,7 +406,7 @@
 
   // The player's own keys (player_settings.js).
   VelmorPlayerSettings.attach(page, {
-    showProblem: showProblem, bar: document.getElementById('bar'),
+    showProblem: showProblem, button: document.getElementById('keys'),
     focusGame: function () { canvas.focus(); },
   });
 

@@ -1,6 +1,6 @@
 // The player's own settings on the page: the key.* and pad.* lines a player
 // keeps in ~/.config/velmor/settings.ini on the desktop, given in the box
-// the "Keys…" button opens and kept in the browser (localStorage). The
+// the "Keys…" button (#keys) opens and kept in the browser (localStorage). The
 // module reads them after the world's settings.ini, by the desktop's reader
 // (page/page_settings.cpp), from /player/settings.ini of its file system:
 // put there before the first run and again when the player applies them.
@@ -87,13 +87,7 @@ var VelmorPlayerSettings = (function () {
       box.querySelector('textarea').focus();
     }
 
-    var button = document.createElement('button');
-    button.type = 'button';
-    button.id = 'keys';
-    button.title = 'Your own keys and controller buttons, as lines of settings.ini, kept in this browser';
-    button.textContent = 'Keys…';
-    button.addEventListener('click', open);
-    ui.bar.insertBefore(button, ui.bar.querySelector('#status'));
+    ui.button.addEventListener('click', open);
   }
 
   return {

@@ -438,6 +438,26 @@ describe('the player\'s own keys', () => {
     await assertSameScreen(game, nativeScreenshot(drive, 'up left', folder), 'after the world\'s');
     await game.context.close();
   });
+
+  test('where the browser keeps nothing, they hold until the page is closed, and it says so', async () => {
+    const game = await openGame(browser, site.url, {before: () => {
+      Storage.prototype.setItem = () => { throw new DOMException('The user denied permission.', 'SecurityError'); };
+    }});
+    await game.page.click('#keys');
+    await game.page.fill('#player-settings-text', 'key.W = up');
+    await game.page.click('#player-settings [data-action="apply"]');
+    assert.match(await game.page.textContent('#message p'),
+                 /^Your keys apply until the page is closed: the browser keeps nothing for this page \(/);
+    // The next run too.
+    await play(game, 'w esc');
+    await game.page.keyboard.press('x');
+    await game.page.waitForFunction(() => window.velmorPage.stats.runs === 2);
+    await answerOffer(game.page, false);
+    await play(game, 'w');
+    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', scratchFolder('player-keys')),
+                           'without storage');
+    await game.context.close();
+  });
 });
 
 // --- The picture's scaling ---------------------------------------------------
