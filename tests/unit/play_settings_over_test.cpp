@@ -20,8 +20,9 @@
 namespace velmor::run_files {
 namespace {
 
-const SettingsNames kNames{[](const std::string& key) { return key.size() == 1; },
-                           [](const std::string& button) { return button == "a" || button == "b"; }};
+const SettingsNames kNames{
+    [](const std::string& key) { return key.size() == 1; },
+    [](const std::string& button) { return button == "a" || button == "b"; }};
 
 constexpr std::string_view kWorld = "key.W = down\nkey.E = left\npad.b = escape\nscale = 2\n";
 
@@ -64,30 +65,30 @@ const std::vector<std::pair<std::string, std::string>> kWorldKeys = {{"W", "down
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlaySettingsOver,
-    testing::Values(
-        OverCase{"NoSecondFile", "-", kWorldKeys, "escape", 2, {}},
-        // The key both bind is the second file's; the first file's other
-        // bindings still count.
-        OverCase{"RebindsWhatBothName",
-                 "key.W = up\npad.b = menu\nscale = 3\n",
-                 {{"E", "left"}, {"W", "up"}},
-                 "menu",
-                 3,
-                 {}},
-        OverCase{"ABadLineKeepsTheFirstFilesValue",
-                 "key.W = sideways\npad.b = jump\nscale = 99\nkey.Nowhere = up\n",
-                 kWorldKeys,
-                 "escape",
-                 2,
-                 {":1: no game key is called \"sideways\"", ":2: no game key is called \"jump\"",
-                  ":3: scale takes a whole number from 1 to 16, not \"99\"",
-                  ":4: no keyboard key is called \"Nowhere\""}},
-        OverCase{"TooLargeToReadLeavesTheFirstFilesStanding",
-                 std::string(kMaxSettingsBytes + 1, '#'),
-                 kWorldKeys,
-                 "escape",
-                 2,
-                 {"; the settings before it stand"}}),
+    testing::Values(OverCase{"NoSecondFile", "-", kWorldKeys, "escape", 2, {}},
+                    // The key both bind is the second file's; the first file's other
+                    // bindings still count.
+                    OverCase{"RebindsWhatBothName",
+                             "key.W = up\npad.b = menu\nscale = 3\n",
+                             {{"E", "left"}, {"W", "up"}},
+                             "menu",
+                             3,
+                             {}},
+                    OverCase{"ABadLineKeepsTheFirstFilesValue",
+                             "key.W = sideways\npad.b = jump\nscale = 99\nkey.Nowhere = up\n",
+                             kWorldKeys,
+                             "escape",
+                             2,
+                             {":1: no game key is called \"sideways\"",
+                              ":2: no game key is called \"jump\"",
+                              ":3: scale takes a whole number from 1 to 16, not \"99\"",
+                              ":4: no keyboard key is called \"Nowhere\""}},
+                    OverCase{"TooLargeToReadLeavesTheFirstFilesStanding",
+                             std::string(kMaxSettingsBytes + 1, '#'),
+                             kWorldKeys,
+                             "escape",
+                             2,
+                             {"; the settings before it stand"}}),
     test::CaseName());
 
 }  // namespace
