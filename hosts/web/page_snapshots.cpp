@@ -66,6 +66,7 @@ void PageSnapshots::GoOnAfterReload() {
   }
   // Its digest is the old world's; the next step is held with the new one.
   held_.reset();
+  world_.clear();
 }
 
 void PageSnapshots::HoldExplorationStep(bool codecHere) {
