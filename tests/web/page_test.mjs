@@ -271,7 +271,11 @@ describe('for a screen reader and the keyboard', () => {
       document.querySelector('label[for="world-file"]')).outlineStyle), 'none', 'no focus seen on the chooser');
     // The chooser is named by its label.
     assert.equal(await game.page.getByLabel('Play another world…').getAttribute('id'), 'world-file');
+    await game.page.keyboard.press('Tab');
+    assert.equal(await focused(), 'keys');
+    assert.notEqual(await outline(), 'none', 'no focus to be seen on Keys…');
     // Keys on a control are the control's, not the game's.
+    await game.page.keyboard.press('Shift+Tab');
     await game.page.keyboard.press('Shift+Tab');
     await game.page.keyboard.press('Shift+Tab');
     await game.page.keyboard.press('ArrowLeft');
