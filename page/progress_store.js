@@ -276,8 +276,9 @@ var VelmorProgress = (function () {
 
     // While the question stands, keys answer it and reach no game: Enter or
     // Space presses the button that has the focus, Tab and the arrows move it.
+    // What is typed in a box of text (the player's keys) is the box's.
     window.addEventListener('keydown', function (event) {
-      if (offer.hidden) return;
+      if (offer.hidden || event.target instanceof HTMLTextAreaElement) return;
       event.stopImmediatePropagation();
       if (/^Arrow/.test(event.key)) {
         event.preventDefault();

@@ -427,11 +427,15 @@ describe('the player\'s own keys', () => {
     await game.page.waitForFunction(() => window.velmorPage.stats.kept === 1);
     await game.page.close();
     game = await reopenGame(game.context, site.url, {offered: true});
-    await answerOffer(game.page, false);
     assert.match(await game.page.textContent('#message p'), bad);
+    // Kept, and open to typing while the page asks whether to go on.
     await game.page.click('#keys');
     assert.equal(await game.page.inputValue('#player-settings-text'), 'key.W = up\nkey.Nowhere = left\n');
+    await game.page.keyboard.press('Control+End');
+    await game.page.keyboard.type('# mine');
+    assert.equal(await game.page.inputValue('#player-settings-text'), 'key.W = up\nkey.Nowhere = left\n# mine');
     await game.page.click('#player-settings [data-action="cancel"]');
+    await answerOffer(game.page, false);
     await play(game, 'w');
     await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', scratchFolder('player-keys')),
                            'after the reload');
