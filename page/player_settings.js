@@ -28,8 +28,11 @@ var VelmorPlayerSettings = (function () {
     else if (FS.analyzePath(kFile).exists) FS.unlink(kFile);
   }
 
+  // The player's lines as last applied: kept, or, where the browser keeps
+  // nothing, for as long as the page is open.
+  var text = kept();
+
   function attach(page, ui) {
-    var text = kept();
     var box = null;
 
     function keep() {
@@ -93,6 +96,6 @@ var VelmorPlayerSettings = (function () {
   return {
     attach: attach,
     // Before the module's first run.
-    placeKept: function (FS) { place(FS, kept()); },
+    placeKept: function (FS) { place(FS, text); },
   };
 })();
