@@ -231,7 +231,11 @@ void CheckCatalogue(CheckContext& context) {
     const std::string file = TileImageName(n);
     ImageFacts facts;
     context.session.Attempt([&] { facts = ReadImageFacts(file); });
-    if (facts.exists && facts.fileBytes >= 11 && (facts.width != 16 || facts.height != 16)) {
+    // An image too large for the game's image buffer is named where a map
+    // draws it, as the fault that stops the game.
+    const bool fitsTheBuffer = facts.payloadLength <= static_cast<std::size_t>(kImageBufferBytes);
+    if (facts.exists && facts.fileBytes >= 11 && fitsTheBuffer &&
+        (facts.width != 16 || facts.height != 16)) {
       context.findings.Warning(file, 0,
                                "tile " + std::to_string(n) + " is " + std::to_string(facts.width) +
                                    "x" + std::to_string(facts.height) +

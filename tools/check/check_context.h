@@ -3,6 +3,7 @@
 // procedures run in, the findings so far, and what earlier checks learnt.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,13 @@ struct CheckContext {
   // The monster records of those sections, with the line of each record's
   // first value.
   std::vector<std::pair<int, MonsterRecord>> monsters;
+  // Each map a portal leads to, upper-cased: its name as the first portal to
+  // it writes it, and the line of that target in portal.dat (0 for frst1).
+  std::map<std::string, std::pair<std::string, int>> firstNamed;
+  // Whether frst1's portals could be read. Without portal.dat, frst1's map or
+  // its section the game stops at its start (an error said already), and
+  // where the portals lead is not known.
+  bool startPortalsRead = false;
 };
 
 // Why DrawImage(x, y, name) would stop the game, as the end of a sentence

@@ -93,6 +93,7 @@ class MapWalk {
     }
     queue_.push_back({"frst1", 0, ""});
     context_.reachableUpper.insert("FRST1");
+    context_.firstNamed["FRST1"] = {"frst1", 0};
     while (!queue_.empty()) {
       const Arrival arrival = queue_.front();
       queue_.pop_front();
@@ -232,6 +233,7 @@ class MapWalk {
                                   "of the file");
       return;
     }
+    if (EqualsWhenUpperCased(map, "FRST1")) context_.startPortalsRead = true;
     // A section without its end line runs on into the next one, whose
     // header and lines the game then takes as portals of this map.
     using Slots = decltype(state.portalSlots);
@@ -350,6 +352,7 @@ class MapWalk {
     if (target.empty()) return;
     if (inside || overEdge) designs_.push_back({map, header + s, s, read});
     if (!context_.reachableUpper.insert(UpperCase(target)).second) return;
+    context_.firstNamed[UpperCase(target)] = {target, header + s + 2};
     queue_.push_back({target, header + s + 2, portal});
   }
 

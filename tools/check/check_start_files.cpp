@@ -2,7 +2,9 @@
 // tile catalogue.
 
 #include <cctype>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +22,13 @@ namespace velmor::tools {
 namespace {
 
 constexpr int kPaletteNumbers = 1024;
+
+// A row or column of a triple, which the game compares as the number it
+// reads without storing it: one beyond the range of the game's numbers
+// ("1E39") is a number all the same, and lies off the map.
+bool IsCellNumber(const std::string& field) {
+  return IsNumberText(field) || std::fabs(ParseNumber(field)) > std::numeric_limits<Number>::max();
+}
 
 // The fields of walk.dat as the game's ReadField takes them, each with its
 // line: a blank line is one empty field.
@@ -64,7 +73,7 @@ void CheckWalkCells(CheckContext& context, const std::vector<std::pair<std::stri
     }
     const double row = ParseNumber(fields[at + 1].first);
     const double column = ParseNumber(fields[at + 2].first);
-    if (IsNumberText(fields[at + 1].first) && IsNumberText(fields[at + 2].first) &&
+    if (IsCellNumber(fields[at + 1].first) && IsCellNumber(fields[at + 2].first) &&
         (row < 0 || row > 11 || column < 0 || column > 19)) {
       context.findings.Warning("walk.dat", line,
                                "the triple for " + map + " names row " +
@@ -116,7 +125,7 @@ void CheckWalkTriples(CheckContext& context) {
   for (std::size_t at = 0; at + 2 < fields.size(); at += 3) {
     for (std::size_t part = 1; part <= 2; ++part) {
       const auto& [field, line] = fields[at + part];
-      if (IsNumberText(field)) continue;
+      if (IsCellNumber(field)) continue;
       context.findings.Warning(
           "walk.dat", line,
           std::string("the ") + (part == 1 ? "row" : "column") + " \"" + field +

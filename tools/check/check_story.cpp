@@ -81,11 +81,7 @@ void CheckStartCell(CheckContext& context) {
 
 // A world of its own, which uses none of the story's maps, hears it once, and
 // not at all once its world.txt says "story none".
-bool StoryIsLeftOut(CheckContext& context) {
-  const WorldFacts facts = ReadWorldFacts(context.gameDir);
-  if (facts.unknownLine > 0) {
-    context.findings.Error(kWorldFactsFile, facts.unknownLine, kUnknownWorldFact);
-  }
+bool StoryIsLeftOut(CheckContext& context, const WorldFacts& facts) {
   if (!facts.tellsTheStory) return true;
   std::string unreached;
   for (const std::string& map : StoryMaps()) {
@@ -100,11 +96,12 @@ bool StoryIsLeftOut(CheckContext& context) {
   return true;
 }
 
-void CheckStoryMaps(CheckContext& context) {
-  const bool leftOut = StoryIsLeftOut(context);
+// The story's maps as the portals reach and name them.
+void CheckStoryReached(CheckContext& context, const WorldFacts& facts) {
+  const bool leftOut = StoryIsLeftOut(context, facts);
   for (const std::string& map : StoryMaps()) {
-    const std::string upper = UpperCase(map);
-    if (!context.reachableUpper.count(upper)) {
+    const auto named = context.firstNamed.find(UpperCase(map));
+    if (named == context.firstNamed.end()) {
       if (!leftOut) {
         context.findings.Warning("portal.dat", 0,
                                  std::string("no portal leads from frst1 to ") + map +
@@ -112,15 +109,22 @@ void CheckStoryMaps(CheckContext& context) {
       }
       continue;
     }
-    bool exact = false;
-    for (const std::string& name : context.reachable) exact = exact || name == map;
-    if (!exact) {
-      context.findings.Warning("portal.dat", 0,
-                               std::string("the portals name the map ") + map +
-                                   " in other letter case; the story's events compare map names "
-                                   "exactly, so they never happen there");
+    const auto& [name, line] = named->second;
+    if (name != map) {
+      context.findings.Warning("portal.dat", line,
+                               "this portal names the story's map " + map + " as \"" + name +
+                                   "\", in other letter case; the story's events compare map "
+                                   "names exactly, so they never happen there");
     }
   }
+}
+
+void CheckStoryMaps(CheckContext& context) {
+  const WorldFacts facts = ReadWorldFacts(context.gameDir);
+  if (facts.unknownLine > 0) {
+    context.findings.Error(kWorldFactsFile, facts.unknownLine, kUnknownWorldFact);
+  }
+  if (context.startPortalsRead) CheckStoryReached(context, facts);
   if (!context.catalogueLoaded) return;
   CheckStartCell(context);
   for (const StoryPlace& overlay : kOverlaidPlaces) {

@@ -285,7 +285,16 @@ void CheckEncounters(CheckContext& context) {
     }
     if (!context.firstEncounters) context.firstEncounters = {map, lineNumber};
     context.monsters.insert(context.monsters.end(), monsters.begin(), monsters.end());
+    // A count beyond the records takes the next section's header and lines
+    // as a monster: said once, in place of the values misread from them.
+    std::size_t strayHeader = cursor.at;
+    for (std::size_t j = recordsFrom; j < cursor.at; ++j) {
+      if (!OpensReachableSection(context, (*lines)[j])) continue;
+      strayHeader = j;
+      break;
+    }
     for (const auto& [firstValueLine, monster] : monsters) {
+      if (static_cast<std::size_t>(firstValueLine) >= strayHeader) break;
       const std::string& text = (*lines)[static_cast<std::size_t>(firstValueLine)];
       if (IsNumberText(text)) continue;
       context.findings.Warning(kEncounters, firstValueLine + 1,
@@ -295,13 +304,11 @@ void CheckEncounters(CheckContext& context) {
                                    " (a monster is four lines: name, code, first value, second "
                                    "value)");
     }
-    for (std::size_t j = recordsFrom; j < cursor.at; ++j) {
-      if (!OpensReachableSection(context, (*lines)[j])) continue;
+    if (strayHeader < cursor.at) {
       context.findings.Warning(kEncounters, lineNumber,
                                "the section of " + map + " counts " + Trim(FormatNumber(kinds)) +
                                    " monsters, more than its records; an encounter takes the "
                                    "next section's lines as a monster");
-      break;
     }
   }
 }

@@ -27,7 +27,8 @@ Findings CheckWorld(const std::filesystem::path& gameDir,
   }
   ResetGameState();
   session.Run(gameDir.string(), [] { SetGraphicsMode(); });
-  CheckContext context{session, findings, sources, false, {}, {}, gameDir, std::nullopt, {}};
+  CheckContext context{session, findings,     sources, false, {},   {},
+                       gameDir, std::nullopt, {},      {},    false};
   CheckLineEnds(context);
   CheckStartFiles(context);
   CheckCatalogue(context);
