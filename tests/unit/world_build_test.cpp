@@ -1166,6 +1166,41 @@ INSTANTIATE_TEST_SUITE_P(
                      "tiles.txt: lists no tile"},
         BrokenSource{"TiledMapInXmlForm", "maps/mud1.tmx", "<?xml version=\"1.0\"?>\n<map/>\n",
                      "Tiled's XML form, which the builder does not read; save it as maps/mud1.tmj"},
+        BrokenSource{"TileLineShortOfAField", "tiles.txt",
+                     "1 . zeta.grh 0 zeta.png\n2 # alpha.grh alpha.png\n3 : mid.grh 0 mid.png\n",
+                     "tiles.txt:2: expected five fields: number symbol file blocks art"},
+        BrokenSource{"TileSymbolTwice", "tiles.txt",
+                     "1 . zeta.grh 0 zeta.png\n2 . alpha.grh 1 alpha.png\n3 : mid.grh 0 mid.png\n",
+                     "tiles.txt:2: symbol '.' is already used by another tile"},
+        BrokenSource{"TileFileInCapitals", "tiles.txt",
+                     "1 . zeta.grh 0 zeta.png\n2 # Alpha.grh 1 alpha.png\n3 : mid.grh 0 mid.png\n",
+                     "tiles.txt:2: 'Alpha.grh' is not a lower-case DOS file name ending in .grh"},
+        BrokenSource{"TileFileTwice", "tiles.txt",
+                     "1 . zeta.grh 0 zeta.png\n2 # zeta.grh 1 alpha.png\n3 : mid.grh 0 mid.png\n",
+                     "tiles.txt:2: file zeta.grh is already another tile"},
+        BrokenSource{"TileBlockingMarkOfTwo", "tiles.txt",
+                     "1 . zeta.grh 0 zeta.png\n2 # alpha.grh 2 alpha.png\n3 : mid.grh 0 mid.png\n",
+                     "tiles.txt:2: blocks must be 0 or 1"},
+        BrokenSource{"TileArtCutShort", "art/alpha.png", "\x89PNG\r\n\x1a\n",
+                     "alpha.png: the file ends before its picture does: it is cut short"},
+        BrokenSource{"PaletteMissing", "art/palette.png", kRemoved,
+                     "palette.png: missing (it holds the world's colours)"},
+        BrokenSource{"HeroSpriteMissing", "art/chars/ashlt.png", kRemoved,
+                     "ashlt.png: missing; the hero is drawn from it"},
+        BrokenSource{"FirstMapMissing", "maps/frst1.txt", kRemoved,
+                     "frst1.txt: missing; the game starts on frst1"},
+        BrokenSource{"MapNameInCapitals", "maps/Mud1.txt",
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n",
+                     "Mud1.txt: a map name is 1 to 8 characters of a-z, 0-9, _ or -"},
+        BrokenSource{"MapRowOfTwentyOneSymbols", "maps/frst1.txt",
+                     "....................\n....................\n....................\n"
+                     ".....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n"
+                     "....................\n....................\n....................\n",
+                     "frst1.txt:4: row has 21 symbols, not 20"},
         BrokenSource{"TileOutOfOrder", "tiles.txt",
                      "1 . zeta.grh 0 zeta.png\n3 # alpha.grh 1 alpha.png\n", "tiles.txt:2"},
         BrokenSource{"UnknownMapSymbol", "maps/frst1.txt",
@@ -1308,7 +1343,7 @@ TEST_P(BuiltWorldWithATileFileChanged, IsToldWhichFileItIs) {
   const ToolResult check = RunWorldTool("velmor-check", {drive.string()});
   EXPECT_EQ(check.exitStatus, 1);
   EXPECT_EQ(check.out.substr(0, check.out.find('\n')),
-            (drive / "velmor" / "tiles" / c.file).string() + ": error: " +
+            (drive / "velmor" / c.file).string() + ": error: " +
                 std::regex_replace(c.message, std::regex("GAME"), (drive / "velmor").string()))
       << check.out;
   EXPECT_NE(check.out.find("1 error, 0 warnings"), std::string::npos) << check.out;
@@ -1322,7 +1357,7 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::last_write_time(game / "tiles" / "zeta.grh",
                                               fs::file_time_type::clock::now());
                         },
-                        "zeta.grh",
+                        "tiles/zeta.grh",
                         "tile 1 (tileord.txt, line 4) has a newer date than every other tile, as a "
                         "file changed after the build has, so the game numbers it 3, the last, and "
                         "the tiles after it one lower: every map shows the wrong tiles. "
@@ -1332,10 +1367,22 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const fs::path& game) {
                           fs::copy_file(game / "tiles" / "mid.grh", game / "tiles" / "new.grh");
                         },
-                        "new.grh",
+                        "tiles/new.grh",
                         "no tile of the built world (tileord.txt names 3), but the game lists it "
                         "and numbers it tile 4; add its art to tiles.txt of the sources and build "
-                        "the world again, or remove it"}),
+                        "the world again, or remove it"},
+        // Dated older than the built tiles (copied in with its date kept), it
+        // is tile 1 and every built tile moves up one.
+        TileFileChanged{"PutInByHandWithAnOlderDate",
+                        [](const fs::path& game) {
+                          fs::copy_file(game / "tiles" / "mid.grh", game / "tiles" / "old.grh");
+                          fs::last_write_time(game / "tiles" / "old.grh",
+                                              fs::last_write_time(game / "tiles" / "zeta.grh") -
+                                                  std::chrono::hours(1));
+                        },
+                        "tileord.txt:4",
+                        "tile 1 is zeta.grh, but the game numbers old.grh as tile 1, a file this "
+                        "list does not name; build the world again"}),
     CaseName());
 
 // --- velmor-pack-world ---------------------------------------------------------

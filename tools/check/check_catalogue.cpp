@@ -46,8 +46,9 @@ void CheckTileFileNames(CheckContext& context) {
 }
 
 // The game's numbering against tileord.txt, the order the builder dated the
-// tiles in. True when a tile it names is missing, which also explains a
-// count of blocking marks that disagrees.
+// tiles in. True when a tile it names is missing or a tile file it does not
+// name is numbered, which also explains a count of blocking marks that
+// disagrees.
 bool CheckTileDates(CheckContext& context) {
   const std::optional<std::vector<TileOrderEntry>> order = ReadTileOrder(context.gameDir);
   if (!order) return false;
@@ -94,7 +95,7 @@ bool CheckTileDates(CheckContext& context) {
                                  ", but the game numbers " + named + " as tile " +
                                  std::to_string(tile) +
                                  ", a file this list does not name; build the world again");
-      return false;
+      return true;
     }
     // One tile changed after the build (re-saved, touched) is the newest and
     // comes last; every other tile keeps its order.
