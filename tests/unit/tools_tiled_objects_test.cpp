@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "png/indexed_png.h"
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
@@ -203,19 +205,28 @@ json& ObjectLayer(json& map) {
   throw std::runtime_error("the map has no layer velmor");
 }
 
-// The game run headless on `drive` with `keys`; its state dump.
-json PlayedState(const fs::path& drive, const std::string& keys, const fs::path& scratch) {
+// The game run headless on `drive` with `keys`: its state dump and its screen.
+struct Played {
+  json state;
+  std::vector<std::uint8_t> screen;
+};
+
+Played Play(const fs::path& drive, const std::string& keys, const fs::path& scratch) {
   const fs::path dump = scratch / "dump.json";
+  const fs::path screen = scratch / "screen.png";
   fs::remove(dump);
-  const RunResult run = RunProgram(
-      {"--headless", "--keys", "-", "--drive-c", drive.string(), "--dump-state", dump.string()},
-      keys);
+  fs::remove(screen);
+  const RunResult run = RunProgram({"--headless", "--keys", "-", "--drive-c", drive.string(),
+                                    "--dump-state", dump.string(), "--screenshot", screen.string()},
+                                   keys);
   EXPECT_EQ(run.exitStatus, 0) << run.Describe();
-  return json::parse(ReadBytes(dump))["state"];
+  if (!fs::exists(dump) || !fs::exists(screen)) return {};
+  return {json::parse(ReadBytes(dump))["state"], png::ReadIndexedPng(screen).pixels};
 }
 
 // A world maker draws a new portal in frst1, just below the start, and
-// Tiled saves the map: the first step down takes the hero into the cottage.
+// Tiled saves the map: the first step down takes the hero into the cottage,
+// which the screen shows as the cottage's own door leads into it.
 TEST(TiledObjects, APortalAddedInAMapTiledSavedTakesTheHeroToItsMap) {
   const WorldSourcesCopy world;
   ASSERT_EQ(Build(world.Sources(), world.Drive("a")).exitStatus, 0);
@@ -230,14 +241,18 @@ TEST(TiledObjects, APortalAddedInAMapTiledSavedTakesTheHeroToItsMap) {
 
   const ToolResult built = Build(world.Sources(), world.Drive("b"));
   ASSERT_EQ(built.exitStatus, 0) << built.err;
-  const json before = PlayedState(world.Drive("a"), "down", world.Scratch());
-  EXPECT_EQ(before["currentMap"], "frst1");
-  EXPECT_EQ(before["heroRow"], 7);
-  const json after = PlayedState(world.Drive("b"), "down", world.Scratch());
-  EXPECT_EQ(after["currentMap"], "cottage");
-  EXPECT_EQ(after["heroRow"], 8);
-  EXPECT_EQ(after["heroCol"], 9);
-  EXPECT_EQ(after["facing"], 1);
+  const Played before = Play(world.Drive("a"), "down", world.Scratch());
+  EXPECT_EQ(before.state["currentMap"], "frst1");
+  EXPECT_EQ(before.state["heroRow"], 7);
+  const Played after = Play(world.Drive("b"), "down", world.Scratch());
+  EXPECT_EQ(after.state["currentMap"], "cottage");
+  EXPECT_EQ(after.state["heroRow"], 8);
+  EXPECT_EQ(after.state["heroCol"], 9);
+  EXPECT_EQ(after.state["facing"], 1);
+  const Played throughTheDoor = Play(world.Drive("a"), "up up up", world.Scratch());
+  ASSERT_EQ(throughTheDoor.state["currentMap"], "cottage");
+  EXPECT_EQ(after.screen, throughTheDoor.screen);
+  EXPECT_NE(after.screen, before.screen);
 }
 
 // The object of the layer of this type (and, for a portal, target).

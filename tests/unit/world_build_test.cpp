@@ -700,6 +700,49 @@ TEST(BuildWorld, AChangedPaletteEntryIsNamedInEveryPictureAndRemapped) {
   EXPECT_EQ(DosLines(drive / "velmor" / "colors.pal")[10], "0,2,2,2");
 }
 
+// The colour the game shows at (x, y) of its first picture of `drive`,
+// run headless.
+png::Rgba ShownColour(const fs::path& drive, int x, int y, const fs::path& scratch) {
+  const fs::path screen = scratch / "shown.png";
+  fs::remove(screen);
+  const RunResult run = RunProgram(
+      {"--headless", "--keys", "-", "--drive-c", drive.string(), "--screenshot", screen.string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.Describe();
+  if (!fs::exists(screen)) return {};
+  return png::ReadPngColours(screen).pixels[static_cast<std::size_t>(y * 320 + x)];
+}
+
+// A palette entry changed with ImageMagick, as a world maker paints the
+// palette picture: the art drawn in the old colour is refused, remapped, and
+// the game then shows the new colour where the tile lies.
+TEST(BuildWorld, APaletteEntryChangedInImageMagickRecoloursTheGame) {
+  const TempFolder scratch("world-build");
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  // (40, 40) lies in row 2 of frst1, all zeta, drawn in entry 10.
+  const std::array<std::uint8_t, 3> old = SixBitPalette()[10];
+  EXPECT_EQ(ShownColour(drive, 40, 40, scratch.Path()), (png::Rgba{old[0], old[1], old[2], 255}));
+  const std::string zetaTile = ReadBytes(drive / "velmor" / "tiles" / "zeta.grh");
+  const fs::path palette = sources.Folder() / "art" / "palette.png";
+  // Entry 10 is pixel (10, 0) of the palette picture.
+  const ToolResult magick =
+      Magick({palette.string(), "-fill", "#0CCA0C", "-draw", "point 10,0", palette.string()});
+  ASSERT_EQ(magick.exitStatus, 0) << magick.err;
+  const ToolResult refused = BuildWorld(sources.Folder(), drive, scratch.Path());
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.err.find("zeta.png: 256 pixels in 1 colour"), std::string::npos) << refused.err;
+
+  const ToolResult remap = RunWorldTool(
+      "velmor-palette", {"remap", (drive / "velmor" / "colors.pal").string(), palette.string(),
+                         (sources.Folder() / "art" / "zeta.png").string()});
+  ASSERT_EQ(remap.exitStatus, 0) << remap.err;
+  const ToolResult rebuilt = BuildWorld(sources.Folder(), drive, scratch.Path());
+  ASSERT_EQ(rebuilt.exitStatus, 0) << rebuilt.err;
+  EXPECT_EQ(ReadBytes(drive / "velmor" / "tiles" / "zeta.grh"), zetaTile);
+  EXPECT_EQ(ShownColour(drive, 40, 40, scratch.Path()), (png::Rgba{12, 202, 12, 255}));
+}
+
 // --- Art edited by GIMP in batch mode ------------------------------------------
 
 // GIMP's console program runs a Script-Fu batch without a display; its
@@ -897,6 +940,7 @@ TEST(BuildWorld, APaletteEntryChangedInGimpRecoloursTheArtThroughRemap) {
             (png::Rgba{12, 202, 12, 255}));
   EXPECT_EQ(DosLines(drive / "velmor" / "colors.pal")[10], "0,3,50,3");
   EXPECT_EQ(static_cast<std::uint8_t>(ReadBytes(drive / "velmor" / "tiles" / "zeta.grh")[11]), 10);
+  EXPECT_EQ(ShownColour(drive, 40, 40, scratch.Path()), (png::Rgba{12, 202, 12, 255}));
 }
 
 // --- Maps drawn in Tiled, kept in the sources ----------------------------------
