@@ -872,6 +872,11 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "error", "font00", 0, "the folder of the menu glyphs is missing"},
         // Numbers out of range and counts that disagree.
+        FaultCase{"CellOfAFraction",
+                  [](FixtureWorld& w) { MapOfTile1With(w, "mud1", {{22, "1.5"}, {23, "1.5"}}); },
+                  "warning", "maps/mud1.map", 23,
+                  "the cell at row 1, column 2 holds \"1.5\", which the game rounds to tile 2 (and 1 "
+                  "more cells)"},
         FaultCase{"CellBelowTileZero", [](FixtureWorld& w) { MapOfTile1With(w, "mud1", {{22, "-1"}}); },
                   "error", "maps/mud1.map", 23, "the cell at row 1, column 2 holds tile number -1; the catalogue has room for tiles 1 to 480 only"},
         FaultCase{"CellBeyondTheGamesTable",

@@ -142,6 +142,7 @@ class MapWalk {
       const double number = RoundHalfEven(ParseNumber(lines[cell]));
       std::string fault;
       std::string key;
+      bool rounded = false;
       if (number < 0 || number > kMaxTiles) {
         key = "range " + lines[cell];
         fault = CellText(cell) + " holds tile number " +
@@ -167,6 +168,13 @@ class MapWalk {
           key = "image " + std::to_string(tile) + *failure;
           fault = CellText(cell) + shows + ", whose image " + TileImageName(tile) + " " + *failure;
           if (failure->find("at (") != std::string::npos) key = "place " + std::to_string(tile);
+        } else if (ParseNumber(lines[cell]) != number) {
+          // "1.5" draws tile 2: the game rounds a cell's number, an exact
+          // half to the even tile.
+          key = "rounded " + lines[cell];
+          fault = CellText(cell) + " holds \"" + lines[cell].substr(0, 40) +
+                  "\", which the game rounds to tile " + std::to_string(tile);
+          rounded = true;
         }
       }
       if (key.empty()) continue;
@@ -175,7 +183,11 @@ class MapWalk {
         continue;
       }
       firstFinding[key] = context_.findings.All().size();
-      context_.findings.Error(file, cell + 1, fault);
+      if (rounded) {
+        context_.findings.Warning(file, cell + 1, fault);
+      } else {
+        context_.findings.Error(file, cell + 1, fault);
+      }
     }
     for (const auto& [key, more] : moreCells) {
       // Said once in the first cell's finding rather than repeated per cell.
