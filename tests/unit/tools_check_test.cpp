@@ -386,6 +386,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "error", "maps/ug3.map", 1,
                   "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh is cut "
                   "short: it holds fewer bytes than its header promises"},
+        FaultCase{"TileImageEmpty",
+                  [](FixtureWorld& w) {
+                    w.RawFile("tiles/t2.grh", "");
+                    MapOfTile1With(w, "ug3", {{0, "2"}});
+                  },
+                  "error", "maps/ug3.map", 1,
+                  "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh is empty"},
+        FaultCase{"TileImageWithoutItsSize",
+                  [](FixtureWorld& w) {
+                    w.RawFile("tiles/t2.grh", SolidTileFile(3).substr(0, 5) + std::string("\x02\0", 2) +
+                                                  std::string("\x80\0", 2));
+                    MapOfTile1With(w, "ug3", {{0, "2"}});
+                  },
+                  "error", "maps/ug3.map", 1,
+                  "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh has a "
+                  "payload too short to hold an image's width and height"},
         FaultCase{"MapWithoutSection",
                   [](FixtureWorld& w) {
                     std::string text = StoryPortals();
@@ -852,6 +868,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "maps/frst1.map", 0, "the map file is missing; the game starts on this map"},
         FaultCase{"MapFileEmpty", [](FixtureWorld& w) { w.MapLines("mud3", {}); }, "error",
                   "maps/mud3.map", 0, "the map ends after 0 lines; the game reads 240, one per cell, and stops at the end of the file"},
+        FaultCase{"SpeechFileEmpty", [](FixtureWorld& w) { w.File("speech.dat", ""); }, "error",
+                  "speech.dat", 0,
+                  "the file is empty; every dialogue box reads its section from it, so the game "
+                  "stops at the first it shows"},
         FaultCase{"BoundaryListMissing", [](FixtureWorld& w) { w.Omit("boundary.lst"); }, "error",
                   "boundary.lst", 0, "the file is missing; the game reads it at its start"},
         FaultCase{"PaletteMissing", [](FixtureWorld& w) { w.Omit("colors.pal"); }, "error",

@@ -111,6 +111,13 @@ void CheckSpeech(CheckContext& context) {
     context.findings.Error(kSpeech, 0, "the file is missing; every dialogue box reads it");
     return;
   }
+  if (lines->empty()) {
+    // Said once, in place of every label it lacks.
+    context.findings.Error(kSpeech, 0,
+                           "the file is empty; every dialogue box reads its section from it, so "
+                           "the game stops at the first it shows");
+    return;
+  }
   for (const Label& label : kLabels) {
     if (!CanBeShown(context, label)) continue;
     const std::string wanted = SectionHeader(label.name);

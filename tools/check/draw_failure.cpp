@@ -1,6 +1,7 @@
 #include <string>
 
 #include "game/graphics/drawing.h"
+#include "game/graphics/grh_format.h"
 #include "game/host/dos_error.h"
 #include "tools/check/check_context.h"
 #include "tools/lib/game_files.h"
@@ -28,12 +29,19 @@ std::optional<std::string> DrawFailure(CheckContext& context, Number x, Number y
     case DosError::PathNotFound:
       return "cannot be found: its folder is missing";
     case DosError::BadFileMode:
+      if (facts.fileBytes == 0) return "is empty";
+      if (facts.fileBytes < grh::kHeaderBytes) {
+        return std::string(grh::FaultText(grh::Fault::NoHeader));
+      }
       return "is cut short: it holds fewer bytes than its header promises";
     case DosError::OutOfMemory:
       return "holds " + std::to_string(facts.payloadLength) +
              " bytes of image, more than the game's image buffer of " +
              std::to_string(kImageBufferBytes);
     case DosError::IllegalFunctionCall:
+      if (facts.payloadLength < grh::kBlockSizeBytes) {
+        return std::string(grh::FaultText(grh::Fault::NoBlockSize));
+      }
       if (facts.payloadLength < 4 + static_cast<std::size_t>(facts.width) * facts.height) {
         return "holds fewer pixels than its size of " + size + " needs";
       }
