@@ -1363,6 +1363,28 @@ TEST(BuildWorld, ATileFileLostIsNamedByTheChecker) {
   EXPECT_EQ(check.out.find("boundary.lst"), std::string::npos) << check.out;
 }
 
+// A tile order that names a file twice (edited by hand) no longer says
+// which tile is which: the checker and --fix-dates refuse it, naming the line.
+TEST(BuildWorld, ATileOrderNamingAFileTwiceIsRefused) {
+  const TempFolder scratch("world-build");
+  WorldSources sources(scratch.Path() / "src");
+  const fs::path drive = scratch.Path() / "c";
+  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  const fs::path order = drive / "velmor" / "tileord.txt";
+  std::string text = ReadBytes(order);
+  text.replace(text.find("alpha.grh"), 9, "zeta.grh");
+  WriteText(order, text);
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"velmor-check", drive.string()},
+        std::vector<std::string>{"velmor-build-world", "--fix-dates", drive.string()}}) {
+    const ToolResult refused = RunWorldTool(run[0], {run.begin() + 1, run.end()});
+    EXPECT_EQ(refused.exitStatus, 1) << run[0];
+    EXPECT_EQ(refused.err, run[0] + ": " + order.string() +
+                               ":5: zeta.grh is named twice; the tile order is lost, build the "
+                               "world again\n");
+  }
+}
+
 // A tile re-saved or touched in a built world is the newest and the game
 // numbers it last; a tile file put in by hand is numbered too. Each is named
 // as the file it is, in place of the order it upsets.
