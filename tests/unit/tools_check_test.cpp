@@ -959,6 +959,13 @@ INSTANTIATE_TEST_SUITE_P(
                     w.File("speech.dat", text);
                   },
                   "warning", "speech.dat", 28, "the section //GotAxe runs on into this label line, which the game shows as text; an end line \"///\" is missing before it"},
+        FaultCase{"GlyphLargerThanTheLettersStep",
+                  [](FixtureWorld& w) {
+                    w.RawFile("font00/Q.grh", GrhFile(16, 16, std::vector<std::uint8_t>(16 * 16, 15)));
+                  },
+                  "warning", "font00/Q.grh", 0,
+                  "the glyph is 16x16; the menus set their letters 8 pixels apart and their lines "
+                  "8, so it covers the letter beside it or the line below"},
         FaultCase{"CursorWiderThanTheBlank",
                   [](FixtureWorld& w) {
                     w.RawFile("font00/cursor.grh", GrhFile(16, 8, std::vector<std::uint8_t>(16 * 8, 15)));

@@ -153,10 +153,13 @@ void CheckScreenImages(CheckContext& context) {
     context.findings.Error("diagbox.grh", 0, "the dialogue box " + *failure);
   }
   std::set<std::string> reported;  // each image once, at its first failure
+  std::set<std::string> lettersDrawn;
   auto check = [&](const std::string& name, Number x, Number y, const std::string& what) {
     const std::string folder = name.substr(0, name.find('\\'));
     if (reported.count(name) || reported.count(folder)) return;
+    if (folder != name && name != "font00\\cursor") lettersDrawn.insert(name);
     if (auto failure = DrawFailure(context, x, y, name)) {
+      lettersDrawn.erase(name);
       reported.insert(name);
       if (failure->find("folder is missing") != std::string::npos && folder != name) {
         // One sentence for the whole glyph set rather than one per letter.
@@ -192,6 +195,21 @@ void CheckScreenImages(CheckContext& context) {
       }
       check("font00\\cursor", MenuLineX(at.x, 0), y, "the cursor" + of);
     }
+  }
+  // The menus set their letters one step apart, so a larger glyph covers
+  // the letter beside it or the line below.
+  const Number step = MenuLineX(0, 1) - MenuLineX(0, 0);
+  const Number lineStep = MenuLineY(0, 2) - MenuLineY(0, 1);
+  for (const std::string& name : lettersDrawn) {
+    ImageFacts facts;
+    context.session.Attempt([&] { facts = ReadImageFacts(ImageFileName(name)); });
+    if (facts.width <= step && facts.height <= lineStep) continue;
+    context.findings.Warning(ImageFileName(name), 0,
+                             "the glyph is " + std::to_string(facts.width) + "x" +
+                                 std::to_string(facts.height) + "; the menus set their letters " +
+                                 std::to_string(static_cast<int>(step)) + " pixels apart and " +
+                                 "their lines " + std::to_string(static_cast<int>(lineStep)) +
+                                 ", so it covers the letter beside it or the line below");
   }
   ImageFacts cursor;
   ImageFacts blank;
