@@ -309,6 +309,12 @@ void BlockCell(FixtureWorld& world, const std::string& map, int row, int column)
   world.File("boundary.lst", marks);
 }
 
+// A .grh image of one colour.
+std::string SolidImage(int width, int height, std::uint8_t colour) {
+  return GrhFile(width, height,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), colour));
+}
+
 // Lines of StoryPortals(): frst1's section (a header, eight portals, an end
 // line), then frst2's (six lines), then mud1's header.
 constexpr int kMud1Section = 1 + 8 * 4 + 1 + 6 + 1;
@@ -395,8 +401,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh is empty"},
         FaultCase{"TileImageWithoutItsSize",
                   [](FixtureWorld& w) {
-                    w.RawFile("tiles/t2.grh", SolidTileFile(3).substr(0, 5) + std::string("\x02\0", 2) +
-                                                  std::string("\x80\0", 2));
+                    // A payload of 2 bytes, which cannot hold the width and the height.
+                    const std::string header =
+                        SolidTileFile(3).substr(0, 5) + std::string("\x02\0", 2);
+                    w.RawFile("tiles/t2.grh", header + std::string("\x80\0", 2));
                     MapOfTile1With(w, "ug3", {{0, "2"}});
                   },
                   "error", "maps/ug3.map", 1,
@@ -863,11 +871,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PortalFileMissing", [](FixtureWorld& w) { w.Omit("portal.dat"); }, "error",
                   "portal.dat", 0, "the file is missing; the game reads it at its start"},
         FaultCase{"PortalFileEmpty", [](FixtureWorld& w) { w.Portals(""); }, "error",
-                  "portal.dat", 0, "there is no section \"//frst1\" for the map frst1; the game reads to the end of the file looking for it and stops"},
+                  "portal.dat", 0,
+                  "there is no section \"//frst1\" for the map frst1; the game reads to the end "
+                  "of the file looking for it and stops"},
         FaultCase{"FirstMapMissing", [](FixtureWorld& w) { w.Omit("maps/frst1.map"); }, "error",
                   "maps/frst1.map", 0, "the map file is missing; the game starts on this map"},
         FaultCase{"MapFileEmpty", [](FixtureWorld& w) { w.MapLines("mud3", {}); }, "error",
-                  "maps/mud3.map", 0, "the map ends after 0 lines; the game reads 240, one per cell, and stops at the end of the file"},
+                  "maps/mud3.map", 0,
+                  "the map ends after 0 lines; the game reads 240, one per cell, and stops at the "
+                  "end of the file"},
         FaultCase{"SpeechFileEmpty", [](FixtureWorld& w) { w.File("speech.dat", ""); }, "error",
                   "speech.dat", 0,
                   "the file is empty; every dialogue box reads its section from it, so the game "
@@ -877,7 +889,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PaletteMissing", [](FixtureWorld& w) { w.Omit("colors.pal"); }, "error",
                   "colors.pal", 0, "the file is missing; the game reads it at its start"},
         FaultCase{"SpriteMissing", [](FixtureWorld& w) { w.Omit("tiles/chars/ashup.grh"); },
-                  "warning", "tiles/chars/ashup.grh", 0, "the hero's sprite is missing; he is drawn as a black square"},
+                  "warning", "tiles/chars/ashup.grh", 0,
+                  "the hero's sprite is missing; he is drawn as a black square"},
         FaultCase{"MenuFramePieceMissing", [](FixtureWorld& w) { w.Omit("menutop.grh"); }, "error",
                   "menutop.grh", 0, "the frame's top in the main menu is missing"},
         FaultCase{"DialogueBoxMissing", [](FixtureWorld& w) { w.Omit("diagbox.grh"); }, "error",
@@ -895,82 +908,117 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CellOfAFraction",
                   [](FixtureWorld& w) { MapOfTile1With(w, "mud1", {{22, "1.5"}, {23, "1.5"}}); },
                   "warning", "maps/mud1.map", 23,
-                  "the cell at row 1, column 2 holds \"1.5\", which the game rounds to tile 2 (and 1 "
+                  "the cell at row 1, column 2 holds \"1.5\", which the game rounds to tile 2 "
+                  "(and 1 "
                   "more cells)"},
-        FaultCase{"CellBelowTileZero", [](FixtureWorld& w) { MapOfTile1With(w, "mud1", {{22, "-1"}}); },
-                  "error", "maps/mud1.map", 23, "the cell at row 1, column 2 holds tile number -1; the catalogue has room for tiles 1 to 480 only"},
+        FaultCase{"CellBelowTileZero",
+                  [](FixtureWorld& w) { MapOfTile1With(w, "mud1", {{22, "-1"}}); },
+                  "error", "maps/mud1.map", 23,
+                  "the cell at row 1, column 2 holds tile number -1; the catalogue has room for "
+                  "tiles 1 to 480 only"},
         FaultCase{"CellBeyondTheGamesTable",
                   [](FixtureWorld& w) { MapOfTile1With(w, "mud1", {{22, "481"}}); }, "error",
-                  "maps/mud1.map", 23, "the cell at row 1, column 2 holds tile number 481; the catalogue has room for tiles 1 to 480 only"},
+                  "maps/mud1.map", 23,
+                  "the cell at row 1, column 2 holds tile number 481; the catalogue has room for "
+                  "tiles 1 to 480 only"},
         FaultCase{"PortalWhereTheHeroNeverSteps", LastMapsPortal("13\n1\nfrst1\n\n"), "warning",
-                  "portal.dat", kMud1Section + 6 * 6 + 5, "the portal at row 13, column 1 of hdt1top lies where the hero can never step, so it never acts"},
+                  "portal.dat", kMud1Section + 6 * 6 + 5,
+                  "the portal at row 13, column 1 of hdt1top lies where the hero can never step, "
+                  "so it never acts"},
         FaultCase{"DirectiveWithABlankBeforeMoveto", Mud1Directive(" MOVETO06093"), "warning",
-                  "portal.dat", kMud1Section + 4, "the directive of the portal at row 11, column 0 of mud1 does not start with MOVETO, so the game reads its row, column and facing from the wrong places"},
+                  "portal.dat", kMud1Section + 4,
+                  "the directive of the portal at row 11, column 0 of mud1 does not start with "
+                  "MOVETO, so the game reads its row, column and facing from the wrong places"},
         FaultCase{"TilesBeyondTheGamesTable",
                   [](FixtureWorld& w) {
                     for (int n = kStoryTiles + 1; n <= 481; ++n) {
                       w.RawFile("tiles/x" + std::to_string(n) + ".grh", SolidTileFile(3));
                     }
                   },
-                  "error", "tiles", 0, "the game has room for 480 tiles and blocking marks, and this world has more; the game stops at its start"},
+                  "error", "tiles", 0,
+                  "the game has room for 480 tiles and blocking marks, and this world has more; "
+                  "the game stops at its start"},
         FaultCase{"BoundaryListLongerThanTheTiles",
                   [](FixtureWorld& w) {
                     std::string text;
                     for (int i = 0; i < kStoryTiles + 2; ++i) text += "0\n";
                     w.File("boundary.lst", text);
                   },
-                  "warning", "boundary.lst", kStoryTiles + 2, "the file holds 70 blocking marks for 68 tiles; the marks after the last tile belong to no tile"},
+                  "warning", "boundary.lst", kStoryTiles + 2,
+                  "the file holds 70 blocking marks for 68 tiles; the marks after the last tile "
+                  "belong to no tile"},
         FaultCase{"TileNot16By16",
                   [](FixtureWorld& w) {
-                    w.RawFile("tiles/t60.grh", GrhFile(16, 8, std::vector<std::uint8_t>(16 * 8, 4)));
+                    w.RawFile("tiles/t60.grh", SolidImage(16, 8, 4));
                   },
-                  "warning", "tiles/t60.grh", 0, "tile 60 is 16x8; map cells are 16x16, so it covers other cells or leaves part of its own"},
+                  "warning", "tiles/t60.grh", 0,
+                  "tile 60 is 16x8; map cells are 16x16, so it covers other cells or leaves part "
+                  "of its own"},
         FaultCase{"TileImageOverTheImageBuffer",
                   [](FixtureWorld& w) {
-                    w.RawFile("tiles/t2.grh", GrhFile(8, 7550, std::vector<std::uint8_t>(8 * 7550, 4)));
+                    w.RawFile("tiles/t2.grh", SolidImage(8, 7550, 4));
                     MapOfTile1With(w, "ug3", {{0, "2"}});
                   },
-                  "error", "maps/ug3.map", 1, "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh holds 60404 bytes of image, more than the game's image buffer of 60396"},
+                  "error", "maps/ug3.map", 1,
+                  "the cell at row 0, column 0 shows tile 2, whose image tiles\\t2.grh holds "
+                  "60404 bytes of image, more than the game's image buffer of 60396"},
         FaultCase{"PaletteLineOfFiveNumbers", PaletteWithTenthGroup("0,1,2,3,4"), "warning",
-                  "colors.pal", 10, "the line holds 5 numbers where a colour takes 4 (unused, red, green, blue); the game reads the numbers one after another, so every colour after it is read off by the difference"},
+                  "colors.pal", 10,
+                  "the line holds 5 numbers where a colour takes 4 (unused, red, green, blue); "
+                  "the game reads the numbers one after another, so every colour after it is read "
+                  "off by the difference"},
         FaultCase{"WalkRowBeyondTheGamesRange",
                   [](FixtureWorld& w) { w.File("walk.dat", "frst1,1E39,3\n"); }, "warning",
-                  "walk.dat", 1, "the triple for frst1 names row 1E39, column 3, which lies off the map (rows 0 to 11, columns 0 to 19), so it opens no cell"},
+                  "walk.dat", 1,
+                  "the triple for frst1 names row 1E39, column 3, which lies off the map (rows 0 "
+                  "to 11, columns 0 to 19), so it opens no cell"},
         FaultCase{"EncounterHeaderWithABlank",
-                  [](FixtureWorld& w) { w.File("rndbattl.dat", "//mud2 \n1\n10\nRat\nRT\n5\n7\n"); },
-                  "warning", "rndbattl.dat", 1, "the header has blanks around the map's name, so it matches no map and the section is never used"},
+                  [](FixtureWorld& w) {
+                    w.File("rndbattl.dat", "//mud2 \n1\n10\nRat\nRT\n5\n7\n");
+                  },
+                  "warning", "rndbattl.dat", 1,
+                  "the header has blanks around the map's name, so it matches no map and the "
+                  "section is never used"},
         FaultCase{"EncounterCountThatIsNoNumber",
                   [](FixtureWorld& w) {
                     w.File("rndbattl.dat", "//mud2\none\n10\nRat\nRT\n5\n7\n");
                     PlaceBundledBattle(w);
                   },
-                  "warning", "rndbattl.dat", 2, "the number of monster kinds of mud2, \"one\", is no number; the game takes it as 0"},
+                  "warning", "rndbattl.dat", 2,
+                  "the number of monster kinds of mud2, \"one\", is no number; the game takes it "
+                  "as 0"},
         FaultCase{"EncounterCountBeyondItsRecords",
                   [](FixtureWorld& w) {
                     w.File("rndbattl.dat",
                            "//mud2\n2\n10\nRat\nRT\n5\n7\n//mud1\n1\n10\nBat\nBT\n5\n7\n");
                     PlaceBundledBattle(w);
                   },
-                  "warning", "rndbattl.dat", 1, "the section of mud2 counts 2 monsters, more than its records; an encounter takes the next section's lines as a monster"},
+                  "warning", "rndbattl.dat", 1,
+                  "the section of mud2 counts 2 monsters, more than its records; an encounter "
+                  "takes the next section's lines as a monster"},
         FaultCase{"SpeechSectionRunningIntoTheNext",
                   [](FixtureWorld& w) {
                     std::string text = StorySpeech();
                     text.erase(text.find("///\n//Scram1"), 4);
                     w.File("speech.dat", text);
                   },
-                  "warning", "speech.dat", 28, "the section //GotAxe runs on into this label line, which the game shows as text; an end line \"///\" is missing before it"},
+                  "warning", "speech.dat", 28,
+                  "the section //GotAxe runs on into this label line, which the game shows as "
+                  "text; an end line \"///\" is missing before it"},
         FaultCase{"GlyphLargerThanTheLettersStep",
                   [](FixtureWorld& w) {
-                    w.RawFile("font00/Q.grh", GrhFile(16, 16, std::vector<std::uint8_t>(16 * 16, 15)));
+                    w.RawFile("font00/Q.grh", SolidImage(16, 16, 15));
                   },
                   "warning", "font00/Q.grh", 0,
                   "the glyph is 16x16; the menus set their letters 8 pixels apart and their lines "
                   "8, so it covers the letter beside it or the line below"},
         FaultCase{"CursorWiderThanTheBlank",
                   [](FixtureWorld& w) {
-                    w.RawFile("font00/cursor.grh", GrhFile(16, 8, std::vector<std::uint8_t>(16 * 8, 15)));
+                    w.RawFile("font00/cursor.grh", SolidImage(16, 8, 15));
                   },
-                  "warning", "font00/cursor.grh", 0, "the cursor is larger than the blank glyph that erases it, so moving the cursor leaves part of it behind"},
+                  "warning", "font00/cursor.grh", 0,
+                  "the cursor is larger than the blank glyph that erases it, so moving the cursor "
+                  "leaves part of it behind"},
         // The story's own names and tiles.
         FaultCase{"StoryMapInOtherLetterCase",
                   [](FixtureWorld& w) {
@@ -978,7 +1026,9 @@ INSTANTIATE_TEST_SUITE_P(
                     text.replace(text.find("\nmud3\n"), 6, "\nMUD3\n");
                     w.Portals(text);
                   },
-                  "warning", "portal.dat", 16, "this portal names the story's map mud3 as \"MUD3\", in other letter case; the story's events compare map names exactly, so they never happen there"},
+                  "warning", "portal.dat", 16,
+                  "this portal names the story's map mud3 as \"MUD3\", in other letter case; the "
+                  "story's events compare map names exactly, so they never happen there"},
         FaultCase{"StoryMapFileMissing", [](FixtureWorld& w) { w.Omit("maps/mud3.map"); },
                   "error", "portal.dat", 16,
                   "the portal at row 0, column 4 of frst1 leads to \"mud3\", which names no map: "
@@ -989,7 +1039,8 @@ INSTANTIATE_TEST_SUITE_P(
                     text.erase(text.find("0\n4\nmud3\nMOVETO05053\n"), 21);
                     w.Portals(text);
                   },
-                  "warning", "portal.dat", 0, "no portal leads from frst1 to mud3, so the story's events there never happen"},
+                  "warning", "portal.dat", 0,
+                  "no portal leads from frst1 to mud3, so the story's events there never happen"},
         FaultCase{"OverlayTileBeyondTheCatalogue",
                   [](FixtureWorld& w) {
                     w.Omit("tiles/t68.grh");
@@ -997,10 +1048,16 @@ INSTANTIATE_TEST_SUITE_P(
                     for (int i = 1; i < kStoryTiles; ++i) text += "0\n";
                     w.File("boundary.lst", text);
                   },
-                  "error", "tiles", 0, "the game draws tile 68 for the axe lying in ug3, but tiles\\ holds only 67 tiles"},
+                  "error", "tiles", 0,
+                  "the game draws tile 68 for the axe lying in ug3, but tiles\\ holds only 67 "
+                  "tiles"},
         FaultCase{"OverlayTileCutShort",
-                  [](FixtureWorld& w) { w.RawFile("tiles/t53.grh", SolidTileFile(3).substr(0, 100)); },
-                  "error", "tiles/t53.grh", 0, "tile 53, drawn for the cut obstacle of mud2, is cut short: it holds fewer bytes than its header promises"}),
+                  [](FixtureWorld& w) {
+                    w.RawFile("tiles/t53.grh", SolidTileFile(3).substr(0, 100));
+                  },
+                  "error", "tiles/t53.grh", 0,
+                  "tile 53, drawn for the cut obstacle of mud2, is cut short: it holds fewer "
+                  "bytes than its header promises"}),
     CaseName());
 
 }  // namespace

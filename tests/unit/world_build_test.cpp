@@ -712,37 +712,6 @@ png::Rgba ShownColour(const fs::path& drive, int x, int y, const fs::path& scrat
   return png::ReadPngColours(screen).pixels[static_cast<std::size_t>(y * 320 + x)];
 }
 
-// A palette entry changed with ImageMagick, as a world maker paints the
-// palette picture: the art drawn in the old colour is refused, remapped, and
-// the game then shows the new colour where the tile lies.
-TEST(BuildWorld, APaletteEntryChangedInImageMagickRecoloursTheGame) {
-  const TempFolder scratch("world-build");
-  WorldSources sources(scratch.Path() / "src");
-  const fs::path drive = scratch.Path() / "c";
-  ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
-  // (40, 40) lies in row 2 of frst1, all zeta, drawn in entry 10.
-  const std::array<std::uint8_t, 3> old = SixBitPalette()[10];
-  EXPECT_EQ(ShownColour(drive, 40, 40, scratch.Path()), (png::Rgba{old[0], old[1], old[2], 255}));
-  const std::string zetaTile = ReadBytes(drive / "velmor" / "tiles" / "zeta.grh");
-  const fs::path palette = sources.Folder() / "art" / "palette.png";
-  // Entry 10 is pixel (10, 0) of the palette picture.
-  const ToolResult magick =
-      Magick({palette.string(), "-fill", "#0CCA0C", "-draw", "point 10,0", palette.string()});
-  ASSERT_EQ(magick.exitStatus, 0) << magick.err;
-  const ToolResult refused = BuildWorld(sources.Folder(), drive, scratch.Path());
-  EXPECT_EQ(refused.exitStatus, 1);
-  EXPECT_NE(refused.err.find("zeta.png: 256 pixels in 1 colour"), std::string::npos) << refused.err;
-
-  const ToolResult remap = RunWorldTool(
-      "velmor-palette", {"remap", (drive / "velmor" / "colors.pal").string(), palette.string(),
-                         (sources.Folder() / "art" / "zeta.png").string()});
-  ASSERT_EQ(remap.exitStatus, 0) << remap.err;
-  const ToolResult rebuilt = BuildWorld(sources.Folder(), drive, scratch.Path());
-  ASSERT_EQ(rebuilt.exitStatus, 0) << rebuilt.err;
-  EXPECT_EQ(ReadBytes(drive / "velmor" / "tiles" / "zeta.grh"), zetaTile);
-  EXPECT_EQ(ShownColour(drive, 40, 40, scratch.Path()), (png::Rgba{12, 202, 12, 255}));
-}
-
 // --- Art edited by GIMP in batch mode ------------------------------------------
 
 // GIMP's console program runs a Script-Fu batch without a display; its
@@ -912,20 +881,37 @@ INSTANTIATE_TEST_SUITE_P(
                  -1, -1, "1 pixel transparent or in colour 255, which only sprites may use"}),
     CaseName());
 
-// A palette entry changed in GIMP: the build names the art drawn in the old
-// colour, and velmor-palette remap recolours it so the world builds again.
-TEST(BuildWorld, APaletteEntryChangedInGimpRecoloursTheArtThroughRemap) {
-  const TempFolder scratch("world-gimp");
-  if (const auto missing = GimpMissing(scratch.Path())) GTEST_SKIP() << *missing;
+// A palette entry changed in an editor, as a world maker paints the palette
+// picture: the build names the art drawn in the old colour, velmor-palette
+// remap recolours it so the world builds again, each pixel keeping its
+// entry, and the game shows the new colour where the tile lies.
+struct PaletteEdit {
+  const char* name;
+  bool gimp;
+  // Paints entry 10 (zeta's colour, pixel (10, 0) of the palette picture)
+  // #0CCA0C.
+  std::function<ToolResult(const fs::path& palette, const fs::path& scratch)> edit;
+};
+
+void PrintTo(const PaletteEdit& c, std::ostream* out) { *out << c.name; }
+
+class BuildWorldAfterAPaletteEdit : public ::testing::TestWithParam<PaletteEdit> {};
+
+TEST_P(BuildWorldAfterAPaletteEdit, RecoloursTheArtThroughRemapAndTheGameShowsIt) {
+  const PaletteEdit& c = GetParam();
+  const TempFolder scratch("world-palette");
+  if (c.gimp) {
+    if (const auto missing = GimpMissing(scratch.Path())) GTEST_SKIP() << *missing;
+  }
   WorldSources sources(scratch.Path() / "src");
   const fs::path drive = scratch.Path() / "c";
   ASSERT_EQ(BuildWorld(sources.Folder(), drive, scratch.Path()).exitStatus, 0);
+  // (40, 40) lies in row 2 of frst1, all zeta.
+  const std::array<std::uint8_t, 3> old = SixBitPalette()[10];
+  EXPECT_EQ(ShownColour(drive, 40, 40, scratch.Path()), (png::Rgba{old[0], old[1], old[2], 255}));
   const fs::path palette = sources.Folder() / "art" / "palette.png";
-  // Entry 10 (zeta's colour) is pixel (10, 0) of the palette picture.
-  const ToolResult gimp =
-      Gimp(GimpEditing(palette, "(gimp-drawable-set-pixel drawable 10 0 3 (vector 12 202 12))"),
-           scratch.Path());
-  ASSERT_EQ(gimp.exitStatus, 0) << gimp.err;
+  const ToolResult edited = c.edit(palette, scratch.Path());
+  ASSERT_EQ(edited.exitStatus, 0) << edited.err;
   const ToolResult refused = BuildWorld(sources.Folder(), drive, scratch.Path());
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_NE(refused.err.find("zeta.png: 256 pixels in 1 colour"), std::string::npos) << refused.err;
@@ -942,6 +928,24 @@ TEST(BuildWorld, APaletteEntryChangedInGimpRecoloursTheArtThroughRemap) {
   EXPECT_EQ(static_cast<std::uint8_t>(ReadBytes(drive / "velmor" / "tiles" / "zeta.grh")[11]), 10);
   EXPECT_EQ(ShownColour(drive, 40, 40, scratch.Path()), (png::Rgba{12, 202, 12, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildWorld, BuildWorldAfterAPaletteEdit,
+    ::testing::Values(PaletteEdit{"InImageMagick", false,
+                                  [](const fs::path& palette, const fs::path&) {
+                                    return Magick({palette.string(), "-fill", "#0CCA0C", "-draw",
+                                                   "point 10,0", palette.string()});
+                                  }},
+                      PaletteEdit{"InGimp", true,
+                                  [](const fs::path& palette, const fs::path& scratch) {
+                                    return Gimp(
+                                        GimpEditing(
+                                            palette,
+                                            "(gimp-drawable-set-pixel drawable 10 0 3 (vector "
+                                            "12 202 12))"),
+                                        scratch);
+                                  }}),
+    CaseName());
 
 // --- Maps drawn in Tiled, kept in the sources ----------------------------------
 
