@@ -65,8 +65,7 @@ void ReadMonsters(const NextLine& next, double pick) {
 void FightEverySection(double pick) {
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   const NextLine next = [table] { return ReadLine(table); };
-  while (!AtEnd(table)) {
-    if (!OpensEncountersOf(next(), state.currentMap)) continue;
+  while (SkipToEncountersOf(table, state.currentMap)) {
     SkipEncounterCounts(next);
     ReadMonsters(next, pick);
     WriteHandOff(state.lastMonster);

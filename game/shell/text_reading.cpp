@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/shell/letter_case.h"
 #include "game/shell/number_text.h"
 
 namespace velmor {
@@ -92,15 +93,58 @@ std::size_t SkipBlanks(std::string_view rest, std::size_t at) {
   return at;
 }
 
-// Appends text[from, to) to `field` without its line feeds.
-void AppendWithoutLineFeeds(std::string& field, std::string_view text, std::size_t from,
-                            std::size_t to) {
-  const std::string_view part = text.substr(0, to);
-  while (from < to) {
-    const std::size_t stop = FindStop<kLf>(part, from);
-    field.append(part.substr(from, stop - from));
-    from = stop + 1;
+// FindStop<STOPS...> that also passes over line feeds, which a field drops
+// but which end nothing: one search over the bytes either way, with
+// `lineFeeds` set when there were some.
+template <char... Stops>
+std::size_t FindStopPastLineFeeds(std::string_view rest, std::size_t at, bool& lineFeeds) {
+  for (;;) {
+    at = FindStop<Stops..., kLf>(rest, at);
+    if (at >= rest.size() || rest[at] != kLf) return at;
+    lineFeeds = true;
+    ++at;
   }
+}
+
+// Where the next field lies in `rest` (which holds more to read): its text,
+// line feeds still in it, and how many bytes reading it consumes.
+struct FieldCut {
+  std::string_view text;
+  bool lineFeeds = false;
+  std::size_t consumed = 0;
+};
+
+FieldCut CutField(std::string_view rest) {
+  std::size_t at = SkipBlanks(rest, 0);
+  FieldCut cut;
+  if (at < rest.size() && rest[at] == '"') {
+    const std::size_t end = FindStopPastLineFeeds<'"', kEndOfText>(rest, at + 1, cut.lineFeeds);
+    cut.text = rest.substr(at + 1, end - at - 1);
+    at = SkipBlanks(rest, EndsText(rest, end) ? end : end + 1);
+    // A comma or a line end closes the quoted field; anything else starts
+    // the next one.
+    if (at < rest.size() && rest[at] == ',') {
+      ++at;
+    } else {
+      at += LineEndAt(rest, at);
+    }
+    cut.consumed = at;
+    return cut;
+  }
+  const std::size_t end = FindStopPastLineFeeds<',', kCr, kEndOfText>(rest, at, cut.lineFeeds);
+  cut.text = rest.substr(at, end - at);
+  cut.consumed = end + (end < rest.size() && rest[end] == ',' ? 1 : LineEndAt(rest, end));
+  return cut;
+}
+
+// The field as the game sees it: its text without the line feeds.
+std::string FieldText(const FieldCut& cut) {
+  if (!cut.lineFeeds) return std::string(cut.text);
+  std::string field;
+  for (const char character : cut.text) {
+    if (character != kLf) field.push_back(character);
+  }
+  return field;
 }
 
 }  // namespace
@@ -116,27 +160,9 @@ std::string ReadLine(FileNumber file) {
 }
 
 std::string ReadField(FileNumber file) {
-  const std::string_view rest = RequireMore(file);
-  std::size_t at = SkipBlanks(rest, 0);
-  std::string field;
-  if (at < rest.size() && rest[at] == '"') {
-    const std::size_t end = FindStop<'"', kEndOfText>(rest, at + 1);
-    AppendWithoutLineFeeds(field, rest, at + 1, end);
-    at = SkipBlanks(rest, EndsText(rest, end) ? end : end + 1);
-    // A comma or a line end closes the quoted field; anything else starts
-    // the next one.
-    if (at < rest.size() && rest[at] == ',') {
-      ++at;
-    } else {
-      at += LineEndAt(rest, at);
-    }
-    SkipBytes(file, at);
-    return field;
-  }
-  const std::size_t end = FindStop<',', kCr, kEndOfText>(rest, at);
-  AppendWithoutLineFeeds(field, rest, at, end);
-  const std::size_t delimiter = end < rest.size() && rest[end] == ',' ? 1 : LineEndAt(rest, end);
-  SkipBytes(file, end + delimiter);
+  const FieldCut cut = CutField(RequireMore(file));
+  std::string field = FieldText(cut);
+  SkipBytes(file, cut.consumed);
   return field;
 }
 
@@ -144,12 +170,50 @@ double ReadFieldNumber(FileNumber file) {
   const std::string_view rest = RequireMore(file);
   const std::size_t at = SkipBlanks(rest, 0);
   const std::size_t end = FindStop<' ', ',', kCr, kEndOfText>(rest, at);
-  std::string field;
-  AppendWithoutLineFeeds(field, rest, at, end);
   const std::size_t delimiter =
       end < rest.size() && (rest[end] == ' ' || rest[end] == ',') ? 1 : LineEndAt(rest, end);
+  // The number reader passes over line feeds itself.
+  const double value = ParseNumber(rest.substr(at, end - at));
   SkipBytes(file, end + delimiter);
-  return ParseNumber(field);
+  return value;
+}
+
+// The searches below read as ReadLine and ReadField do, one line or field
+// after the other, but over the bytes in hand, with one host call to begin
+// and one to consume what they read: a section header at the end of a long
+// file costs a search over its bytes and no call per line.
+
+bool SkipLinesPast(FileNumber file, std::string_view upper) {
+  const std::string_view rest = RequireMore(file);
+  std::size_t at = 0;
+  do {
+    const std::size_t end = FindStop<kCr, kEndOfText>(rest, at);
+    const bool found = EqualsWhenUpperCased(rest.substr(at, end - at), upper);
+    at = end + LineEndAt(rest, end);
+    if (found) {
+      SkipBytes(file, at);
+      return true;
+    }
+  } while (!EndsText(rest, at));
+  SkipBytes(file, at);
+  return false;
+}
+
+bool SkipFieldsPast(FileNumber file, std::string_view upper) {
+  const std::string_view rest = RequireMore(file);
+  std::size_t at = 0;
+  do {
+    const FieldCut cut = CutField(rest.substr(at));
+    at += cut.consumed;
+    const bool found = cut.lineFeeds ? EqualsWhenUpperCased(FieldText(cut), upper)
+                                     : EqualsWhenUpperCased(cut.text, upper);
+    if (found) {
+      SkipBytes(file, at);
+      return true;
+    }
+  } while (!EndsText(rest, at));
+  SkipBytes(file, at);
+  return false;
 }
 
 void WriteLine(FileNumber file, std::string_view text) {

@@ -27,6 +27,14 @@ std::string ReadField(FileNumber file);
 // ParseNumber. A line end met first gives 0.
 double ReadFieldNumber(FileNumber file);
 
+// The searches for a section header: read lines (fields) as ReadLine
+// (ReadField) does until one that, upper-cased, equals `upper`, and leave the
+// file after it: true. When the end of the file (or a Ctrl-Z) comes first,
+// false, with the file at that end. A search begun at the end is "Input past
+// end of file", as the read would be.
+bool SkipLinesPast(FileNumber file, std::string_view upper);
+bool SkipFieldsPast(FileNumber file, std::string_view upper);
+
 // The text and CR LF.
 void WriteLine(FileNumber file, std::string_view text);
 

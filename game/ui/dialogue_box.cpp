@@ -20,11 +20,7 @@ void ShowDialogue(const std::string& label) {
   const FileNumber script = OpenFile("speech.dat", FileMode::Input);
   // The first label line wins; a missing label leaves the search at the end
   // of the file, where the first read of the page stops the program.
-  const std::string labelLine = SectionHeader(label);
-  for (;;) {
-    const std::string line = ReadLine(script);
-    if (EqualsWhenUpperCased(line, labelLine) || AtEnd(script)) break;
-  }
+  SkipLinesPast(script, SectionHeader(label));
 
   bool ended = false;
   while (!ended) {

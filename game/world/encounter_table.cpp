@@ -20,6 +20,10 @@ bool OpensEncountersOf(const std::string& line, const std::string& map) {
   return OpensSectionOf(line, map);
 }
 
+bool SkipToEncountersOf(FileNumber table, const std::string& map) {
+  return !AtEnd(table) && SkipLinesPast(table, SectionHeader(map));
+}
+
 void ReadEncounterCounts(const NextLine& next, Number& kinds, Number& rate) {
   kinds = ToNumber(ParseNumber(next()));
   rate = ToNumber(ParseNumber(next()));
@@ -211,8 +215,7 @@ std::string MapListingMonster(const std::string& name, const std::string& code) 
 void LoadEncounterSettings() {
   const FileNumber table = OpenFile("rndbattl.dat", FileMode::Input);
   const NextLine next = [table] { return ReadLine(table); };
-  while (!AtEnd(table)) {
-    if (!OpensEncountersOf(next(), state.currentMap)) continue;
+  while (SkipToEncountersOf(table, state.currentMap)) {
     ReadEncounterCounts(next, state.monsterKinds, state.encounterRate);
   }
   CloseFile(table);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "game/host/host.h"
 #include "game/shell/game_state.h"
 
 namespace velmor {
@@ -18,6 +19,11 @@ using NextLine = std::function<std::string()>;
 
 // Whether `line` is the header of the section of `map`.
 bool OpensEncountersOf(const std::string& line, const std::string& map);
+
+// Reads on in the open table to the line after the next header of `map`'s
+// section: true; false once the table is read to its end (also when it was
+// there already).
+bool SkipToEncountersOf(FileNumber table, const std::string& map);
 
 // The two lines after a section's header, the number of monster kinds
 // stored before the rate is read.

@@ -62,8 +62,7 @@ void LoadPortals() {
   const std::string header = SectionHeader(state.currentMap);
   // The search reads past the end of the file, and so stops the program,
   // when the map has no section.
-  while (!EqualsWhenUpperCased(ReadField(portals), header)) {
-  }
+  if (!SkipFieldsPast(portals, header)) RaiseError(DosError::InputPastEnd);
   // A section longer than the table stops the program with "Subscript out
   // of range" at its 961st line.
   int n = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/host/host.h"
+#include "game/shell/letter_case.h"
 #include "hosts/machine/machine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_frontend.h"
@@ -117,12 +118,59 @@ TEST_F(TextFileTest, LongLinesAndFieldsEndWhereShortOnesDo) {
   }
 }
 
+// The section searches must find the header the game's loop of reads would
+// find, and leave the file where that loop leaves it: compared here with
+// the loop itself, ReadLine (ReadField) until a match or the end.
+TEST_F(TextFileTest, SectionSearchesStopWhereTheLoopOfReadsStops) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string header = "//FRST1";
+  const Case cases[] = {
+      {"first", "//frst1\r\n3\r\n9\r\n"},
+      {"middle", "//mud1\r\n1\r\n//FrSt1\r\nafter\r\n"},
+      {"last without a line end", "a\r\nb\r\n//frst1"},
+      {"absent", "//mud1\r\n2\r\n"},
+      {"longer name", "//frst12\r\n//frst1\r\nx"},
+      {"after a Ctrl-Z", "a\r\n\x1a//frst1\r\nx"},
+      {"lone carriage returns", "a\r//frst1\rx\r"},
+      {"among fields", "a,//frst1,b\r\nc"},
+      {"quoted", "x,\"//frst1\" ,y\r\n"},
+      {"split by a line feed", "//fr\nst1,z\r\n"},
+      {"a line feed inside a line", "//fr\nst1\r\n//frst1\r\nz"},
+      {"a long file", std::string(3000, 'x') + "\r\n" + std::string(300, ',') + "//frst1\r\ny"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool lines : {true, false}) {
+      SCOPED_TRACE(lines ? "lines" : "fields");
+      const FileNumber looped = Open(c.bytes);
+      bool loopFound = false;
+      while (!AtEnd(looped)) {
+        if (EqualsWhenUpperCased(lines ? ReadLine(looped) : ReadField(looped), header)) {
+          loopFound = true;
+          break;
+        }
+      }
+      const FileNumber searched = Open(c.bytes);
+      const bool found = lines ? SkipLinesPast(searched, header) : SkipFieldsPast(searched, header);
+      EXPECT_EQ(found, loopFound);
+      EXPECT_EQ(UnreadBytes(searched), UnreadBytes(looped));
+      CloseFile(looped);
+      CloseFile(searched);
+    }
+  }
+}
+
 TEST_F(TextFileTest, ReadingAtTheEndIsInputPastEndOfFile) {
   const FileNumber file = Open("only\r\n");
   EXPECT_EQ(ReadLine(file), "only");
   EXPECT_TRUE(AtEnd(file));
-  for (auto read : {+[](FileNumber f) { ReadLine(f); }, +[](FileNumber f) { ReadField(f); },
-                    +[](FileNumber f) { ReadFieldNumber(f); }}) {
+  for (auto read :
+       {+[](FileNumber f) { ReadLine(f); }, +[](FileNumber f) { ReadField(f); },
+        +[](FileNumber f) { ReadFieldNumber(f); }, +[](FileNumber f) { SkipLinesPast(f, "//A"); },
+        +[](FileNumber f) { SkipFieldsPast(f, "//A"); }}) {
     try {
       read(file);
       ADD_FAILURE() << "a read at the end must stop the program";
