@@ -35,10 +35,10 @@ void DrawSprite(Number x, Number y, std::string_view name) {
   const int left = SlotNumber(x);
   const int top = SlotNumber(y);
   for (int r = 0; r < kSpriteSide; ++r) {
-    for (int c = 0; c < kSpriteSide; ++c) {
-      const int colour = pixels[static_cast<std::size_t>(r * kSpriteSide + c)];
-      if (colour != kTransparent) PlotPixel(left + c, top + r, colour);
-    }
+    PlotPixelRow(left, top + r,
+                 std::span<const std::uint8_t>(pixels).subspan(
+                     static_cast<std::size_t>(r * kSpriteSide), kSpriteSide),
+                 kTransparent);
   }
 }
 

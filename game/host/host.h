@@ -46,6 +46,10 @@ int DacRead();
 // Sets one pixel; pixels off the screen are ignored.
 void PlotPixel(int x, int y, int colour);
 
+// PlotPixel(x + i, y, colours[i]) for every i whose colour is not
+// `transparent`, in one call: a sprite's row over the picture.
+void PlotPixelRow(int x, int y, std::span<const std::uint8_t> colours, int transparent);
+
 // Copies an image block (16-bit width in bits, 16-bit height, then the rows
 // of palette indices) with its top-left corner at (x, y). A block that would
 // not lie wholly on the screen, or whose pixels run past the end of `block`,

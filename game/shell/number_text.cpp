@@ -125,6 +125,16 @@ double ParseDecimal(std::string_view text) {
 }  // namespace
 
 double ParseNumber(std::string_view text) {
+  // Most numbers of the game's files are a few plain digits (a row, a
+  // column, a count): those are their value exactly, with no copy made.
+  // Fifteen digits always fit a double's 53 bits.
+  constexpr std::size_t kExactDigits = 15;
+  if (!text.empty() && text.size() <= kExactDigits &&
+      std::all_of(text.begin(), text.end(), IsDigit)) {
+    std::int64_t value = 0;
+    for (const char c : text) value = value * 10 + (c - '0');
+    return static_cast<double>(value);
+  }
   const std::string compact = Compact(text);
   std::string_view rest = compact;
   if (rest.size() >= 1 && rest[0] == '&') {
@@ -191,6 +201,17 @@ Digits SignificantDigits(double magnitude, int precision) {
 
 std::string FormatNumber(Number value) {
   const double v = value;
+  // A whole number of at most seven digits (the hero's row and column at
+  // every step) is its digits behind the sign, which the general way below
+  // also gives, at a tenth of its cost.
+  constexpr double kFixedLimit = 1e7;
+  if (v == std::floor(v) && std::fabs(v) < kFixedLimit) {
+    char digits[16];
+    digits[0] = v < 0 ? '-' : ' ';
+    const auto written =
+        std::to_chars(digits + 1, digits + sizeof digits, static_cast<std::int64_t>(std::fabs(v)));
+    return std::string(digits, written.ptr);
+  }
   std::string out = v < 0 ? "-" : " ";
   if (std::isnan(v)) return out + "NaN";
   if (std::isinf(v)) return out + "Inf";

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 
+#include <algorithm>
+
 #include "game/host/dos_error.h"
 #include "hosts/machine/machine_state.h"
 
@@ -53,6 +55,8 @@ DosPath ParseDosPath(std::string_view name, Wildcards wildcards) {
   }
   DosPath path;
   path.absolute = !name.empty() && IsSeparator(name[0]);
+  path.parts.reserve(
+      static_cast<std::size_t>(std::count_if(name.begin(), name.end(), IsSeparator)) + 1);
   std::size_t start = 0;
   for (;;) {
     std::size_t end = start;
@@ -108,6 +112,7 @@ ResolvedFile ResolveFile(const DosPath& path) {
 
 int OpenAsSpelled(const DosPath& path, int flags) {
   std::vector<std::string> names;
+  names.reserve((path.absolute ? 0 : Machine().currentFolder.size()) + path.parts.size());
   if (!path.absolute) names = Machine().currentFolder;
   for (const std::string& part : path.parts) {
     if (part.empty() || IsDotPart(part)) {

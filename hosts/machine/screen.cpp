@@ -1,6 +1,7 @@
 // The 320x200 frame buffer and the colour table: the graphics mode, the
 // colour table's ports, single pixels and image blocks.
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/graphics/grh_format.h"
@@ -43,6 +44,20 @@ int DacRead() {
 void PlotPixel(int x, int y, int colour) {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
   machine::SharedScreen().pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+  machine::ScreenWasChanged();
+}
+
+void PlotPixelRow(int x, int y, std::span<const std::uint8_t> colours, int transparent) {
+  if (y < 0 || y >= kScreenHeight) return;
+  auto& pixels = machine::SharedScreen().pixels;
+  // In 64-bit arithmetic so that no end can overflow.
+  const long long first = std::max<long long>(0, -static_cast<long long>(x));
+  const long long end = std::min<long long>(static_cast<long long>(colours.size()),
+                                            kScreenWidth - static_cast<long long>(x));
+  for (long long i = first; i < end; ++i) {
+    const std::uint8_t colour = colours[static_cast<std::size_t>(i)];
+    if (colour != transparent) pixels[static_cast<std::size_t>(y * kScreenWidth + x + i)] = colour;
+  }
   machine::ScreenWasChanged();
 }
 

@@ -16,6 +16,7 @@
 // cursor counts as column 41 for the control characters.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "game/host/host.h"
@@ -61,15 +62,27 @@ void NewLine(machine::ScreenState& screen) {
   LineFeed(screen);
 }
 
+// The eight pixels of every glyph row pattern (bit 7 the leftmost), so that
+// a row of a cell is one copy rather than eight tests.
+using CellRow = std::array<std::uint8_t, kCellSize>;
+constexpr std::array<CellRow, 256> kCellRows = [] {
+  std::array<CellRow, 256> rows{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int column = 0; column < kCellSize; ++column) {
+      rows[static_cast<std::size_t>(bits)][static_cast<std::size_t>(column)] =
+          (bits & (0x80 >> column)) != 0 ? kInk : kPaper;
+    }
+  }
+  return rows;
+}();
+
 void DrawCell(machine::ScreenState& screen, unsigned char code) {
   const auto& glyph = machine::HostFontGlyph(code);
   const int left = (screen.textColumn - 1) * kCellSize;
   const int top = (screen.textRow - 1) * kCellSize;
   for (int row = 0; row < kCellSize; ++row) {
-    std::uint8_t* pixel = &screen.pixels[(top + row) * kScreenWidth + left];
-    for (int column = 0; column < kCellSize; ++column) {
-      pixel[column] = (glyph[row] & (0x80 >> column)) != 0 ? kInk : kPaper;
-    }
+    std::memcpy(&screen.pixels[(top + row) * kScreenWidth + left],
+                kCellRows[glyph[static_cast<std::size_t>(row)]].data(), kCellSize);
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tests/support/case_name.h"
@@ -80,6 +82,28 @@ TEST_F(MachineTest, PlotPixelIgnoresPixelsOffTheScreen) {
   EXPECT_EQ(machine::Screen().pixels, decltype(machine::Screen().pixels){});
   PlotPixel(319, 199, 300);  // the colour's low eight bits
   EXPECT_EQ(PixelAt(319, 199), 44);
+}
+
+// A sprite's row in one call must leave the screen as PlotPixel, pixel by
+// pixel, leaves it: clipped at every edge, its transparent colour skipped.
+TEST_F(MachineTest, PlotPixelRowPlotsWhatPlotPixelWould) {
+  const std::vector<std::uint8_t> row = {255, 1, 2, 255, 3, 4, 5, 6, 255, 7};
+  const std::pair<int, int> places[] = {{0, 0},     {100, 50},     {-4, 10},          {315, 10},
+                                        {-10, 10},  {320, 10},     {5, -1},           {5, 200},
+                                        {310, 199}, {INT_MIN, 10}, {INT_MAX - 3, 10}, {5, INT_MIN}};
+  for (const auto& [x, y] : places) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    ClearScreen();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (row[i] != 255 && x <= INT_MAX - static_cast<int>(i)) {
+        PlotPixel(x + static_cast<int>(i), y, row[i]);
+      }
+    }
+    const auto byPixel = machine::Screen().pixels;
+    ClearScreen();
+    PlotPixelRow(x, y, row, 255);
+    EXPECT_EQ(machine::Screen().pixels, byPixel);
+  }
 }
 
 TEST_F(MachineTest, DacWriteKeepsSixBitsAndItsIndexWrapsFrom255To0) {

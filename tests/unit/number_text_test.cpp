@@ -24,18 +24,18 @@ TEST_P(ParseNumberTest, ReadsTheLongestNumberPrefix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseNumberTest,
-    testing::Values(ParseCase{"", 0}, ParseCase{"grass", 0}, ParseCase{" 12", 12},
-                    ParseCase{"1 2", 12}, ParseCase{"05", 5}, ParseCase{"-20", -20},
-                    ParseCase{"7x", 7}, ParseCase{"12 trailing words", 12},
-                    ParseCase{"1\t2\n3", 123}, ParseCase{"+4", 4}, ParseCase{"2.5", 2.5},
-                    ParseCase{".5", 0.5}, ParseCase{"-.25", -0.25}, ParseCase{"5.", 5},
-                    ParseCase{"1E3", 1000}, ParseCase{"1e-2", 0.01}, ParseCase{"2D2", 200},
-                    ParseCase{"2d+1", 20}, ParseCase{"3E", 3}, ParseCase{"3E+", 3},
-                    ParseCase{"1.5.5", 1.5}, ParseCase{"--1", 0}, ParseCase{"-", 0},
-                    ParseCase{"&H1F", 31}, ParseCase{"&hff", 255}, ParseCase{"&HFFFF", -1},
-                    ParseCase{"&H10000", 65536}, ParseCase{"&O17", 15}, ParseCase{"&17", 15},
-                    ParseCase{"&H", 0}, ParseCase{"&O9", 0}, ParseCase{"&H1G", 1},
-                    ParseCase{"\"5\"", 0}, ParseCase{"1,2", 1}));
+    testing::Values(
+        ParseCase{"", 0}, ParseCase{"grass", 0}, ParseCase{" 12", 12}, ParseCase{"1 2", 12},
+        ParseCase{"05", 5}, ParseCase{"-20", -20}, ParseCase{"7x", 7},
+        ParseCase{"12 trailing words", 12}, ParseCase{"1\t2\n3", 123}, ParseCase{"+4", 4},
+        ParseCase{"2.5", 2.5}, ParseCase{".5", 0.5}, ParseCase{"-.25", -0.25}, ParseCase{"5.", 5},
+        ParseCase{"1E3", 1000}, ParseCase{"1e-2", 0.01}, ParseCase{"2D2", 200},
+        ParseCase{"2d+1", 20}, ParseCase{"3E", 3}, ParseCase{"3E+", 3}, ParseCase{"1.5.5", 1.5},
+        ParseCase{"--1", 0}, ParseCase{"-", 0}, ParseCase{"&H1F", 31}, ParseCase{"&hff", 255},
+        ParseCase{"&HFFFF", -1}, ParseCase{"&H10000", 65536}, ParseCase{"&O17", 15},
+        ParseCase{"&17", 15}, ParseCase{"&H", 0}, ParseCase{"&O9", 0}, ParseCase{"&H1G", 1},
+        ParseCase{"\"5\"", 0}, ParseCase{"1,2", 1}, ParseCase{"999999999999999", 999999999999999.0},
+        ParseCase{"12345678901234567890", 12345678901234567890.0}));
 
 // The width of &H and &O values goes by their value: up to 16 bits a signed
 // 16-bit value, up to 32 bits a signed 32-bit one, beyond that the plain value.
@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{10000000, " 1E+07"}, FormatCase{36003.5f, " 36003.5"},
                     FormatCase{1.0f / 3, " .3333333"}, FormatCase{0.001f, " .001"},
                     FormatCase{1.5e-7f, " 1.5E-07"}, FormatCase{-3e20f, "-3E+20"},
-                    FormatCase{32767, " 32767"}));
+                    FormatCase{32767, " 32767"}, FormatCase{9999999, " 9999999"},
+                    FormatCase{-9999999, "-9999999"}, FormatCase{-10000000, "-1E+07"}));
 
 struct RoundCase {
   double value;

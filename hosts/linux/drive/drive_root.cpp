@@ -64,6 +64,9 @@ const std::string& RootPath() {
 
 std::string RelativePath(Names names) {
   std::string relative;
+  std::size_t length = 0;
+  for (const std::string& name : names) length += name.size() + 1;
+  relative.reserve(length);
   for (const std::string& name : names) {
     if (!relative.empty()) relative += '/';
     relative += name;
