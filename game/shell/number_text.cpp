@@ -125,15 +125,17 @@ double ParseDecimal(std::string_view text) {
 }  // namespace
 
 double ParseNumber(std::string_view text) {
-  // Most numbers of the game's files are a few plain digits (a row, a
-  // column, a count): those are their value exactly, with no copy made.
-  // Fifteen digits always fit a double's 53 bits.
+  // Most numbers of the game's files are a few plain digits, a sign before
+  // them at most (a row, a column, a count): those are their value exactly,
+  // with no copy made. Fifteen digits always fit a double's 53 bits.
   constexpr std::size_t kExactDigits = 15;
-  if (!text.empty() && text.size() <= kExactDigits &&
-      std::all_of(text.begin(), text.end(), IsDigit)) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = negative || text.starts_with('+') ? text.substr(1) : text;
+  if (!digits.empty() && digits.size() <= kExactDigits &&
+      std::all_of(digits.begin(), digits.end(), IsDigit)) {
     std::int64_t value = 0;
-    for (const char c : text) value = value * 10 + (c - '0');
-    return static_cast<double>(value);
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return negative ? -static_cast<double>(value) : static_cast<double>(value);
   }
   const std::string compact = Compact(text);
   std::string_view rest = compact;

@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <array>
 
 #include "game/host/dos_error.h"
 #include "hosts/machine/machine_state.h"
@@ -34,10 +35,20 @@ bool IsDotPart(std::string_view part) { return part == "." || part == ".."; }
 
 }  // namespace
 
+// Every name the game opens passes each of its characters through this:
+// one look in a table made once.
+constexpr std::array<bool, 256> kNoDosNameHolds = [] {
+  std::array<bool, 256> refused{};
+  for (int code = 0; code < 0x20; ++code) refused[static_cast<std::size_t>(code)] = true;
+  refused[0x7F] = true;
+  for (const char character : std::string_view("\"*+,/:;<=>?[\\]|")) {
+    refused[static_cast<unsigned char>(character)] = true;
+  }
+  return refused;
+}();
+
 bool NoDosNameHolds(char character) {
-  const auto code = static_cast<unsigned char>(character);
-  if (code < 0x20 || code == 0x7F) return true;
-  return std::string_view("\"*+,/:;<=>?[\\]|").find(character) != std::string_view::npos;
+  return kNoDosNameHolds[static_cast<unsigned char>(character)];
 }
 
 std::optional<char> CharacterNoDosNameHolds(std::string_view linuxName) {

@@ -54,9 +54,14 @@ void PlotPixelRow(int x, int y, std::span<const std::uint8_t> colours, int trans
   const long long first = std::max<long long>(0, -static_cast<long long>(x));
   const long long end = std::min<long long>(static_cast<long long>(colours.size()),
                                             kScreenWidth - static_cast<long long>(x));
-  for (long long i = first; i < end; ++i) {
-    const std::uint8_t colour = colours[static_cast<std::size_t>(i)];
-    if (colour != transparent) pixels[static_cast<std::size_t>(y * kScreenWidth + x + i)] = colour;
+  if (first < end) {
+    const std::uint8_t* from = colours.data() + first;
+    std::uint8_t* to = &pixels[static_cast<std::size_t>(y * kScreenWidth + x + first)];
+    // Every pixel written, the transparent ones with what they hold: a
+    // loop without branches, which the compiler does many pixels at a time.
+    for (long long i = 0; i < end - first; ++i) {
+      to[i] = from[i] == transparent ? to[i] : from[i];
+    }
   }
   machine::ScreenWasChanged();
 }

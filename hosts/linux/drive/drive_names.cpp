@@ -89,7 +89,10 @@ bool SameDosName(std::string_view a, std::string_view b) {
 int Open(Names names, int flags) {
   const int rootFd = linux_drive::RootFd();
   if (rootFd < 0) return -1;
-  const int fd = linux_drive::OpenBeneathByKernel(rootFd, linux_drive::RelativePath(names), flags);
+  // The path is made in the same string every time: no allocation a file.
+  thread_local std::string relative;
+  linux_drive::SetRelativePath(relative, names);
+  const int fd = linux_drive::OpenBeneathByKernel(rootFd, relative, flags);
   // EXDEV: an absolute link, or one that leaves; which, the walk decides.
   if (fd >= 0 || (errno != ENOSYS && errno != EXDEV)) return fd;
   return linux_drive::OpenBeneath(rootFd, linux_drive::RootPath(), names, flags);

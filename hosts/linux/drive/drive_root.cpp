@@ -62,16 +62,13 @@ const std::string& RootPath() {
   return root.path;
 }
 
-std::string RelativePath(Names names) {
-  std::string relative;
-  std::size_t length = 0;
-  for (const std::string& name : names) length += name.size() + 1;
-  relative.reserve(length);
+void SetRelativePath(std::string& relative, Names names) {
+  relative.clear();
   for (const std::string& name : names) {
     if (!relative.empty()) relative += '/';
     relative += name;
   }
-  return relative.empty() ? std::string(".") : relative;
+  if (relative.empty()) relative = ".";
 }
 
 void RaiseFolderError(int error) {

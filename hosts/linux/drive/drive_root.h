@@ -30,8 +30,8 @@ int RootFd();
 // folder is not there.
 const std::string& RootPath();
 
-// Names below the root joined by '/', "." for none.
-std::string RelativePath(Names names);
+// Names below the root joined by '/', "." for none, into `relative`.
+void SetRelativePath(std::string& relative, Names names);
 
 // A descriptor, closed when it goes.
 class FileDescriptor {
