@@ -47,6 +47,37 @@ void PlotPixel(int x, int y, int colour) {
   machine::ScreenWasChanged();
 }
 
+namespace {
+
+// Copies the bytes of `from` that are not `transparent` over `to`, eight at
+// a time in a register: the bytes equal to it are found as the zero bytes
+// of the word XOR the key repeated, and the old bytes kept there.
+void PlotOpaque(std::uint8_t* to, const std::uint8_t* from, std::size_t count,
+                std::uint8_t transparent) {
+  constexpr std::uint64_t kLowBits = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t key = kLowBits * transparent;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+    std::uint64_t colours = 0;
+    std::uint64_t old = 0;
+    std::memcpy(&colours, from + i, sizeof colours);
+    std::memcpy(&old, to + i, sizeof old);
+    const std::uint64_t differences = colours ^ key;
+    // The high bit of every byte that differs from the key, exactly.
+    const std::uint64_t differing =
+        (((differences & ~kHighBits) + ~kHighBits) | differences) & kHighBits;
+    const std::uint64_t opaque = (differing >> 7) * 0xFF;
+    const std::uint64_t plotted = (colours & opaque) | (old & ~opaque);
+    std::memcpy(to + i, &plotted, sizeof plotted);
+  }
+  for (; i < count; ++i) {
+    if (from[i] != transparent) to[i] = from[i];
+  }
+}
+
+}  // namespace
+
 void PlotPixelRow(int x, int y, std::span<const std::uint8_t> colours, int transparent) {
   if (y < 0 || y >= kScreenHeight) return;
   auto& pixels = machine::SharedScreen().pixels;
@@ -57,10 +88,11 @@ void PlotPixelRow(int x, int y, std::span<const std::uint8_t> colours, int trans
   if (first < end) {
     const std::uint8_t* from = colours.data() + first;
     std::uint8_t* to = &pixels[static_cast<std::size_t>(y * kScreenWidth + x + first)];
-    // Every pixel written, the transparent ones with what they hold: a
-    // loop without branches, which the compiler does many pixels at a time.
-    for (long long i = 0; i < end - first; ++i) {
-      to[i] = from[i] == transparent ? to[i] : from[i];
+    const auto count = static_cast<std::size_t>(end - first);
+    if (transparent < 0 || transparent > 255) {
+      std::memcpy(to, from, count);
+    } else {
+      PlotOpaque(to, from, count, static_cast<std::uint8_t>(transparent));
     }
   }
   machine::ScreenWasChanged();

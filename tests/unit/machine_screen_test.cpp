@@ -85,24 +85,30 @@ TEST_F(MachineTest, PlotPixelIgnoresPixelsOffTheScreen) {
 }
 
 // A sprite's row in one call must leave the screen as PlotPixel, pixel by
-// pixel, leaves it: clipped at every edge, its transparent colour skipped.
+// pixel, leaves it: clipped at every edge, its transparent colour skipped
+// (bytes next to the key's value, and a key no byte can hold, included).
 TEST_F(MachineTest, PlotPixelRowPlotsWhatPlotPixelWould) {
-  const std::vector<std::uint8_t> row = {255, 1, 2, 255, 3, 4, 5, 6, 255, 7};
+  const std::vector<std::uint8_t> row = {255, 1, 0x80, 255, 0, 0x7F, 0x81, 6, 255, 7, 0, 0x80};
   const std::pair<int, int> places[] = {{0, 0},     {100, 50},     {-4, 10},          {315, 10},
                                         {-10, 10},  {320, 10},     {5, -1},           {5, 200},
                                         {310, 199}, {INT_MIN, 10}, {INT_MAX - 3, 10}, {5, INT_MIN}};
-  for (const auto& [x, y] : places) {
-    SCOPED_TRACE(testing::Message() << x << "," << y);
-    ClearScreen();
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (row[i] != 255 && x <= INT_MAX - static_cast<int>(i)) {
-        PlotPixel(x + static_cast<int>(i), y, row[i]);
+  for (const int transparent : {255, 0, 0x80, 300}) {
+    for (const auto& [x, y] : places) {
+      SCOPED_TRACE(testing::Message() << x << "," << y << " key " << transparent);
+      ClearScreen();
+      for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+        PlotPixel(i % kScreenWidth, i / kScreenWidth, 9);
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] != transparent && x <= INT_MAX - static_cast<int>(i)) {
+          PlotPixel(x + static_cast<int>(i), y, row[i]);
+        }
       }
+      const auto byPixel = machine::Screen().pixels;
+      for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+        PlotPixel(i % kScreenWidth, i / kScreenWidth, 9);
+      PlotPixelRow(x, y, row, transparent);
+      EXPECT_EQ(machine::Screen().pixels, byPixel);
     }
-    const auto byPixel = machine::Screen().pixels;
-    ClearScreen();
-    PlotPixelRow(x, y, row, 255);
-    EXPECT_EQ(machine::Screen().pixels, byPixel);
   }
 }
 
