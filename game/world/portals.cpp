@@ -78,17 +78,34 @@ bool HasPortalAt(int slot) {
   return slot >= kFirstPortalSlot && slot <= kLastPortalSlot && !state.portalSlots[slot].empty();
 }
 
-Portal PortalAt(int slot) {
+namespace {
+
+struct PortalPlace {
+  Number row;
+  Number column;
+};
+
+PortalPlace PortalPlaceAt(int slot) {
   return {ToNumber(ParseNumber(state.portalSlots[slot])),
-          ToNumber(ParseNumber(state.portalSlots[slot + 1])), state.portalSlots[slot + 2],
-          state.portalSlots[slot + 3]};
+          ToNumber(ParseNumber(state.portalSlots[slot + 1]))};
+}
+
+}  // namespace
+
+Portal PortalAt(int slot) {
+  const PortalPlace place = PortalPlaceAt(slot);
+  return {place.row, place.column, state.portalSlots[slot + 2], state.portalSlots[slot + 3]};
 }
 
 void CheckPortals() {
+  // Every step looks at every portal of the map: only the one the hero
+  // stands on is copied out.
   for (int s = kFirstPortalSlot; HasPortalAt(s);) {
-    const Portal portal = PortalAt(s);
+    const int slot = s;
     s += kPortalLines;
-    if (portal.row == state.heroRow && portal.column == state.heroCol) {
+    const PortalPlace place = PortalPlaceAt(slot);
+    if (place.row == state.heroRow && place.column == state.heroCol) {
+      const Portal portal = PortalAt(slot);
       LoadMap(portal.target);
       LoadPortals();
       ApplyDirective(portal.directive);

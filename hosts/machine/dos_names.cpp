@@ -122,15 +122,20 @@ ResolvedFile ResolveFile(const DosPath& path) {
 }
 
 int OpenAsSpelled(const DosPath& path, int flags) {
-  std::vector<std::string> names;
-  names.reserve((path.absolute ? 0 : Machine().currentFolder.size()) + path.parts.size());
-  if (!path.absolute) names = Machine().currentFolder;
-  for (const std::string& part : path.parts) {
+  // Made in the same list every time: the names are a few short strings, so
+  // after the first open none of it allocates.
+  thread_local std::vector<std::string> names;
+  static const std::vector<std::string> kRoot;
+  const std::vector<std::string>& start = path.absolute ? kRoot : Machine().currentFolder;
+  names.resize(start.size() + path.parts.size());
+  std::copy(start.begin(), start.end(), names.begin());
+  for (std::size_t i = 0; i < path.parts.size(); ++i) {
+    const std::string& part = path.parts[i];
     if (part.empty() || IsDotPart(part)) {
       errno = ENOENT;
       return -1;
     }
-    names.push_back(part);
+    names[start.size() + i] = part;
   }
   return drive::Open(names, flags);
 }

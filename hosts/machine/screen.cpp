@@ -49,6 +49,19 @@ void PlotPixel(int x, int y, int colour) {
 
 namespace {
 
+// Copies one row of an image block. Tile rows are 16 bytes: eight at a time
+// in a register is a few moves, where a copy of a length not known in
+// advance starts a string move that costs more than the row.
+void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, from + i, sizeof eight);
+    std::memcpy(to + i, &eight, sizeof eight);
+  }
+  if (i < count) std::memcpy(to + i, from + i, count - i);
+}
+
 // Copies the bytes of `from` that are not `transparent` over `to`, eight at
 // a time in a register: the bytes equal to it are found as the zero bytes
 // of the word XOR the key repeated, and the old bytes kept there.
@@ -115,8 +128,8 @@ void PutImage(int x, int y, std::span<const std::uint8_t> block) {
   }
   auto& pixels = machine::SharedScreen().pixels;
   for (int row = 0; row < height && rowBytes > 0; ++row) {
-    std::memcpy(&pixels[(y + row) * kScreenWidth + x],
-                &block[grh::kBlockSizeBytes + row * rowBytes], rowBytes);
+    CopyRow(&pixels[(y + row) * kScreenWidth + x], &block[grh::kBlockSizeBytes + row * rowBytes],
+            rowBytes);
   }
   machine::ScreenWasChanged();
 }
