@@ -1,5 +1,6 @@
 #include "game/shell/text_reading.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -181,37 +182,74 @@ double ReadFieldNumber(FileNumber file) {
 // The searches below read as ReadLine and ReadField do, one line or field
 // after the other, but over the bytes in hand, with one host call to begin
 // and one to consume what they read: a section header at the end of a long
-// file costs a search over its bytes and no call per line.
+// file costs a search over its bytes and no call per line. The first Ctrl-Z
+// is found once, so that each line or field is looked for with one memchr
+// for the byte that ends it (a comma's place is kept until it is passed).
+
+namespace {
+
+// The first `stop` in rest[at, end), or `end`.
+std::size_t NextByte(std::string_view rest, std::size_t at, std::size_t end, char stop) {
+  const void* hit = std::memchr(rest.data() + at, stop, end - at);
+  return hit == nullptr ? end
+                        : static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
+}
+
+// Where the text ends for every read: the first Ctrl-Z, or the end.
+std::size_t TextEnd(std::string_view rest) { return NextByte(rest, 0, rest.size(), kEndOfText); }
+
+}  // namespace
 
 bool SkipLinesPast(FileNumber file, std::string_view upper) {
   const std::string_view rest = RequireMore(file);
+  const std::size_t textEnd = TextEnd(rest);
   std::size_t at = 0;
   do {
-    const std::size_t end = FindStop<kCr, kEndOfText>(rest, at);
+    const std::size_t end = NextByte(rest, at, textEnd, kCr);
     const bool found = EqualsWhenUpperCased(rest.substr(at, end - at), upper);
     at = end + LineEndAt(rest, end);
     if (found) {
       SkipBytes(file, at);
       return true;
     }
-  } while (!EndsText(rest, at));
+  } while (at < textEnd);
   SkipBytes(file, at);
   return false;
 }
 
 bool SkipFieldsPast(FileNumber file, std::string_view upper) {
   const std::string_view rest = RequireMore(file);
+  const std::size_t textEnd = TextEnd(rest);
+  std::size_t nextComma = NextByte(rest, 0, textEnd, ',');
+  std::size_t nextCr = NextByte(rest, 0, textEnd, kCr);
   std::size_t at = 0;
   do {
-    const FieldCut cut = CutField(rest.substr(at));
-    at += cut.consumed;
-    const bool found = cut.lineFeeds ? EqualsWhenUpperCased(FieldText(cut), upper)
-                                     : EqualsWhenUpperCased(cut.text, upper);
+    const std::size_t start = SkipBlanks(rest, at);
+    bool found = false;
+    if (start < textEnd && rest[start] == '"') {
+      const FieldCut cut = CutField(rest.substr(at));
+      at += cut.consumed;
+      found = cut.lineFeeds ? EqualsWhenUpperCased(FieldText(cut), upper)
+                            : EqualsWhenUpperCased(cut.text, upper);
+    } else {
+      if (nextComma < start) nextComma = NextByte(rest, start, textEnd, ',');
+      if (nextCr < start) nextCr = NextByte(rest, start, textEnd, kCr);
+      const std::size_t end = std::min(nextComma, nextCr);
+      // Dropping line feeds only shortens a field, so a shorter one never
+      // matches and only a field of the header's length or more is looked at.
+      const std::string_view text = rest.substr(start, end - start);
+      if (text.size() >= upper.size()) {
+        found = text.find(kLf) == std::string_view::npos
+                    ? EqualsWhenUpperCased(text, upper)
+                    : EqualsWhenUpperCased(FieldText({text, true, 0}), upper);
+      }
+      at = end + (end < rest.size() && rest[end] == ',' ? 1 : LineEndAt(rest, end));
+    }
     if (found) {
       SkipBytes(file, at);
       return true;
     }
-  } while (!EndsText(rest, at));
+  } while (at < textEnd);
   SkipBytes(file, at);
   return false;
 }

@@ -139,6 +139,9 @@ TEST_F(TextFileTest, SectionSearchesStopWhereTheLoopOfReadsStops) {
       {"quoted", "x,\"//frst1\" ,y\r\n"},
       {"split by a line feed", "//fr\nst1,z\r\n"},
       {"a line feed inside a line", "//fr\nst1\r\n//frst1\r\nz"},
+      {"a quote after a Ctrl-Z", "a\r\n\x1a\"//frst1\"\r\n"},
+      {"commas on earlier lines only", "a,b\r\nc\r\n\"q,\r\n\",x\r\n //frst1 ,y"},
+      {"a longer field with a line feed", "//frst1\nx,//f\nrst1"},
       {"a long file", std::string(3000, 'x') + "\r\n" + std::string(300, ',') + "//frst1\r\ny"},
   };
   for (const Case& c : cases) {
