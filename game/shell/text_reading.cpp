@@ -200,58 +200,61 @@ std::size_t TextEnd(std::string_view rest) { return NextByte(rest, 0, rest.size(
 
 }  // namespace
 
-bool SkipLinesPast(FileNumber file, std::string_view upper) {
+namespace {
+
+// The loop both searches share: `readOne(rest, textEnd, at)` reads the line
+// or field at `at`, moves `at` past it and tells whether it was the one.
+template <typename ReadOne>
+bool SkipPast(FileNumber file, ReadOne readOne) {
   const std::string_view rest = RequireMore(file);
   const std::size_t textEnd = TextEnd(rest);
   std::size_t at = 0;
+  bool found = false;
   do {
+    found = readOne(rest, textEnd, at);
+  } while (!found && at < textEnd);
+  SkipBytes(file, at);
+  return found;
+}
+
+}  // namespace
+
+bool SkipLinesPast(FileNumber file, std::string_view upper) {
+  return SkipPast(file, [upper](std::string_view rest, std::size_t textEnd, std::size_t& at) {
     const std::size_t end = NextByte(rest, at, textEnd, kCr);
     const bool found = EqualsWhenUpperCased(rest.substr(at, end - at), upper);
     at = end + LineEndAt(rest, end);
-    if (found) {
-      SkipBytes(file, at);
-      return true;
-    }
-  } while (at < textEnd);
-  SkipBytes(file, at);
-  return false;
+    return found;
+  });
 }
 
 bool SkipFieldsPast(FileNumber file, std::string_view upper) {
-  const std::string_view rest = RequireMore(file);
-  const std::size_t textEnd = TextEnd(rest);
-  std::size_t nextComma = NextByte(rest, 0, textEnd, ',');
-  std::size_t nextCr = NextByte(rest, 0, textEnd, kCr);
-  std::size_t at = 0;
-  do {
+  // The next comma and carriage return from where they were last looked
+  // for; looked for again only once a field starts past them.
+  bool looked = false;
+  std::size_t nextComma = 0;
+  std::size_t nextCr = 0;
+  return SkipPast(file, [&](std::string_view rest, std::size_t textEnd, std::size_t& at) {
     const std::size_t start = SkipBlanks(rest, at);
-    bool found = false;
     if (start < textEnd && rest[start] == '"') {
       const FieldCut cut = CutField(rest.substr(at));
       at += cut.consumed;
-      found = cut.lineFeeds ? EqualsWhenUpperCased(FieldText(cut), upper)
-                            : EqualsWhenUpperCased(cut.text, upper);
-    } else {
-      if (nextComma < start) nextComma = NextByte(rest, start, textEnd, ',');
-      if (nextCr < start) nextCr = NextByte(rest, start, textEnd, kCr);
-      const std::size_t end = std::min(nextComma, nextCr);
-      // Dropping line feeds only shortens a field, so a shorter one never
-      // matches and only a field of the header's length or more is looked at.
-      const std::string_view text = rest.substr(start, end - start);
-      if (text.size() >= upper.size()) {
-        found = text.find(kLf) == std::string_view::npos
-                    ? EqualsWhenUpperCased(text, upper)
-                    : EqualsWhenUpperCased(FieldText({text, true, 0}), upper);
-      }
-      at = end + (end < rest.size() && rest[end] == ',' ? 1 : LineEndAt(rest, end));
+      return cut.lineFeeds ? EqualsWhenUpperCased(FieldText(cut), upper)
+                           : EqualsWhenUpperCased(cut.text, upper);
     }
-    if (found) {
-      SkipBytes(file, at);
-      return true;
-    }
-  } while (at < textEnd);
-  SkipBytes(file, at);
-  return false;
+    if (!looked || nextComma < start) nextComma = NextByte(rest, start, textEnd, ',');
+    if (!looked || nextCr < start) nextCr = NextByte(rest, start, textEnd, kCr);
+    looked = true;
+    const std::size_t end = std::min(nextComma, nextCr);
+    at = end + (end < rest.size() && rest[end] == ',' ? 1 : LineEndAt(rest, end));
+    // Dropping line feeds only shortens a field, so a shorter one never
+    // matches and only a field of the header's length or more is looked at.
+    const std::string_view text = rest.substr(start, end - start);
+    if (text.size() < upper.size()) return false;
+    return text.find(kLf) == std::string_view::npos
+               ? EqualsWhenUpperCased(text, upper)
+               : EqualsWhenUpperCased(FieldText({text, true, 0}), upper);
+  });
 }
 
 void WriteLine(FileNumber file, std::string_view text) {
