@@ -7,7 +7,8 @@
 # SERVICE_WORKER, the template of service_worker.js, is written with the
 # list of what the page loads and a version made from their contents.
 # Each of ALSO_PLAIN (among NAMED) is put under its own name too, for what
-# names it so (?world=world.zip), and is not in that list.
+# names it so (?world=world.zip); the service worker is not given it twice,
+# but answers that name with the copy it keeps under the digest.
 # OUT/page_files.json maps each plain name to the name it has in OUT.
 # Files of earlier builds under other digests, or under the plain names,
 # are removed.
@@ -15,6 +16,7 @@ cmake_minimum_required(VERSION 3.21)
 
 set(renames "")
 set(listed "")
+set(same_as "")
 set(map "")
 foreach(file IN LISTS NAMED)
   file(SHA256 ${FROM}/${file} sum)
@@ -30,6 +32,10 @@ foreach(file IN LISTS NAMED)
   file(COPY_FILE ${FROM}/${file} ${OUT}/${named} ONLY_IF_DIFFERENT)
   if(file IN_LIST ALSO_PLAIN)
     file(COPY_FILE ${FROM}/${file} ${OUT}/${file} ONLY_IF_DIFFERENT)
+    if(same_as)
+      string(APPEND same_as ", ")
+    endif()
+    string(APPEND same_as "'${file}': '${named}'")
   else()
     file(REMOVE ${OUT}/${file})
   endif()
@@ -75,4 +81,5 @@ endforeach()
 string(SHA256 version "${sums}")
 string(SUBSTRING ${version} 0 16 VELMOR_CACHE_VERSION)
 set(VELMOR_CACHE_FILES ${quoted})
+set(VELMOR_CACHE_SAME_AS "${same_as}")
 configure_file(${SERVICE_WORKER} ${OUT}/service_worker.js @ONLY)

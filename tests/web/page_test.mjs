@@ -792,23 +792,28 @@ describe('as a site', () => {
     await game.context.close();
   });
 
-  test('plays offline after one visit', async () => {
-    const folder = scratchFolder('offline');
-    const game = await openGame(browser, site.url);
-    assert.ok(await game.page.evaluate(() => Promise.race([
-      navigator.serviceWorker.ready.then(() => true),
-      new Promise((resolve) => setTimeout(() => resolve(false), 10000))])), 'no service worker took the page on');
-    const devtools = await game.context.newCDPSession(game.page);
-    await devtools.send('Network.enable');
-    await devtools.send('Network.emulateNetworkConditions',
-                        {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
-    await game.page.reload();
-    await settle(game.page, 0);
-    assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller !== null), 'not from the worker');
-    await play(game, 'up');
-    await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', folder), 'offline');
-    await game.context.close();
-  });
+  // The bundled world's plain copy, world.zip, is the content-named zip the
+  // worker keeps, so ?world=world.zip plays offline as well.
+  for (const { name, query } of [{name: 'the page', query: ''},
+                                 {name: '?world=world.zip', query: '?world=world.zip'}]) {
+    test(`plays offline after one visit: ${name}`, async () => {
+      const folder = scratchFolder('offline');
+      const game = await openGame(browser, site.url + query);
+      assert.ok(await game.page.evaluate(() => Promise.race([
+        navigator.serviceWorker.ready.then(() => true),
+        new Promise((resolve) => setTimeout(() => resolve(false), 10000))])), 'no service worker took the page on');
+      const devtools = await game.context.newCDPSession(game.page);
+      await devtools.send('Network.enable');
+      await devtools.send('Network.emulateNetworkConditions',
+                          {offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+      await game.page.reload();
+      await settle(game.page, 0);
+      assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller !== null), 'not from the worker');
+      await play(game, 'up');
+      await assertSameScreen(game, nativeScreenshot(settings.bundledDrive, 'up', folder), 'offline');
+      await game.context.close();
+    });
+  }
 
   // The worker keeps this build's files under a version made from their
   // contents: another build's page is another cache, never a mix.
