@@ -114,8 +114,12 @@ void TouchAsTheGameDoes(FuzzedDataProvider& input) {
         break;
       }
       case 2: {
+        // The secret written through the game and read back is no leak: the
+        // fuzzer learns its text from the check below and would write it.
+        const std::string bytes = input.ConsumeRandomLengthString(32);
+        if (bytes.find(kSecret) != std::string::npos) break;
         const FileNumber file = OpenFile(name, FileMode::Output);
-        WriteBytes(file, input.ConsumeRandomLengthString(32));
+        WriteBytes(file, bytes);
         CloseFile(file);
         break;
       }
