@@ -76,7 +76,9 @@ void Plant(FuzzedDataProvider& input) {
                    overlay.end()) {
     return;
   }
-  if (fs::is_symlink(at, error)) return;
+  // Nor over a FIFO planted before: writing a file there would wait for a
+  // reader for ever.
+  if (fs::is_symlink(at, error) || fs::is_fifo(at, error)) return;
   fs::create_directories(at.parent_path(), error);
   switch (input.ConsumeIntegralInRange(0, 5)) {
     case 0:
