@@ -33,7 +33,7 @@ else
 fi
 # The web page beside the native window (it runs the window benchmark again
 # for the figures beside its own).
-if [ -f "$top/build-web/velmor.js" ]; then
+if [ -f "$top/build-web/page_files.json" ]; then
   node "$top/bench/web_benchmark.mjs" "$build"
 else
   echo "no web page built (scripts/web.sh builds it)"
