@@ -198,10 +198,6 @@ std::size_t NextByte(std::string_view rest, std::size_t at, std::size_t end, cha
 // Where the text ends for every read: the first Ctrl-Z, or the end.
 std::size_t TextEnd(std::string_view rest) { return NextByte(rest, 0, rest.size(), kEndOfText); }
 
-}  // namespace
-
-namespace {
-
 // The loop both searches share: `readOne(rest, textEnd, at)` reads the line
 // or field at `at`, moves `at` past it and tells whether it was the one.
 template <typename ReadOne>
